@@ -1,0 +1,36 @@
+# Top-level entry points. CMake does the building; this file names the steps.
+HOST_BUILD := build/host
+AA64_BUILD := build/aa64
+JOBS ?= $(shell nproc)
+
+.PHONY: all host aa64 run test deps unit system target bench clean
+
+all: host aa64
+
+deps:
+	@tools/install-deps
+
+$(HOST_BUILD)/build.ninja:
+	cmake -S . -B $(HOST_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTESSEL_SANITIZE=ON
+
+$(AA64_BUILD)/build.ninja:
+	cmake -S . -B $(AA64_BUILD) -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/aa64-efi.cmake
+
+host: $(HOST_BUILD)/build.ninja
+	ninja -C $(HOST_BUILD) -j $(JOBS)
+
+aa64: $(AA64_BUILD)/build.ninja
+	ninja -C $(AA64_BUILD) -j $(JOBS)
+
+run: deps host
+	$(HOST_BUILD)/uefi-host --fs demo --vars $(HOST_BUILD)/demo-vars.bin $(HOST_BUILD)/images/Shell.efi
+
+test: deps host aa64
+	ctest --test-dir $(HOST_BUILD) -j $(JOBS) --output-on-failure
+	tests/target/run $(AA64_BUILD)/images
+
+bench: host aa64
+	bench/run $(HOST_BUILD) $(AA64_BUILD)
+
+clean:
+	rm -rf build

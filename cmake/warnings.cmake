@@ -1,0 +1,37 @@
+# One warning list for host and images.
+set(TESSEL_WARNINGS
+  -Wall -Wextra -Werror -Wconversion -Wno-sign-conversion -Wimplicit-fallthrough
+  -Wformat=2 -Wmissing-declarations -Wundef -Wwrite-strings -Wvla -Wnull-dereference
+  -Wextra-semi)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+  list(APPEND TESSEL_WARNINGS -Wglobal-constructors)
+endif()
+
+# Flags of code that goes into the images (in both builds).
+add_library(tessel_image_flags INTERFACE)
+target_compile_options(tessel_image_flags INTERFACE
+  ${TESSEL_WARNINGS}
+  $<$<COMPILE_LANGUAGE:CXX>:-fno-exceptions -fno-rtti -fno-threadsafe-statics
+    -include ${PROJECT_SOURCE_DIR}/platform/runtime/fence.h>
+  -ffreestanding -fno-stack-protector -fshort-wchar
+  -fno-unwind-tables -fno-asynchronous-unwind-tables
+  -ffunction-sections -fdata-sections)
+target_include_directories(tessel_image_flags INTERFACE ${PROJECT_SOURCE_DIR})
+if(TESSEL_HOST)
+  # Images are shared objects on the host; only the entry point is exported.
+  target_compile_options(tessel_image_flags INTERFACE -fPIC -fvisibility=hidden -fvisibility-inlines-hidden)
+  if(TESSEL_SANITIZE)
+    target_compile_options(tessel_image_flags INTERFACE -fsanitize=address,undefined -fno-sanitize-recover=undefined)
+  endif()
+else()
+  target_compile_options(tessel_image_flags INTERFACE -Os)
+endif()
+
+# Flags of ordinary host code: the host firmware, tests, benchmarks and tools.
+add_library(tessel_host_flags INTERFACE)
+target_compile_options(tessel_host_flags INTERFACE ${TESSEL_WARNINGS})
+target_include_directories(tessel_host_flags INTERFACE ${PROJECT_SOURCE_DIR})
+if(TESSEL_SANITIZE)
+  target_compile_options(tessel_host_flags INTERFACE -fsanitize=address,undefined -fno-sanitize-recover=undefined)
+  target_link_options(tessel_host_flags INTERFACE -fsanitize=address,undefined)
+endif()

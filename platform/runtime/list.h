@@ -1,0 +1,55 @@
+// Intrusive doubly linked lists with a head, as the firmware interfaces use them.
+#pragma once
+
+#include "platform/uefi/base.h"
+
+struct LIST_ENTRY {
+  LIST_ENTRY* ForwardLink;
+  LIST_ENTRY* BackLink;
+};
+
+inline void InitializeListHead(LIST_ENTRY* Head) {
+  Head->ForwardLink = Head;
+  Head->BackLink = Head;
+}
+
+inline bool IsListEmpty(const LIST_ENTRY* Head) { return Head->ForwardLink == Head; }
+
+inline bool IsNull(const LIST_ENTRY* Head, const LIST_ENTRY* Node) { return Head == Node; }
+
+inline void InsertHeadList(LIST_ENTRY* Head, LIST_ENTRY* Entry) {
+  Entry->ForwardLink = Head->ForwardLink;
+  Entry->BackLink = Head;
+  Head->ForwardLink->BackLink = Entry;
+  Head->ForwardLink = Entry;
+}
+
+inline void InsertTailList(LIST_ENTRY* Head, LIST_ENTRY* Entry) {
+  Entry->ForwardLink = Head;
+  Entry->BackLink = Head->BackLink;
+  Head->BackLink->ForwardLink = Entry;
+  Head->BackLink = Entry;
+}
+
+// Inserts Entry right before Before (which may be the head: then at the tail).
+inline void InsertBeforeEntry(LIST_ENTRY* Before, LIST_ENTRY* Entry) { InsertTailList(Before, Entry); }
+
+inline void RemoveEntryList(LIST_ENTRY* Entry) {
+  Entry->ForwardLink->BackLink = Entry->BackLink;
+  Entry->BackLink->ForwardLink = Entry->ForwardLink;
+  Entry->ForwardLink = Entry;
+  Entry->BackLink = Entry;
+}
+
+// The record that holds a link: BASE_CR(Link, SHELL_COMMAND_ENTRY, Link).
+#define BASE_CR(Record, Type, Field) \
+  reinterpret_cast<Type*>(reinterpret_cast<UINT8*>(Record) - __builtin_offsetof(Type, Field))
+
+// Inserts Entry into a list kept sorted by Less (which compares two links);
+// equal entries keep their insertion order: the new one goes after them.
+template <typename LESS>
+void InsertSorted(LIST_ENTRY* Head, LIST_ENTRY* Entry, LESS Less) {
+  LIST_ENTRY* Node = Head->ForwardLink;
+  while (Node != Head && !Less(Entry, Node)) Node = Node->ForwardLink;
+  InsertBeforeEntry(Node, Entry);
+}
