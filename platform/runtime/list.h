@@ -45,11 +45,11 @@ inline void RemoveEntryList(LIST_ENTRY* Entry) {
 #define BASE_CR(Record, Type, Field) \
   reinterpret_cast<Type*>(reinterpret_cast<UINT8*>(Record) - __builtin_offsetof(Type, Field))
 
-// Inserts Entry into a list kept sorted by Less (which compares two links);
-// equal entries keep their insertion order: the new one goes after them.
-template <typename LESS>
-void InsertSorted(LIST_ENTRY* Head, LIST_ENTRY* Entry, LESS Less) {
+// Inserts Entry into a sorted list right before the first node for which
+// GoesBefore(Entry, Node) holds (at the tail when none does).
+template <typename GOES_BEFORE>
+void InsertSorted(LIST_ENTRY* Head, LIST_ENTRY* Entry, GOES_BEFORE GoesBefore) {
   LIST_ENTRY* Node = Head->ForwardLink;
-  while (Node != Head && !Less(Entry, Node)) Node = Node->ForwardLink;
+  while (Node != Head && !GoesBefore(Entry, Node)) Node = Node->ForwardLink;
   InsertBeforeEntry(Node, Entry);
 }

@@ -1,0 +1,114 @@
+#include "shell/lib/command_registry.h"
+
+#include "platform/runtime/pool.h"
+#include "platform/runtime/str16.h"
+#include "shell/lib/name_compare.h"
+
+namespace {
+
+constinit LIST_ENTRY gCommandList = {&gCommandList, &gCommandList};
+constinit LIST_ENTRY gAliasList = {&gAliasList, &gAliasList};
+constinit CHAR16* gProfileString = nullptr;
+
+SHELL_COMMAND_ENTRY* CommandOf(LIST_ENTRY* Link) { return BASE_CR(Link, SHELL_COMMAND_ENTRY, Link); }
+SHELL_ALIAS_REGISTRATION* AliasOf(LIST_ENTRY* Link) { return BASE_CR(Link, SHELL_ALIAS_REGISTRATION, Link); }
+
+// The profile string grows as ";A;B;": a new name is appended unless it
+// already occurs in it. Growth failure leaves the old string.
+void AddProfile(const CHAR16* ProfileName) {
+  if (ProfileName == nullptr || ProfileName[0] == 0) return;
+  if (gProfileString != nullptr && StrStr(gProfileString, ProfileName) != nullptr) return;
+  STRING_BUILDER Profiles;
+  if (!Profiles.TryAppend(gProfileString != nullptr ? gProfileString : u";") || !Profiles.TryAppend(ProfileName) ||
+      !Profiles.TryAppendChar(u';')) {
+    return;
+  }
+  FreePool(gProfileString);
+  gProfileString = Profiles.Release();
+}
+
+}  // namespace
+
+void InitializeCommandRegistry() {
+  InitializeListHead(&gCommandList);
+  InitializeListHead(&gAliasList);
+  gProfileString = nullptr;
+}
+
+void RegisterCommand(const CHAR16* Name, SHELL_COMMAND_HANDLER Handler, SHELL_GET_MAN_FILE_NAME HelpFileName,
+                     UINT32 /*MinimumLevel*/, const CHAR16* ProfileName, BOOLEAN CanAffectLastError,
+                     EFI_HII_HANDLE HiiHandle, EFI_STRING_ID HelpStringId) {
+  if (IsCommandRegistered(Name)) return;
+  auto* Entry = static_cast<SHELL_COMMAND_ENTRY*>(AllocateZeroPool(sizeof(SHELL_COMMAND_ENTRY)));
+  if (Entry == nullptr) return;
+  Entry->CommandName = StrDup(Name);
+  if (Entry->CommandName == nullptr) {
+    FreePool(Entry);
+    return;
+  }
+  Entry->HelpFileName = HelpFileName;
+  Entry->Handler = Handler;
+  Entry->CanAffectLastError = CanAffectLastError;
+  Entry->HiiHandle = HiiHandle;
+  Entry->HelpStringId = HelpStringId;
+  AddProfile(ProfileName);
+  InsertSorted(&gCommandList, &Entry->Link, [](LIST_ENTRY* New, LIST_ENTRY* Old) {
+    return CompareNames(CommandOf(New)->CommandName, CommandOf(Old)->CommandName) <= 0;
+  });
+}
+
+void RegisterBuiltInAlias(const CHAR16* CommandText, const CHAR16* AliasName) {
+  auto* Entry = static_cast<SHELL_ALIAS_REGISTRATION*>(AllocateZeroPool(sizeof(SHELL_ALIAS_REGISTRATION)));
+  if (Entry == nullptr) return;
+  Entry->CommandText = StrDup(CommandText);
+  Entry->AliasName = StrDup(AliasName);
+  if (Entry->CommandText == nullptr || Entry->AliasName == nullptr) {
+    FreePool(Entry->CommandText);
+    FreePool(Entry->AliasName);
+    FreePool(Entry);
+    return;
+  }
+  InsertSorted(&gAliasList, &Entry->Link, [](LIST_ENTRY* New, LIST_ENTRY* Old) {
+    return CompareNames(AliasOf(New)->AliasName, AliasOf(Old)->AliasName) <= 0;
+  });
+}
+
+SHELL_COMMAND_ENTRY* FindCommand(const CHAR16* Name) {
+  for (LIST_ENTRY* Link = gCommandList.ForwardLink; Link != &gCommandList; Link = Link->ForwardLink) {
+    if (NamesEqual(CommandOf(Link)->CommandName, Name)) return CommandOf(Link);
+  }
+  return nullptr;
+}
+
+BOOLEAN IsCommandRegistered(const CHAR16* Name) {
+  return FindCommand(Name) != nullptr || FindDynamicCommand(Name) != nullptr;
+}
+
+BOOLEAN IsOnBuiltInAliasList(const CHAR16* Name) {
+  for (LIST_ENTRY* Link = gAliasList.ForwardLink; Link != &gAliasList; Link = Link->ForwardLink) {
+    if (NamesEqual(AliasOf(Link)->CommandText, Name) || NamesEqual(AliasOf(Link)->AliasName, Name)) return TRUE;
+  }
+  return FALSE;
+}
+
+const LIST_ENTRY* GetCommandList() { return &gCommandList; }
+const LIST_ENTRY* GetBuiltInAliasList() { return &gAliasList; }
+const CHAR16* GetProfileString() { return gProfileString; }
+
+void FreeCommandRegistry() {
+  while (!IsListEmpty(&gCommandList)) {
+    SHELL_COMMAND_ENTRY* Entry = CommandOf(gCommandList.ForwardLink);
+    RemoveEntryList(&Entry->Link);
+    FreePool(Entry->CommandName);
+    FreePool(Entry);
+  }
+  while (!IsListEmpty(&gAliasList)) {
+    SHELL_ALIAS_REGISTRATION* Entry = AliasOf(gAliasList.ForwardLink);
+    RemoveEntryList(&Entry->Link);
+    FreePool(Entry->CommandText);
+    FreePool(Entry->AliasName);
+    FreePool(Entry);
+  }
+  FreePool(gProfileString);
+  gProfileString = nullptr;
+}

@@ -1,0 +1,50 @@
+// The table of built-in commands, the built-in aliases and the profile list.
+// Filled once by the command libraries' constructors, read for the life of the
+// shell, freed by the destructors.
+#pragma once
+
+#include "platform/runtime/list.h"
+#include "platform/uefi/system_table.h"
+
+using SHELL_STATUS = UINTN;
+struct EFI_SHELL_DYNAMIC_COMMAND_PROTOCOL;
+
+using SHELL_COMMAND_HANDLER = SHELL_STATUS (*)(EFI_HANDLE ImageHandle, EFI_SYSTEM_TABLE* SystemTable);
+using SHELL_GET_MAN_FILE_NAME = const CHAR16* (*)();
+
+struct SHELL_COMMAND_ENTRY {
+  LIST_ENTRY Link;
+  CHAR16* CommandName;  // owned copy
+  SHELL_GET_MAN_FILE_NAME HelpFileName;
+  SHELL_COMMAND_HANDLER Handler;
+  BOOLEAN CanAffectLastError;
+  EFI_HII_HANDLE HiiHandle;
+  EFI_STRING_ID HelpStringId;
+};
+
+struct SHELL_ALIAS_REGISTRATION {
+  LIST_ENTRY Link;
+  CHAR16* CommandText;  // owned copy; may hold blanks ("cd ..")
+  CHAR16* AliasName;    // owned copy
+};
+
+// The first registration of a name wins; allocation failures drop that one
+// command silently. MinimumLevel is accepted and not kept: the shell is level 3.
+void RegisterCommand(const CHAR16* Name, SHELL_COMMAND_HANDLER Handler, SHELL_GET_MAN_FILE_NAME HelpFileName,
+                     UINT32 MinimumLevel, const CHAR16* ProfileName, BOOLEAN CanAffectLastError,
+                     EFI_HII_HANDLE HiiHandle, EFI_STRING_ID HelpStringId);
+void RegisterBuiltInAlias(const CHAR16* CommandText, const CHAR16* AliasName);
+
+BOOLEAN IsCommandRegistered(const CHAR16* Name);
+SHELL_COMMAND_ENTRY* FindCommand(const CHAR16* Name);
+EFI_SHELL_DYNAMIC_COMMAND_PROTOCOL* FindDynamicCommand(const CHAR16* Name);
+BOOLEAN IsOnBuiltInAliasList(const CHAR16* Name);
+
+// Sorted case-insensitively by command name (aliases: by alias name).
+const LIST_ENTRY* GetCommandList();
+const LIST_ENTRY* GetBuiltInAliasList();
+// ";" followed by each distinct profile name and ";", or nullptr when none.
+const CHAR16* GetProfileString();
+
+void InitializeCommandRegistry();
+void FreeCommandRegistry();

@@ -1,0 +1,8 @@
+#include "shell/lib/echo_state.h"
+
+namespace {
+constinit BOOLEAN gEchoState = TRUE;
+}  // namespace
+
+BOOLEAN GetEchoState() { return gEchoState; }
+void SetEchoState(BOOLEAN On) { gEchoState = On; }

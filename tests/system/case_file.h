@@ -1,0 +1,39 @@
+// Reads the system-test case files described in README.md.
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace systest {
+
+struct EXPECTED_FILE {
+  std::string ShellPath;  // "0:\dir\name.txt": volume index, then the path on it
+  std::string Content;
+};
+
+struct TEST_CASE {
+  std::string Name;
+  std::string SourceFile;
+  int SourceLine = 0;
+  std::vector<std::string> Volumes;  // fixture names, "-" for an empty volume
+  std::vector<std::string> HostArguments;
+  std::string Image = "Shell.efi";
+  std::string ImageArguments;
+  std::string Keys;
+  bool HasKeys = false;
+  int ExpectedExit = 0;
+  bool HasTranscript = false;
+  std::string Transcript;
+  std::vector<std::string> TranscriptHas;
+  bool HasScreen = false;
+  std::string Screen;
+  std::vector<EXPECTED_FILE> Files;
+};
+
+// Throws std::runtime_error with file and line on malformed input.
+std::vector<TEST_CASE> ReadCaseFile(const std::string& Path);
+
+std::vector<std::string> SplitWords(const std::string& Text);
+
+}  // namespace systest

@@ -1,0 +1,177 @@
+// Runs the system-test cases: each case starts an image in uefi-host on fresh
+// copies of its volume fixtures and compares the run with what the case expects.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "tests/system/case_file.h"
+
+namespace fs = std::filesystem;
+
+namespace systest {
+namespace {
+
+std::string ReadFile(const fs::path& Path) {
+  std::ifstream Input(Path, std::ios::binary);
+  std::stringstream Content;
+  Content << Input.rdbuf();
+  return Content.str();
+}
+
+std::string WithoutCarriageReturns(const std::string& Text) {
+  std::string Result;
+  for (size_t I = 0; I < Text.size(); ++I) {
+    if (Text[I] == '\r' && I + 1 < Text.size() && Text[I + 1] == '\n') continue;
+    Result += Text[I];
+  }
+  return Result;
+}
+
+std::string ShellQuote(const std::string& Text) {
+  std::string Quoted = "'";
+  for (char Char : Text) {
+    if (Char == '\'') {
+      Quoted += "'\\''";
+    } else {
+      Quoted += Char;
+    }
+  }
+  return Quoted + "'";
+}
+
+// Files on a volume are compared as text: UCS-2 with a byte-order mark is
+// turned into UTF-8 so that the case file can hold it.
+std::string DecodeVolumeFile(const std::string& Bytes) {
+  if (Bytes.size() < 2 || static_cast<unsigned char>(Bytes[0]) != 0xFF || static_cast<unsigned char>(Bytes[1]) != 0xFE) {
+    return Bytes;
+  }
+  std::string Text;
+  for (size_t I = 2; I + 1 < Bytes.size(); I += 2) {
+    const unsigned Unit = static_cast<unsigned char>(Bytes[I]) | (static_cast<unsigned char>(Bytes[I + 1]) << 8);
+    if (Unit < 0x80) {
+      Text += static_cast<char>(Unit);
+    } else if (Unit < 0x800) {
+      Text += static_cast<char>(0xC0 | (Unit >> 6));
+      Text += static_cast<char>(0x80 | (Unit & 0x3F));
+    } else {
+      Text += static_cast<char>(0xE0 | (Unit >> 12));
+      Text += static_cast<char>(0x80 | ((Unit >> 6) & 0x3F));
+      Text += static_cast<char>(0x80 | (Unit & 0x3F));
+    }
+  }
+  return Text;
+}
+
+fs::path VolumeFilePath(const std::vector<fs::path>& Volumes, const std::string& ShellPath) {
+  const auto Colon = ShellPath.find(':');
+  const size_t Index = std::stoul(ShellPath.substr(0, Colon));
+  std::string Relative = ShellPath.substr(Colon + 1);
+  for (char& Char : Relative) {
+    if (Char == '\\') Char = '/';
+  }
+  while (!Relative.empty() && Relative[0] == '/') Relative.erase(0, 1);
+  return Volumes.at(Index) / Relative;
+}
+
+class SYSTEM_CASE : public ::testing::Test {
+ public:
+  explicit SYSTEM_CASE(TEST_CASE Case) : Case_(std::move(Case)) {}
+
+  void TestBody() override {
+    const fs::path Work = fs::temp_directory_path() / ("tessel-system-" + std::to_string(getpid()) + "-" +
+                                                        std::to_string(reinterpret_cast<uintptr_t>(this)));
+    fs::remove_all(Work);
+    fs::create_directories(Work);
+    std::vector<fs::path> Volumes;
+    for (size_t I = 0; I < Case_.Volumes.size(); ++I) {
+      const fs::path Volume = Work / ("volume" + std::to_string(I));
+      if (Case_.Volumes[I] == "-") {
+        fs::create_directories(Volume);
+      } else {
+        const fs::path Fixture = fs::path(TESSEL_SYSTEM_TESTS) / "fixtures" / Case_.Volumes[I];
+        ASSERT_TRUE(fs::is_directory(Fixture)) << "no fixture " << Fixture;
+        fs::copy(Fixture, Volume, fs::copy_options::recursive);
+      }
+      Volumes.push_back(Volume);
+    }
+
+    std::string Command = "timeout 120 " + ShellQuote(TESSEL_UEFI_HOST);
+    for (const auto& Volume : Volumes) Command += " --fs " + ShellQuote(Volume.string());
+    Command += " --vars " + ShellQuote((Work / "variables").string());
+    Command += " --transcript " + ShellQuote((Work / "transcript").string());
+    Command += " --screen-dump " + ShellQuote((Work / "screen").string());
+    Command += " --keys " + ShellQuote(Case_.Keys);
+    for (const auto& Argument : Case_.HostArguments) Command += " " + ShellQuote(Argument);
+    Command += " " + ShellQuote((fs::path(TESSEL_IMAGES) / Case_.Image).string());
+    if (!Case_.ImageArguments.empty()) Command += " " + Case_.ImageArguments;
+    Command += " </dev/null 2>" + ShellQuote((Work / "stderr").string());
+
+    const int Status = std::system(Command.c_str());
+    ASSERT_TRUE(WIFEXITED(Status)) << Command;
+    const int ExitCode = WEXITSTATUS(Status);
+    const std::string Transcript = WithoutCarriageReturns(ReadFile(Work / "transcript"));
+    const std::string Where = Case_.SourceFile + ":" + std::to_string(Case_.SourceLine);
+
+    EXPECT_EQ(ExitCode, Case_.ExpectedExit) << Where << "\nstderr:\n" << ReadFile(Work / "stderr")
+                                            << "\ntranscript:\n" << Transcript;
+    if (Case_.HasTranscript) {
+      EXPECT_EQ(Transcript, Case_.Transcript) << Where;
+    }
+    size_t From = 0;
+    for (const auto& Wanted : Case_.TranscriptHas) {
+      const auto Found = Transcript.find(Wanted, From);
+      EXPECT_NE(Found, std::string::npos) << Where << ": missing, in order: " << Wanted << "\ntranscript:\n"
+                                          << Transcript;
+      if (Found != std::string::npos) From = Found + Wanted.size();
+    }
+    if (Case_.HasScreen) {
+      std::string Screen = ReadFile(Work / "screen");
+      while (!Screen.empty() && Screen.back() == '\n') Screen.pop_back();
+      EXPECT_EQ(Screen, Case_.Screen) << Where;
+    }
+    for (const auto& File : Case_.Files) {
+      EXPECT_EQ(DecodeVolumeFile(ReadFile(VolumeFilePath(Volumes, File.ShellPath))), File.Content)
+          << Where << ": " << File.ShellPath;
+    }
+    if (!HasFailure()) fs::remove_all(Work);
+  }
+
+ private:
+  TEST_CASE Case_;
+};
+
+std::string TestName(const std::string& Text) {
+  std::string Name;
+  for (char Char : Text) Name += std::isalnum(static_cast<unsigned char>(Char)) ? Char : '_';
+  return Name;
+}
+
+void RegisterCases() {
+  std::vector<fs::path> Files;
+  for (const auto& Entry : fs::recursive_directory_iterator(TESSEL_SYSTEM_TESTS)) {
+    if (Entry.path().extension() == ".test") Files.push_back(Entry.path());
+  }
+  std::sort(Files.begin(), Files.end());
+  for (const auto& File : Files) {
+    const std::string Suite = TestName(fs::relative(File, TESSEL_SYSTEM_TESTS).replace_extension().string());
+    for (auto& Case : ReadCaseFile(File.string())) {
+      ::testing::RegisterTest(Suite.c_str(), TestName(Case.Name).c_str(), nullptr, nullptr, File.c_str(),
+                              Case.SourceLine, [Case]() -> ::testing::Test* { return new SYSTEM_CASE(Case); });
+    }
+  }
+}
+
+}  // namespace
+}  // namespace systest
+
+int main(int Argc, char** Argv) {
+  ::testing::InitGoogleTest(&Argc, Argv);
+  systest::RegisterCases();
+  return RUN_ALL_TESTS();
+}
