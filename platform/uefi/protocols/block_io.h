@@ -1,0 +1,52 @@
+// Block I/O protocol (UEFI 2.10, 13.9), media record up to revision 3.
+#pragma once
+
+#include "platform/uefi/base.h"
+
+struct EFI_BLOCK_IO_MEDIA {
+  UINT32 MediaId;
+  BOOLEAN RemovableMedia;
+  BOOLEAN MediaPresent;
+  BOOLEAN LogicalPartition;
+  BOOLEAN ReadOnly;
+  BOOLEAN WriteCaching;
+  UINT32 BlockSize;
+  UINT32 IoAlign;
+  EFI_LBA LastBlock;
+  // Revision 2 and later.
+  EFI_LBA LowestAlignedLba;
+  UINT32 LogicalBlocksPerPhysicalBlock;
+  // Revision 3 and later.
+  UINT32 OptimalTransferLengthGranularity;
+};
+static_assert(sizeof(EFI_BLOCK_IO_MEDIA) == 48);
+static_assert(__builtin_offsetof(EFI_BLOCK_IO_MEDIA, RemovableMedia) == 4);
+static_assert(__builtin_offsetof(EFI_BLOCK_IO_MEDIA, ReadOnly) == 7);
+static_assert(__builtin_offsetof(EFI_BLOCK_IO_MEDIA, WriteCaching) == 8);
+static_assert(__builtin_offsetof(EFI_BLOCK_IO_MEDIA, BlockSize) == 12);
+static_assert(__builtin_offsetof(EFI_BLOCK_IO_MEDIA, IoAlign) == 16);
+static_assert(__builtin_offsetof(EFI_BLOCK_IO_MEDIA, LastBlock) == 24);
+static_assert(__builtin_offsetof(EFI_BLOCK_IO_MEDIA, LowestAlignedLba) == 32);
+static_assert(__builtin_offsetof(EFI_BLOCK_IO_MEDIA, LogicalBlocksPerPhysicalBlock) == 40);
+static_assert(__builtin_offsetof(EFI_BLOCK_IO_MEDIA, OptimalTransferLengthGranularity) == 44);
+
+struct EFI_BLOCK_IO_PROTOCOL {
+  static constexpr EFI_GUID GUID = {0x964e5b21, 0x6459, 0x11d2, {0x8e, 0x39, 0x00, 0xa0, 0xc9, 0x69, 0x72, 0x3b}};
+  UINT64 Revision;
+  EFI_BLOCK_IO_MEDIA* Media;
+  EFI_STATUS(EFIAPI* Reset)(EFI_BLOCK_IO_PROTOCOL* This, BOOLEAN ExtendedVerification);
+  EFI_STATUS(EFIAPI* ReadBlocks)(EFI_BLOCK_IO_PROTOCOL* This, UINT32 MediaId, EFI_LBA Lba, UINTN BufferSize,
+                                 VOID* Buffer);
+  EFI_STATUS(EFIAPI* WriteBlocks)(EFI_BLOCK_IO_PROTOCOL* This, UINT32 MediaId, EFI_LBA Lba, UINTN BufferSize,
+                                  const VOID* Buffer);
+  EFI_STATUS(EFIAPI* FlushBlocks)(EFI_BLOCK_IO_PROTOCOL* This);
+};
+static_assert(sizeof(EFI_BLOCK_IO_PROTOCOL) == 48);
+static_assert(__builtin_offsetof(EFI_BLOCK_IO_PROTOCOL, Media) == 8);
+static_assert(__builtin_offsetof(EFI_BLOCK_IO_PROTOCOL, ReadBlocks) == 24);
+static_assert(__builtin_offsetof(EFI_BLOCK_IO_PROTOCOL, FlushBlocks) == 40);
+
+// The media fields a caller may read depend on the revision the driver reports.
+constexpr UINT64 EFI_BLOCK_IO_PROTOCOL_REVISION = 0x00010000;
+constexpr UINT64 EFI_BLOCK_IO_PROTOCOL_REVISION2 = 0x00020001;
+constexpr UINT64 EFI_BLOCK_IO_PROTOCOL_REVISION3 = (2ULL << 16) | 31ULL;
