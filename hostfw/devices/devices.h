@@ -1,0 +1,170 @@
+// The host firmware's devices: the console, the volumes and disks, Unicode
+// collation and the HII database and string services. uefi-host (and the test
+// fixture) installs them after the core is up, through the public boot
+// services, and removes them with UninstallDevices before the core goes down.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/uefi/base.h"
+#include "platform/uefi/protocols/simple_text_input.h"
+
+namespace hostfw {
+
+// ---------------------------------------------------------------------------
+// Console
+
+// Where the console meets the terminal uefi-host runs at.
+enum class CONSOLE_TERMINAL {
+  // Nothing is drawn or read: tests, CI.
+  DETACHED,
+  // Like a serial console: every printed character also goes to stdout as UTF-8
+  // (colours and cursor moves dropped). Keys come from the key script.
+  ECHO,
+  // stdin and stdout are terminals and there is no key script: the screen model
+  // is drawn with ANSI escapes, the terminal is in raw mode while the run lasts
+  // and keys are decoded from what the terminal sends.
+  INTERACTIVE,
+};
+
+struct CONSOLE_CONFIG {
+  // An extra text mode of this size, which is also the mode the console starts
+  // in (`--screen COLSxROWS`). 0 x 0: none, start in mode 0 (80 x 25).
+  UINTN Columns = 0;
+  UINTN Rows = 0;
+  // The scripted keys (ParseKeyScript), typed one at a time: the next one enters
+  // the input buffer when the buffer is empty and the image polls. When they are
+  // used up, the console says no more input can arrive. Ignored when
+  // INTERACTIVE.
+  std::vector<EFI_KEY_DATA> Keys;
+  CONSOLE_TERMINAL Terminal = CONSOLE_TERMINAL::DETACHED;
+  // Every character printed through OutputString, CR LF kept as printed, UTF-8.
+  // Empty: none.
+  std::string TranscriptPath;
+  // The final screen, one line per row with trailing blanks trimmed, UTF-8,
+  // written when the run ends. Empty: none.
+  std::string ScreenDumpPath;
+};
+
+// True when stdin and stdout are both terminals (what INTERACTIVE needs).
+bool StdioIsTerminal();
+
+// Installs console-in (Simple Text Input and Input Ex), console-out and
+// standard error (Simple Text Output, one screen) on handles with device
+// paths, and puts them in the system table (SetConsole).
+EFI_STATUS InstallConsole(const CONSOLE_CONFIG& Config);
+
+// What the console holds now, for tests and for the shutdown hook: the screen
+// as ScreenDumpPath gets it, and everything printed so far as TranscriptPath
+// gets it.
+std::string ConsoleScreenDump();
+std::string ConsoleTranscript();
+
+// Key scripts (`--keys TEXT`, `--keys-file FILE`). Text is UTF-8; each character
+// is one key (UnicodeChar), except:
+//   {enter} {esc} {tab} {bs} {up} {down} {left} {right} {home} {end} {pgup}
+//   {pgdn} {ins} {del} {f1}..{f12}   the named key
+//   {ctrl-X}   X a letter: the Ctrl-letter key (ReadKeyStrokeEx: the lower-case
+//              letter with shift state EFI_SHIFT_STATE_VALID |
+//              EFI_LEFT_CONTROL_PRESSED; ReadKeyStroke: the control character,
+//              Ctrl-C = 0x0003)
+//   {u+XXXX}   the character of that hexadecimal code (1 to 4 digits)
+//   {{         a literal "{" (a "}" alone is literal)
+//   a newline (LF, CR or CR LF)  Enter (0x000D)
+// Names are case-insensitive. On the command line (KEY_SCRIPT_SYNTAX::TEXT) the
+// two-character sequences \r and \n are Enter and \\ is one backslash; any
+// other backslash is literal, so paths like fs0:\efi type as written. In a file
+// every backslash is literal.
+enum class KEY_SCRIPT_SYNTAX { TEXT, FILE };
+// Fills Keys and returns true, or returns false with Error saying what is wrong
+// and where (byte offset).
+bool ParseKeyScript(std::string_view Script, KEY_SCRIPT_SYNTAX Syntax, std::vector<EFI_KEY_DATA>* Keys,
+                    std::string* Error);
+
+// `--screen COLSxROWS` (e.g. 100x31): both at least 1, at most 1000.
+bool ParseScreenSize(std::string_view Text, UINTN* Columns, UINTN* Rows);
+
+// ---------------------------------------------------------------------------
+// Storage
+
+enum class VOLUME_BUS {
+  // PciRoot(0x0)/Pci(0x1F,0x2)/Sata(N,0xFFFF,0x0)/HD(1,GPT,<guid>,0x800,<blocks>)
+  SATA,
+  // PciRoot(0x0)/Pci(0x14,0x0)/USB(N,0x0)/HD(1,MBR,<signature>,0x800,<blocks>)
+  USB,
+};
+
+struct VOLUME_OPTIONS {
+  VOLUME_BUS Bus = VOLUME_BUS::SATA;
+  // Opening for write, creating, writing, deleting and SetInfo give
+  // EFI_WRITE_PROTECTED (EFI_ACCESS_DENIED where UEFI says so); Block I/O
+  // reports ReadOnly media.
+  bool ReadOnly = false;
+  // Free space in bytes: a write or create that needs more gives
+  // EFI_VOLUME_FULL. Absent: the host file system's own free space.
+  std::optional<UINT64> FreeBytes;
+  // The Nth write operation on the volume (1-based: Write, and the data
+  // change of SetInfo's resize) fails with EFI_DEVICE_ERROR; later ones work.
+  std::optional<UINT64> FailWriteAt;
+};
+
+// The syntax of `--fs`: DIR[,OPTION]... with the options
+//   ro            read-only volume
+//   usb           USB device path instead of SATA
+//   full          no free space (same as free=0)
+//   free=BYTES    this much free space
+//   fail-write=N  the Nth write fails with EFI_DEVICE_ERROR
+// Options are taken from the right, so a directory name may itself contain a
+// comma as long as what follows it is not an option name.
+bool ParseVolumeSpec(std::string_view Spec, std::string* Directory, VOLUME_OPTIONS* Options,
+                     std::string* Error);
+
+// A volume over a host directory: a disk handle (Block I/O of the whole disk)
+// and a partition handle (Block I/O of the partition, Simple File System),
+// each with its device path, created in call order so that the handle order
+// follows the order of the `--fs` options. N in Sata(N,..) / USB(N,..) counts
+// the ports of each bus from 0 in call order (disks share the SATA ports).
+//
+// Kept beside the files, in the host directory:
+//   .uefi-volume-label    the volume label (UTF-8), when one was set
+//   .uefi-attributes      per directory: the FAT attributes read-only, hidden,
+//                         system and archive of its entries ("NAME\tHEX" lines);
+//                         absent entries are archive only.
+// Both are invisible to the image. Names compare case-insensitively and keep
+// their case as created.
+EFI_STATUS InstallVolume(const std::string& Directory, const VOLUME_OPTIONS& Options,
+                         EFI_HANDLE* PartitionHandle = nullptr);
+
+// `--disk IMG[,ro]`: Block I/O over a raw file of 512-byte blocks, on its own
+// handle with the path PciRoot(0x0)/Pci(0x1F,0x2)/Sata(N,0xFFFF,0x0).
+struct DISK_OPTIONS {
+  bool ReadOnly = false;
+};
+bool ParseDiskSpec(std::string_view Spec, std::string* ImagePath, DISK_OPTIONS* Options, std::string* Error);
+EFI_STATUS InstallDisk(const std::string& ImagePath, const DISK_OPTIONS& Options, EFI_HANDLE* Handle = nullptr);
+
+// ---------------------------------------------------------------------------
+// Firmware services
+
+// Unicode Collation 2 ("en") and Unicode Collation 1 ("eng"), one
+// implementation, each on a handle of its own.
+EFI_STATUS InstallUnicodeCollation();
+
+// HII database and HII string protocols on one handle.
+EFI_STATUS InstallHii();
+
+// ---------------------------------------------------------------------------
+
+// Removes everything the Install functions above installed, latest first, and
+// frees it (the console restores the terminal and writes its files first).
+void UninstallDevices();
+
+// The lines `uefi-host --help` shows for the key-script syntax and the volume
+// and disk options.
+const char* DevicesUsage();
+
+}  // namespace hostfw
