@@ -1,0 +1,104 @@
+// The Shell protocol of the UEFI Shell Specification 2.2, every member in table
+// order including the 2.1 additions, and the file-list record it hands out.
+// Its members take no This: there is one shell instance per image.
+#pragma once
+
+#include "platform/runtime/list.h"
+#include "platform/uefi/base.h"
+#include "platform/uefi/protocols/device_path.h"
+#include "platform/uefi/protocols/simple_file_system.h"
+
+// A shell file handle is an EFI_FILE_PROTOCOL* for files on a volume, or one of
+// the shell's own handle kinds (console, NUL, environment variable, memory).
+using SHELL_FILE_HANDLE = VOID*;
+
+// One entry of the lists that FindFiles, FindFilesInDir and OpenFileList return;
+// FreeFileList frees the entries, their strings and Info, and closes Handle.
+struct EFI_SHELL_FILE_INFO {
+  LIST_ENTRY Link;
+  EFI_STATUS Status;
+  const CHAR16* FullName;
+  const CHAR16* FileName;
+  SHELL_FILE_HANDLE Handle;
+  EFI_FILE_INFO* Info;
+};
+static_assert(sizeof(LIST_ENTRY) == 16);
+static_assert(sizeof(EFI_SHELL_FILE_INFO) == 56);
+static_assert(__builtin_offsetof(EFI_SHELL_FILE_INFO, Status) == 16);
+static_assert(__builtin_offsetof(EFI_SHELL_FILE_INFO, FullName) == 24);
+static_assert(__builtin_offsetof(EFI_SHELL_FILE_INFO, FileName) == 32);
+static_assert(__builtin_offsetof(EFI_SHELL_FILE_INFO, Handle) == 40);
+static_assert(__builtin_offsetof(EFI_SHELL_FILE_INFO, Info) == 48);
+
+using EFI_SHELL_DEVICE_NAME_FLAGS = UINT32;
+constexpr EFI_SHELL_DEVICE_NAME_FLAGS EFI_SHELL_DEVICE_NAME_USE_COMPONENT_NAME = 0x00000001;
+constexpr EFI_SHELL_DEVICE_NAME_FLAGS EFI_SHELL_DEVICE_NAME_USE_DEVICE_PATH = 0x00000002;
+
+struct EFI_SHELL_PROTOCOL {
+  static constexpr EFI_GUID GUID = {0x6302d008, 0x7f9b, 0x4f30, {0x87, 0xac, 0x60, 0xc9, 0xfe, 0xf5, 0xda, 0x4e}};
+  EFI_STATUS(EFIAPI* Execute)(EFI_HANDLE* ParentImageHandle, CHAR16* CommandLine, CHAR16** Environment,
+                              EFI_STATUS* StatusCode);
+  const CHAR16*(EFIAPI* GetEnv)(const CHAR16* Name);
+  EFI_STATUS(EFIAPI* SetEnv)(const CHAR16* Name, const CHAR16* Value, BOOLEAN Volatile);
+  const CHAR16*(EFIAPI* GetAlias)(const CHAR16* Alias, BOOLEAN* Volatile);
+  EFI_STATUS(EFIAPI* SetAlias)(const CHAR16* Command, const CHAR16* Alias, BOOLEAN Replace, BOOLEAN Volatile);
+  EFI_STATUS(EFIAPI* GetHelpText)(const CHAR16* Command, const CHAR16* Sections, CHAR16** HelpText);
+  const EFI_DEVICE_PATH_PROTOCOL*(EFIAPI* GetDevicePathFromMap)(const CHAR16* Mapping);
+  const CHAR16*(EFIAPI* GetMapFromDevicePath)(EFI_DEVICE_PATH_PROTOCOL** DevicePath);
+  EFI_DEVICE_PATH_PROTOCOL*(EFIAPI* GetDevicePathFromFilePath)(const CHAR16* Path);
+  CHAR16*(EFIAPI* GetFilePathFromDevicePath)(const EFI_DEVICE_PATH_PROTOCOL* Path);
+  EFI_STATUS(EFIAPI* SetMap)(const EFI_DEVICE_PATH_PROTOCOL* DevicePath, const CHAR16* Mapping);
+  const CHAR16*(EFIAPI* GetCurDir)(const CHAR16* FileSystemMapping);
+  EFI_STATUS(EFIAPI* SetCurDir)(const CHAR16* FileSystem, const CHAR16* Dir);
+  EFI_STATUS(EFIAPI* OpenFileList)(CHAR16* Path, UINT64 OpenMode, EFI_SHELL_FILE_INFO** FileList);
+  EFI_STATUS(EFIAPI* FreeFileList)(EFI_SHELL_FILE_INFO** FileList);
+  EFI_STATUS(EFIAPI* RemoveDupInFileList)(EFI_SHELL_FILE_INFO** FileList);
+  BOOLEAN(EFIAPI* BatchIsActive)();
+  BOOLEAN(EFIAPI* IsRootShell)();
+  VOID(EFIAPI* EnablePageBreak)();
+  VOID(EFIAPI* DisablePageBreak)();
+  BOOLEAN(EFIAPI* GetPageBreak)();
+  EFI_STATUS(EFIAPI* GetDeviceName)(EFI_HANDLE DeviceHandle, EFI_SHELL_DEVICE_NAME_FLAGS Flags, CHAR8* Language,
+                                    CHAR16** BestDeviceName);
+  EFI_FILE_INFO*(EFIAPI* GetFileInfo)(SHELL_FILE_HANDLE FileHandle);
+  EFI_STATUS(EFIAPI* SetFileInfo)(SHELL_FILE_HANDLE FileHandle, const EFI_FILE_INFO* FileInfo);
+  EFI_STATUS(EFIAPI* OpenFileByName)(const CHAR16* FileName, SHELL_FILE_HANDLE* FileHandle, UINT64 OpenMode);
+  EFI_STATUS(EFIAPI* CloseFile)(SHELL_FILE_HANDLE FileHandle);
+  EFI_STATUS(EFIAPI* CreateFile)(const CHAR16* FileName, UINT64 FileAttribs, SHELL_FILE_HANDLE* FileHandle);
+  EFI_STATUS(EFIAPI* ReadFile)(SHELL_FILE_HANDLE FileHandle, UINTN* ReadSize, VOID* Buffer);
+  EFI_STATUS(EFIAPI* WriteFile)(SHELL_FILE_HANDLE FileHandle, UINTN* BufferSize, VOID* Buffer);
+  EFI_STATUS(EFIAPI* DeleteFile)(SHELL_FILE_HANDLE FileHandle);
+  EFI_STATUS(EFIAPI* DeleteFileByName)(const CHAR16* FileName);
+  EFI_STATUS(EFIAPI* GetFilePosition)(SHELL_FILE_HANDLE FileHandle, UINT64* Position);
+  EFI_STATUS(EFIAPI* SetFilePosition)(SHELL_FILE_HANDLE FileHandle, UINT64 Position);
+  EFI_STATUS(EFIAPI* FlushFile)(SHELL_FILE_HANDLE FileHandle);
+  EFI_STATUS(EFIAPI* FindFiles)(const CHAR16* FilePattern, EFI_SHELL_FILE_INFO** FileList);
+  EFI_STATUS(EFIAPI* FindFilesInDir)(SHELL_FILE_HANDLE FileDirHandle, EFI_SHELL_FILE_INFO** FileList);
+  EFI_STATUS(EFIAPI* GetFileSize)(SHELL_FILE_HANDLE FileHandle, UINT64* Size);
+  EFI_STATUS(EFIAPI* OpenRoot)(EFI_DEVICE_PATH_PROTOCOL* DevicePath, SHELL_FILE_HANDLE* FileHandle);
+  EFI_STATUS(EFIAPI* OpenRootByHandle)(EFI_HANDLE DeviceHandle, SHELL_FILE_HANDLE* FileHandle);
+  EFI_EVENT ExecutionBreak;
+  UINT32 MajorVersion;
+  UINT32 MinorVersion;
+  // Shell 2.1 and later.
+  EFI_STATUS(EFIAPI* RegisterGuidName)(const EFI_GUID* Guid, const CHAR16* GuidName);
+  EFI_STATUS(EFIAPI* GetGuidName)(const EFI_GUID* Guid, const CHAR16** GuidName);
+  EFI_STATUS(EFIAPI* GetGuidFromName)(const CHAR16* GuidName, EFI_GUID* Guid);
+  const CHAR16*(EFIAPI* GetEnvEx)(const CHAR16* Name, UINT32* Attributes);
+};
+static_assert(sizeof(EFI_SHELL_PROTOCOL) == 360);
+static_assert(__builtin_offsetof(EFI_SHELL_PROTOCOL, GetHelpText) == 40);
+static_assert(__builtin_offsetof(EFI_SHELL_PROTOCOL, SetCurDir) == 96);
+static_assert(__builtin_offsetof(EFI_SHELL_PROTOCOL, BatchIsActive) == 128);
+static_assert(__builtin_offsetof(EFI_SHELL_PROTOCOL, GetDeviceName) == 168);
+static_assert(__builtin_offsetof(EFI_SHELL_PROTOCOL, OpenFileByName) == 192);
+static_assert(__builtin_offsetof(EFI_SHELL_PROTOCOL, FindFiles) == 272);
+static_assert(__builtin_offsetof(EFI_SHELL_PROTOCOL, OpenRootByHandle) == 304);
+static_assert(__builtin_offsetof(EFI_SHELL_PROTOCOL, ExecutionBreak) == 312);
+static_assert(__builtin_offsetof(EFI_SHELL_PROTOCOL, MajorVersion) == 320);
+static_assert(__builtin_offsetof(EFI_SHELL_PROTOCOL, MinorVersion) == 324);
+static_assert(__builtin_offsetof(EFI_SHELL_PROTOCOL, RegisterGuidName) == 328);
+static_assert(__builtin_offsetof(EFI_SHELL_PROTOCOL, GetEnvEx) == 352);
+
+constexpr UINT32 EFI_SHELL_MAJOR_VERSION = 2;
+constexpr UINT32 EFI_SHELL_MINOR_VERSION = 2;

@@ -1,0 +1,36 @@
+// Command result codes of the UEFI Shell Specification 2.2. A code matches the
+// EFI_STATUS error of the same number without the top bit; the gaps are numbers
+// the shell gives no code.
+#pragma once
+
+#include "platform/uefi/base.h"
+
+using SHELL_STATUS = UINTN;
+
+constexpr SHELL_STATUS SHELL_SUCCESS = 0;
+constexpr SHELL_STATUS SHELL_LOAD_ERROR = 1;
+constexpr SHELL_STATUS SHELL_INVALID_PARAMETER = 2;
+constexpr SHELL_STATUS SHELL_UNSUPPORTED = 3;
+constexpr SHELL_STATUS SHELL_BAD_BUFFER_SIZE = 4;
+constexpr SHELL_STATUS SHELL_BUFFER_TOO_SMALL = 5;
+constexpr SHELL_STATUS SHELL_NOT_READY = 6;
+constexpr SHELL_STATUS SHELL_DEVICE_ERROR = 7;
+constexpr SHELL_STATUS SHELL_WRITE_PROTECTED = 8;
+constexpr SHELL_STATUS SHELL_OUT_OF_RESOURCES = 9;
+constexpr SHELL_STATUS SHELL_VOLUME_CORRUPTED = 10;
+constexpr SHELL_STATUS SHELL_VOLUME_FULL = 11;
+constexpr SHELL_STATUS SHELL_NO_MEDIA = 12;
+constexpr SHELL_STATUS SHELL_MEDIA_CHANGED = 13;
+constexpr SHELL_STATUS SHELL_NOT_FOUND = 14;
+constexpr SHELL_STATUS SHELL_ACCESS_DENIED = 15;
+constexpr SHELL_STATUS SHELL_TIMEOUT = 18;
+constexpr SHELL_STATUS SHELL_NOT_STARTED = 19;
+constexpr SHELL_STATUS SHELL_ALREADY_STARTED = 20;
+constexpr SHELL_STATUS SHELL_ABORTED = 21;
+constexpr SHELL_STATUS SHELL_INCOMPATIBLE_VERSION = 25;
+constexpr SHELL_STATUS SHELL_SECURITY_VIOLATION = 26;
+constexpr SHELL_STATUS SHELL_NOT_EQUAL = 27;
+
+static_assert(EncodeError(SHELL_NOT_FOUND) == EFI_NOT_FOUND);
+static_assert(EncodeError(SHELL_ABORTED) == EFI_ABORTED);
+static_assert(EncodeError(SHELL_SECURITY_VIOLATION) == EFI_SECURITY_VIOLATION);
