@@ -80,6 +80,23 @@ SHELL_COMMAND_ENTRY* FindCommand(const CHAR16* Name) {
   return nullptr;
 }
 
+EFI_SHELL_DYNAMIC_COMMAND_PROTOCOL* FindDynamicCommand(const CHAR16* Name) {
+  UINTN Count = 0;
+  EFI_HANDLE* Handles = nullptr;
+  if (EFI_ERROR(gBS->LocateHandleBuffer(ByProtocol, &EFI_SHELL_DYNAMIC_COMMAND_PROTOCOL::GUID, nullptr, &Count,
+                                        &Handles))) {
+    return nullptr;
+  }
+  POOL_PTR<EFI_HANDLE> Owner(Handles);
+  for (UINTN I = 0; I < Count; ++I) {
+    VOID* Interface = nullptr;
+    if (EFI_ERROR(gBS->HandleProtocol(Handles[I], &EFI_SHELL_DYNAMIC_COMMAND_PROTOCOL::GUID, &Interface))) continue;
+    auto* Command = static_cast<EFI_SHELL_DYNAMIC_COMMAND_PROTOCOL*>(Interface);
+    if (Command->CommandName != nullptr && NamesEqual(Command->CommandName, Name)) return Command;
+  }
+  return nullptr;
+}
+
 BOOLEAN IsCommandRegistered(const CHAR16* Name) {
   return FindCommand(Name) != nullptr || FindDynamicCommand(Name) != nullptr;
 }

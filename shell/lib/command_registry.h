@@ -4,10 +4,9 @@
 #pragma once
 
 #include "platform/runtime/list.h"
+#include "platform/uefi/protocols/shell_dynamic_command.h"
+#include "platform/uefi/protocols/shell_status.h"
 #include "platform/uefi/system_table.h"
-
-using SHELL_STATUS = UINTN;
-struct EFI_SHELL_DYNAMIC_COMMAND_PROTOCOL;
 
 using SHELL_COMMAND_HANDLER = SHELL_STATUS (*)(EFI_HANDLE ImageHandle, EFI_SYSTEM_TABLE* SystemTable);
 using SHELL_GET_MAN_FILE_NAME = const CHAR16* (*)();

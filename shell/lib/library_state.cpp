@@ -1,8 +1,109 @@
 #include "shell/lib/library_state.h"
 
+#include "platform/runtime/firmware.h"
+#include "platform/runtime/pool.h"
+#include "platform/uefi/global_variable.h"
+#include "platform/uefi/protocols/hii_database.h"
+#include "platform/uefi/protocols/hii_font.h"
+#include "platform/uefi/protocols/hii_string.h"
+#include "platform/uefi/protocols/unicode_collation.h"
+#include "shell/lib/command_registry.h"
+#include "shell/lib/echo_state.h"
+#include "shell/lib/exit_request.h"
+
 EFI_HII_STRING_PROTOCOL* gHiiString = nullptr;
 EFI_HII_DATABASE_PROTOCOL* gHiiDatabase = nullptr;
 EFI_HII_FONT_PROTOCOL* gHiiFont = nullptr;
 EFI_UNICODE_COLLATION_PROTOCOL* gUnicodeCollation = nullptr;
 EFI_SHELL_PROTOCOL* gEfiShellProtocol = nullptr;
 EFI_SHELL_PARAMETERS_PROTOCOL* gEfiShellParametersProtocol = nullptr;
+
+namespace {
+
+template <typename PROTOCOL>
+PROTOCOL* Locate() {
+  VOID* Interface = nullptr;
+  if (EFI_ERROR(gBS->LocateProtocol(&PROTOCOL::GUID, nullptr, &Interface))) return nullptr;
+  return static_cast<PROTOCOL*>(Interface);
+}
+
+CHAR8 AsciiLower(CHAR8 Char) { return (Char >= 'A' && Char <= 'Z') ? static_cast<CHAR8>(Char - 'A' + 'a') : Char; }
+
+// Whether one of the ";"-separated RFC 4646 codes in Supported is
+// PlatformLang or a prefix of it that ends at a subtag ("en" for "en-US").
+bool SupportsLanguage(const CHAR8* Supported, const CHAR8* PlatformLang) {
+  while (Supported != nullptr && *Supported != 0) {
+    UINTN Length = 0;
+    while (Supported[Length] != 0 && Supported[Length] != ';') ++Length;
+    UINTN I = 0;
+    while (I < Length && PlatformLang[I] != 0 && AsciiLower(Supported[I]) == AsciiLower(PlatformLang[I])) ++I;
+    if (Length != 0 && I == Length && (PlatformLang[I] == 0 || PlatformLang[I] == '-')) return true;
+    Supported += Length;
+    if (*Supported == ';') ++Supported;
+  }
+  return false;
+}
+
+// "PlatformLang" as an ASCII string the caller frees, or nullptr.
+CHAR8* ReadPlatformLang() {
+  UINTN Size = 0;
+  if (gRT->GetVariable(u"PlatformLang", &EFI_GLOBAL_VARIABLE, nullptr, &Size, nullptr) != EFI_BUFFER_TOO_SMALL) {
+    return nullptr;
+  }
+  POOL_PTR<CHAR8> Language(static_cast<CHAR8*>(AllocateZeroPool(Size + 1)));
+  if (!Language || EFI_ERROR(gRT->GetVariable(u"PlatformLang", &EFI_GLOBAL_VARIABLE, nullptr, &Size, Language.Get()))) {
+    return nullptr;
+  }
+  return Language.Release();
+}
+
+// The collation whose languages match "PlatformLang"; the first one found
+// when none does.
+EFI_UNICODE_COLLATION_PROTOCOL* LocateCollationForPlatformLanguage() {
+  UINTN Count = 0;
+  EFI_HANDLE* Handles = nullptr;
+  if (EFI_ERROR(gBS->LocateHandleBuffer(ByProtocol, &EFI_UNICODE_COLLATION2_PROTOCOL::GUID, nullptr, &Count,
+                                        &Handles))) {
+    return nullptr;
+  }
+  POOL_PTR<EFI_HANDLE> HandleOwner(Handles);
+  POOL_PTR<CHAR8> PlatformLang(ReadPlatformLang());
+  EFI_UNICODE_COLLATION_PROTOCOL* First = nullptr;
+  for (UINTN I = 0; I < Count; ++I) {
+    VOID* Interface = nullptr;
+    if (EFI_ERROR(gBS->HandleProtocol(Handles[I], &EFI_UNICODE_COLLATION2_PROTOCOL::GUID, &Interface))) continue;
+    auto* Collation = static_cast<EFI_UNICODE_COLLATION_PROTOCOL*>(Interface);
+    if (First == nullptr) First = Collation;
+    if (PlatformLang && SupportsLanguage(Collation->SupportedLanguages, PlatformLang.Get())) return Collation;
+  }
+  return First;
+}
+
+}  // namespace
+
+void InitializeShellLibrary() {
+  gHiiString = Locate<EFI_HII_STRING_PROTOCOL>();
+  gHiiDatabase = Locate<EFI_HII_DATABASE_PROTOCOL>();
+  gHiiFont = Locate<EFI_HII_FONT_PROTOCOL>();
+  gEfiShellProtocol = nullptr;
+  gEfiShellParametersProtocol = nullptr;
+  InitializeCommandRegistry();
+  ResetExitRequest();
+  SetEchoState(TRUE);
+  gUnicodeCollation = LocateCollationForPlatformLanguage();
+}
+
+EFI_STATUS LocateUnicodeCollation() {
+  // The constructor's choice by "PlatformLang" stands; this only fills the
+  // gap when there was none, falling back to version 1.
+  if (gUnicodeCollation != nullptr) return EFI_SUCCESS;
+  if (auto* Collation2 = Locate<EFI_UNICODE_COLLATION2_PROTOCOL>()) {
+    gUnicodeCollation = Collation2;
+    return EFI_SUCCESS;
+  }
+  if (auto* Collation1 = Locate<EFI_UNICODE_COLLATION_PROTOCOL>()) {
+    gUnicodeCollation = Collation1;
+    return EFI_SUCCESS;
+  }
+  return EFI_NOT_FOUND;
+}

@@ -22,3 +22,12 @@ extern EFI_UNICODE_COLLATION_PROTOCOL* gUnicodeCollation;
 // Bound by BindCommandLibrary once the shell has installed its protocols.
 extern EFI_SHELL_PROTOCOL* gEfiShellProtocol;
 extern EFI_SHELL_PARAMETERS_PROTOCOL* gEfiShellParametersProtocol;
+
+// Locates the HII services and the collation that matches "PlatformLang",
+// and resets the library's shared state: the registry, the exit request and
+// the echo state.
+void InitializeShellLibrary();
+
+// Makes sure a collation is chosen: the constructor's, else version 2, else
+// version 1. EFI_NOT_FOUND when the firmware has neither.
+EFI_STATUS LocateUnicodeCollation();
