@@ -200,6 +200,9 @@ DIRECTIVE ReadDirective(const CHAR16*& Format, VA_LIST* Marker) {
       Directive.Flags |= FLAG_COMMA;
     } else if (*Format == u'0') {
       Directive.Flags |= FLAG_ZERO;
+    } else if (*Format == u'l' || *Format == u'L') {
+      // The size may also stand among the flags: "% ,L11d" is common.
+      Directive.Flags |= FLAG_LONG;
     } else {
       break;
     }
