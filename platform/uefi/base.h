@@ -150,3 +150,27 @@ constexpr EFI_TPL TPL_APPLICATION = 4;
 constexpr EFI_TPL TPL_CALLBACK = 8;
 constexpr EFI_TPL TPL_NOTIFY = 16;
 constexpr EFI_TPL TPL_HIGH_LEVEL = 31;
+
+// Network addresses (UEFI 2.10, table 2.3).
+struct EFI_MAC_ADDRESS {
+  UINT8 Addr[32];
+};
+static_assert(sizeof(EFI_MAC_ADDRESS) == 32);
+
+struct EFI_IPv4_ADDRESS {
+  UINT8 Addr[4];
+};
+static_assert(sizeof(EFI_IPv4_ADDRESS) == 4);
+
+struct EFI_IPv6_ADDRESS {
+  UINT8 Addr[16];
+};
+static_assert(sizeof(EFI_IPv6_ADDRESS) == 16);
+
+// 4-byte aligned, as the standard defines it.
+union EFI_IP_ADDRESS {
+  UINT32 Addr[4];
+  EFI_IPv4_ADDRESS v4;
+  EFI_IPv6_ADDRESS v6;
+};
+static_assert(sizeof(EFI_IP_ADDRESS) == 16 && alignof(EFI_IP_ADDRESS) == 4);
