@@ -1,0 +1,444 @@
+#include "hostfw/devices/console.h"
+
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+
+#include "hostfw/core/host_services.h"
+#include "hostfw/devices/installer.h"
+#include "hostfw/devices/keys.h"
+#include "hostfw/devices/path_nodes.h"
+#include "hostfw/devices/utf8.h"
+#include "platform/uefi/protocols/device_path.h"
+
+namespace hostfw {
+
+namespace {
+
+UINT64 MonotonicNs() {
+  timespec Now;
+  clock_gettime(CLOCK_MONOTONIC, &Now);
+  return static_cast<UINT64>(Now.tv_sec) * 1'000'000'000ULL + static_cast<UINT64>(Now.tv_nsec);
+}
+
+// A PS/2 keyboard on the LPC bridge and a display on the integrated graphics
+// adapter, the console devices of a typical PC.
+std::vector<UINT8> KeyboardPath() {
+  ACPI_HID_NODE Keyboard{};
+  Keyboard.Hid = EisaPnpId(0x0303);
+  return PATH_BUILDER().PciRoot(0).Pci(0x1F, 0x0).Add(Keyboard, ACPI_DEVICE_PATH, ACPI_DP).Finish();
+}
+
+std::vector<UINT8> DisplayPath() {
+  ACPI_ADR_NODE Display{};
+  Display.Adr = 0x80010100;
+  return PATH_BUILDER().PciRoot(0).Pci(0x02, 0x0).Add(Display, ACPI_DEVICE_PATH, ACPI_ADR_DP).Finish();
+}
+
+bool SameKeyData(const EFI_KEY_DATA& A, const EFI_KEY_DATA& B) {
+  return A.Key.ScanCode == B.Key.ScanCode && A.Key.UnicodeChar == B.Key.UnicodeChar &&
+         A.KeyState.KeyShiftState == B.KeyState.KeyShiftState &&
+         A.KeyState.KeyToggleState == B.KeyState.KeyToggleState;
+}
+
+}  // namespace
+
+CONSOLE::CONSOLE(const CONSOLE_CONFIG& TheConfig)
+    : Config(TheConfig), TheScreen(TheConfig.Columns, TheConfig.Rows) {
+  In.Owner = this;
+  In.Protocol.Reset = InReset;
+  In.Protocol.ReadKeyStroke = ReadKeyStroke;
+  InEx.Owner = this;
+  InEx.Protocol.Reset = InExReset;
+  InEx.Protocol.ReadKeyStrokeEx = ReadKeyStrokeEx;
+  InEx.Protocol.SetState = SetState;
+  InEx.Protocol.RegisterKeyNotify = RegisterKeyNotify;
+  InEx.Protocol.UnregisterKeyNotify = UnregisterKeyNotify;
+  Out.Owner = this;
+  Out.Protocol.Reset = OutReset;
+  Out.Protocol.OutputString = OutputString;
+  Out.Protocol.TestString = TestString;
+  Out.Protocol.QueryMode = QueryMode;
+  Out.Protocol.SetMode = SetMode;
+  Out.Protocol.SetAttribute = SetAttribute;
+  Out.Protocol.ClearScreen = ClearScreen;
+  Out.Protocol.SetCursorPosition = SetCursorPosition;
+  Out.Protocol.EnableCursor = EnableCursor;
+  Out.Protocol.Mode = TheScreen.Mode();
+  InPath = KeyboardPath();
+  OutPath = DisplayPath();
+}
+
+CONSOLE::~CONSOLE() { Finish(); }
+
+CONSOLE* CONSOLE::From(EFI_SIMPLE_TEXT_INPUT_PROTOCOL* This) {
+  return This == nullptr ? nullptr : reinterpret_cast<TEXT_IN*>(This)->Owner;
+}
+CONSOLE* CONSOLE::From(EFI_SIMPLE_TEXT_INPUT_EX_PROTOCOL* This) {
+  return This == nullptr ? nullptr : reinterpret_cast<TEXT_IN_EX*>(This)->Owner;
+}
+CONSOLE* CONSOLE::From(EFI_SIMPLE_TEXT_OUTPUT_PROTOCOL* This) {
+  return This == nullptr ? nullptr : reinterpret_cast<TEXT_OUT*>(This)->Owner;
+}
+
+EFI_STATUS CONSOLE::Install() {
+  EFI_BOOT_SERVICES* Bs = BootServices();
+  if (Bs == nullptr) return EFI_NOT_READY;
+  if (!Config.TranscriptPath.empty()) {
+    TranscriptFile = std::fopen(Config.TranscriptPath.c_str(), "wb");
+    if (TranscriptFile == nullptr) return EFI_DEVICE_ERROR;
+  }
+  EFI_STATUS Status = Bs->CreateEvent(EVT_NOTIFY_WAIT, TPL_NOTIFY, WaitNotify, this, &In.Protocol.WaitForKey);
+  if (EFI_ERROR(Status)) return Status;
+  Status = Bs->CreateEvent(EVT_NOTIFY_WAIT, TPL_NOTIFY, WaitNotify, this, &InEx.Protocol.WaitForKeyEx);
+  if (EFI_ERROR(Status)) {
+    (void)Bs->CloseEvent(In.Protocol.WaitForKey);
+    return Status;
+  }
+  Status = InstallProtocols(&InHandle, {{&EFI_DEVICE_PATH_PROTOCOL::GUID, InPath.data()},
+                                        {&EFI_SIMPLE_TEXT_INPUT_PROTOCOL::GUID, &In.Protocol},
+                                        {&EFI_SIMPLE_TEXT_INPUT_EX_PROTOCOL::GUID, &InEx.Protocol}});
+  if (!EFI_ERROR(Status)) {
+    Status = InstallProtocols(&OutHandle, {{&EFI_DEVICE_PATH_PROTOCOL::GUID, OutPath.data()},
+                                           {&EFI_SIMPLE_TEXT_OUTPUT_PROTOCOL::GUID, &Out.Protocol}});
+    if (EFI_ERROR(Status)) {
+      (void)UninstallProtocols(InHandle, {{&EFI_DEVICE_PATH_PROTOCOL::GUID, InPath.data()},
+                                          {&EFI_SIMPLE_TEXT_INPUT_PROTOCOL::GUID, &In.Protocol},
+                                          {&EFI_SIMPLE_TEXT_INPUT_EX_PROTOCOL::GUID, &InEx.Protocol}});
+    }
+  }
+  if (EFI_ERROR(Status)) {
+    (void)Bs->CloseEvent(In.Protocol.WaitForKey);
+    (void)Bs->CloseEvent(InEx.Protocol.WaitForKeyEx);
+    return Status;
+  }
+  Installed = true;
+  if (Config.Terminal == CONSOLE_TERMINAL::INTERACTIVE && !Terminal.Enter()) {
+    Config.Terminal = CONSOLE_TERMINAL::ECHO;
+  }
+  SetConsole(InHandle, &In.Protocol, OutHandle, &Out.Protocol, OutHandle, &Out.Protocol);
+  AddPollSource(PollSource, this);
+  SetInputSource(InputSource, this);
+  AddShutdownHook(ShutdownHook, this);
+  Painted();
+  return EFI_SUCCESS;
+}
+
+void CONSOLE::Uninstall() {
+  if (!Installed) return;
+  Installed = false;
+  RemoveShutdownHook(ShutdownHook, this);
+  SetInputSource(nullptr, nullptr);
+  RemovePollSource(PollSource, this);
+  SetConsole(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+  (void)UninstallProtocols(OutHandle, {{&EFI_DEVICE_PATH_PROTOCOL::GUID, OutPath.data()},
+                                       {&EFI_SIMPLE_TEXT_OUTPUT_PROTOCOL::GUID, &Out.Protocol}});
+  (void)UninstallProtocols(InHandle, {{&EFI_DEVICE_PATH_PROTOCOL::GUID, InPath.data()},
+                                      {&EFI_SIMPLE_TEXT_INPUT_PROTOCOL::GUID, &In.Protocol},
+                                      {&EFI_SIMPLE_TEXT_INPUT_EX_PROTOCOL::GUID, &InEx.Protocol}});
+  if (EFI_BOOT_SERVICES* Bs = BootServices()) {
+    (void)Bs->CloseEvent(In.Protocol.WaitForKey);
+    (void)Bs->CloseEvent(InEx.Protocol.WaitForKeyEx);
+  }
+  InHandle = nullptr;
+  OutHandle = nullptr;
+  Finish();
+}
+
+void CONSOLE::Finish() {
+  if (Finished) return;
+  Finished = true;
+  Terminal.Leave();
+  if (!Config.ScreenDumpPath.empty()) {
+    std::ofstream Dump(Config.ScreenDumpPath, std::ios::binary | std::ios::trunc);
+    Dump << TheScreen.Dump();
+  }
+  if (TranscriptFile != nullptr) {
+    std::fclose(TranscriptFile);
+    TranscriptFile = nullptr;
+  }
+}
+
+std::string CONSOLE::Transcript() {
+  if (Config.TranscriptPath.empty()) return TranscriptText;
+  if (TranscriptFile != nullptr) std::fflush(TranscriptFile);
+  std::ifstream File(Config.TranscriptPath, std::ios::binary);
+  std::ostringstream Text;
+  Text << File.rdbuf();
+  return Text.str();
+}
+
+// ---------------------------------------------------------------------------
+// Input
+
+void CONSOLE::Type(EFI_KEY_DATA Key) {
+  Key.KeyState.KeyToggleState = ToggleState;
+  std::vector<EFI_KEY_NOTIFY_FUNCTION> Matching;
+  for (const auto& Notify : Notifies) {
+    if (KeyNotifyMatches(Notify->KeyData, Key)) Matching.push_back(Notify->Function);
+  }
+  // Each function gets its own copy: a notify function may change the record.
+  for (EFI_KEY_NOTIFY_FUNCTION Function : Matching) {
+    EFI_KEY_DATA Copy = Key;
+    (void)Function(&Copy);
+  }
+  Buffer.push_back(Key);
+  if (EFI_BOOT_SERVICES* Bs = BootServices()) {
+    (void)Bs->SignalEvent(In.Protocol.WaitForKey);
+    (void)Bs->SignalEvent(InEx.Protocol.WaitForKeyEx);
+  }
+}
+
+void CONSOLE::Poll() {
+  if (Polling || Finished) return;
+  Polling = true;
+  if (Config.Terminal == CONSOLE_TERMINAL::INTERACTIVE) {
+    UINT64 Now = MonotonicNs();
+    Decoder.Feed(Terminal.ReadAvailable(), Now);
+    for (const EFI_KEY_DATA& Key : Decoder.Take(Now)) Type(Key);
+  } else if (Buffer.empty() && NextScriptKey < Config.Keys.size()) {
+    Type(Config.Keys[NextScriptKey++]);
+  }
+  Polling = false;
+}
+
+bool CONSOLE::InputMayArrive() const {
+  if (!Buffer.empty()) return true;
+  if (Config.Terminal == CONSOLE_TERMINAL::INTERACTIVE) return !Terminal.EndOfInput() || Decoder.Pending();
+  return NextScriptKey < Config.Keys.size();
+}
+
+EFI_STATUS CONSOLE::ReadKey(EFI_KEY_DATA* Key) {
+  Poll();
+  if (Buffer.empty()) {
+    if (!InputMayArrive() && ++EmptyReads >= MAX_EMPTY_READS) {
+      static constexpr char MESSAGE[] =
+          "uefi-host: no more keys can arrive and the image keeps reading without waiting\n";
+      (void)!write(STDERR_FILENO, MESSAGE, sizeof(MESSAGE) - 1);
+      EndRun(HOST_EXIT_INPUT_EXHAUSTED);
+    }
+    return EFI_NOT_READY;
+  }
+  EmptyReads = 0;
+  *Key = Buffer.front();
+  Buffer.pop_front();
+  return EFI_SUCCESS;
+}
+
+void CONSOLE::ResetInput() {
+  // Keys of a script are never thrown away: a test's keys must all arrive,
+  // whenever the image chooses to reset its input.
+  if (Config.Terminal == CONSOLE_TERMINAL::INTERACTIVE) Buffer.clear();
+}
+
+EFI_STATUS EFIAPI CONSOLE::InReset(EFI_SIMPLE_TEXT_INPUT_PROTOCOL* This, BOOLEAN) {
+  CONSOLE* Self = From(This);
+  if (Self == nullptr) return EFI_INVALID_PARAMETER;
+  Self->ResetInput();
+  return EFI_SUCCESS;
+}
+
+EFI_STATUS EFIAPI CONSOLE::InExReset(EFI_SIMPLE_TEXT_INPUT_EX_PROTOCOL* This, BOOLEAN) {
+  CONSOLE* Self = From(This);
+  if (Self == nullptr) return EFI_INVALID_PARAMETER;
+  Self->ResetInput();
+  return EFI_SUCCESS;
+}
+
+EFI_STATUS EFIAPI CONSOLE::ReadKeyStroke(EFI_SIMPLE_TEXT_INPUT_PROTOCOL* This, EFI_INPUT_KEY* Key) {
+  CONSOLE* Self = From(This);
+  if (Self == nullptr || Key == nullptr) return EFI_INVALID_PARAMETER;
+  EFI_KEY_DATA Data;
+  EFI_STATUS Status = Self->ReadKey(&Data);
+  if (!EFI_ERROR(Status)) *Key = PlainKey(Data);
+  return Status;
+}
+
+EFI_STATUS EFIAPI CONSOLE::ReadKeyStrokeEx(EFI_SIMPLE_TEXT_INPUT_EX_PROTOCOL* This, EFI_KEY_DATA* KeyData) {
+  CONSOLE* Self = From(This);
+  if (Self == nullptr || KeyData == nullptr) return EFI_INVALID_PARAMETER;
+  return Self->ReadKey(KeyData);
+}
+
+EFI_STATUS EFIAPI CONSOLE::SetState(EFI_SIMPLE_TEXT_INPUT_EX_PROTOCOL* This, EFI_KEY_TOGGLE_STATE* KeyToggleState) {
+  CONSOLE* Self = From(This);
+  if (Self == nullptr || KeyToggleState == nullptr) return EFI_INVALID_PARAMETER;
+  if ((*KeyToggleState & EFI_TOGGLE_STATE_VALID) == 0) return EFI_UNSUPPORTED;
+  Self->ToggleState = static_cast<EFI_KEY_TOGGLE_STATE>(
+      EFI_TOGGLE_STATE_VALID |
+      (*KeyToggleState & (EFI_KEY_STATE_EXPOSED | EFI_SCROLL_LOCK_ACTIVE | EFI_NUM_LOCK_ACTIVE | EFI_CAPS_LOCK_ACTIVE)));
+  return EFI_SUCCESS;
+}
+
+EFI_STATUS EFIAPI CONSOLE::RegisterKeyNotify(EFI_SIMPLE_TEXT_INPUT_EX_PROTOCOL* This, EFI_KEY_DATA* KeyData,
+                                             EFI_KEY_NOTIFY_FUNCTION Function, VOID** NotifyHandle) {
+  CONSOLE* Self = From(This);
+  if (Self == nullptr || KeyData == nullptr || Function == nullptr || NotifyHandle == nullptr) {
+    return EFI_INVALID_PARAMETER;
+  }
+  for (const auto& Notify : Self->Notifies) {
+    if (Notify->Function == Function && SameKeyData(Notify->KeyData, *KeyData)) {
+      *NotifyHandle = Notify.get();
+      return EFI_SUCCESS;
+    }
+  }
+  auto Notify = std::make_unique<NOTIFY>(NOTIFY{*KeyData, Function});
+  *NotifyHandle = Notify.get();
+  Self->Notifies.push_back(std::move(Notify));
+  return EFI_SUCCESS;
+}
+
+EFI_STATUS EFIAPI CONSOLE::UnregisterKeyNotify(EFI_SIMPLE_TEXT_INPUT_EX_PROTOCOL* This, VOID* NotificationHandle) {
+  CONSOLE* Self = From(This);
+  if (Self == nullptr || NotificationHandle == nullptr) return EFI_INVALID_PARAMETER;
+  auto Found = std::find_if(Self->Notifies.begin(), Self->Notifies.end(),
+                            [&](const auto& Notify) { return Notify.get() == NotificationHandle; });
+  if (Found == Self->Notifies.end()) return EFI_INVALID_PARAMETER;
+  Self->Notifies.erase(Found);
+  return EFI_SUCCESS;
+}
+
+VOID EFIAPI CONSOLE::WaitNotify(EFI_EVENT Event, VOID* Context) {
+  auto* Self = static_cast<CONSOLE*>(Context);
+  Self->Poll();
+  if (!Self->Buffer.empty()) {
+    if (EFI_BOOT_SERVICES* Bs = BootServices()) (void)Bs->SignalEvent(Event);
+  }
+}
+
+void CONSOLE::PollSource(void* Context) { static_cast<CONSOLE*>(Context)->Poll(); }
+
+bool CONSOLE::InputSource(void* Context) { return static_cast<CONSOLE*>(Context)->InputMayArrive(); }
+
+void CONSOLE::ShutdownHook(void* Context) { static_cast<CONSOLE*>(Context)->Finish(); }
+
+// ---------------------------------------------------------------------------
+// Output
+
+void CONSOLE::Record(const CHAR16* String) {
+  std::string Text;
+  for (const CHAR16* P = String; *P != 0; ++P) AppendUtf8(Text, *P);
+  if (TranscriptFile != nullptr) {
+    std::fwrite(Text.data(), 1, Text.size(), TranscriptFile);
+  } else {
+    TranscriptText += Text;
+  }
+  if (Config.Terminal == CONSOLE_TERMINAL::ECHO) {
+    std::fwrite(Text.data(), 1, Text.size(), stdout);
+    std::fflush(stdout);
+  }
+}
+
+void CONSOLE::Painted() {
+  if (Config.Terminal == CONSOLE_TERMINAL::INTERACTIVE) Terminal.Paint(TheScreen);
+}
+
+EFI_STATUS EFIAPI CONSOLE::OutReset(EFI_SIMPLE_TEXT_OUTPUT_PROTOCOL* This, BOOLEAN) {
+  CONSOLE* Self = From(This);
+  if (Self == nullptr) return EFI_INVALID_PARAMETER;
+  Self->TheScreen.Reset();
+  Self->Painted();
+  return EFI_SUCCESS;
+}
+
+EFI_STATUS EFIAPI CONSOLE::OutputString(EFI_SIMPLE_TEXT_OUTPUT_PROTOCOL* This, const CHAR16* String) {
+  CONSOLE* Self = From(This);
+  if (Self == nullptr || String == nullptr) return EFI_INVALID_PARAMETER;
+  Self->Record(String);
+  EFI_STATUS Status = Self->TheScreen.OutputString(String);
+  Self->Painted();
+  return Status;
+}
+
+EFI_STATUS EFIAPI CONSOLE::TestString(EFI_SIMPLE_TEXT_OUTPUT_PROTOCOL* This, const CHAR16* String) {
+  CONSOLE* Self = From(This);
+  if (Self == nullptr || String == nullptr) return EFI_INVALID_PARAMETER;
+  return Self->TheScreen.TestString(String);
+}
+
+EFI_STATUS EFIAPI CONSOLE::QueryMode(EFI_SIMPLE_TEXT_OUTPUT_PROTOCOL* This, UINTN ModeNumber, UINTN* Columns,
+                                     UINTN* Rows) {
+  CONSOLE* Self = From(This);
+  if (Self == nullptr) return EFI_INVALID_PARAMETER;
+  return Self->TheScreen.QueryMode(ModeNumber, Columns, Rows);
+}
+
+EFI_STATUS EFIAPI CONSOLE::SetMode(EFI_SIMPLE_TEXT_OUTPUT_PROTOCOL* This, UINTN ModeNumber) {
+  CONSOLE* Self = From(This);
+  if (Self == nullptr) return EFI_INVALID_PARAMETER;
+  EFI_STATUS Status = Self->TheScreen.SetMode(ModeNumber);
+  Self->Painted();
+  return Status;
+}
+
+EFI_STATUS EFIAPI CONSOLE::SetAttribute(EFI_SIMPLE_TEXT_OUTPUT_PROTOCOL* This, UINTN Attribute) {
+  CONSOLE* Self = From(This);
+  if (Self == nullptr) return EFI_INVALID_PARAMETER;
+  return Self->TheScreen.SetAttribute(Attribute);
+}
+
+EFI_STATUS EFIAPI CONSOLE::ClearScreen(EFI_SIMPLE_TEXT_OUTPUT_PROTOCOL* This) {
+  CONSOLE* Self = From(This);
+  if (Self == nullptr) return EFI_INVALID_PARAMETER;
+  EFI_STATUS Status = Self->TheScreen.ClearScreen();
+  Self->Painted();
+  return Status;
+}
+
+EFI_STATUS EFIAPI CONSOLE::SetCursorPosition(EFI_SIMPLE_TEXT_OUTPUT_PROTOCOL* This, UINTN Column, UINTN Row) {
+  CONSOLE* Self = From(This);
+  if (Self == nullptr) return EFI_INVALID_PARAMETER;
+  EFI_STATUS Status = Self->TheScreen.SetCursorPosition(Column, Row);
+  Self->Painted();
+  return Status;
+}
+
+EFI_STATUS EFIAPI CONSOLE::EnableCursor(EFI_SIMPLE_TEXT_OUTPUT_PROTOCOL* This, BOOLEAN Visible) {
+  CONSOLE* Self = From(This);
+  if (Self == nullptr) return EFI_INVALID_PARAMETER;
+  EFI_STATUS Status = Self->TheScreen.EnableCursor(Visible);
+  Self->Painted();
+  return Status;
+}
+
+// ---------------------------------------------------------------------------
+// The console of the run
+
+namespace {
+CONSOLE*& ActiveConsole() {
+  static CONSOLE* Console = nullptr;
+  return Console;
+}
+}  // namespace
+
+bool StdioIsTerminal() { return isatty(STDIN_FILENO) == 1 && isatty(STDOUT_FILENO) == 1; }
+
+EFI_STATUS InstallConsole(const CONSOLE_CONFIG& Config) {
+  if (ActiveConsole() != nullptr) return EFI_ALREADY_STARTED;
+  auto Console = std::make_unique<CONSOLE>(Config);
+  EFI_STATUS Status = Console->Install();
+  if (EFI_ERROR(Status)) return Status;
+  ActiveConsole() = Console.release();
+  AtUninstall([] {
+    CONSOLE* Console = ActiveConsole();
+    ActiveConsole() = nullptr;
+    Console->Uninstall();
+    delete Console;
+  });
+  return EFI_SUCCESS;
+}
+
+std::string ConsoleScreenDump() {
+  CONSOLE* Console = ActiveConsole();
+  return Console == nullptr ? std::string() : Console->Screen().Dump();
+}
+
+std::string ConsoleTranscript() {
+  CONSOLE* Console = ActiveConsole();
+  return Console == nullptr ? std::string() : Console->Transcript();
+}
+
+}  // namespace hostfw

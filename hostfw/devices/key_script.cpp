@@ -1,0 +1,147 @@
+// The key-script syntax of --keys and --keys-file (described in devices.h).
+#include <array>
+#include <cctype>
+#include <string>
+
+#include "hostfw/devices/devices.h"
+#include "hostfw/devices/keys.h"
+#include "hostfw/devices/utf8.h"
+
+namespace hostfw {
+
+namespace {
+
+struct NAMED_KEY {
+  const char* Name;
+  EFI_KEY_DATA (*Make)();
+};
+
+template <UINT16 SCAN>
+EFI_KEY_DATA Scan() {
+  return ScanKey(SCAN);
+}
+template <CHAR16 CHAR>
+EFI_KEY_DATA Char() {
+  return CharKey(CHAR);
+}
+
+constexpr std::array<NAMED_KEY, 27> NAMED_KEYS = {{
+    {"enter", Char<CHAR_CARRIAGE_RETURN>}, {"esc", Scan<SCAN_ESC>},       {"tab", Char<CHAR_TAB>},
+    {"bs", Char<CHAR_BACKSPACE>},          {"up", Scan<SCAN_UP>},         {"down", Scan<SCAN_DOWN>},
+    {"left", Scan<SCAN_LEFT>},             {"right", Scan<SCAN_RIGHT>},   {"home", Scan<SCAN_HOME>},
+    {"end", Scan<SCAN_END>},               {"pgup", Scan<SCAN_PAGE_UP>},  {"pgdn", Scan<SCAN_PAGE_DOWN>},
+    {"ins", Scan<SCAN_INSERT>},            {"del", Scan<SCAN_DELETE>},    {"f1", Scan<SCAN_F1>},
+    {"f2", Scan<SCAN_F2>},                 {"f3", Scan<SCAN_F3>},         {"f4", Scan<SCAN_F4>},
+    {"f5", Scan<SCAN_F5>},                 {"f6", Scan<SCAN_F6>},         {"f7", Scan<SCAN_F7>},
+    {"f8", Scan<SCAN_F8>},                 {"f9", Scan<SCAN_F9>},         {"f10", Scan<SCAN_F10>},
+    {"f11", Scan<SCAN_F11>},               {"f12", Scan<SCAN_F12>},       {"space", Char<u' '>},
+}};
+
+std::string Lower(std::string_view Text) {
+  std::string Out(Text);
+  for (char& C : Out) C = static_cast<char>(std::tolower(static_cast<unsigned char>(C)));
+  return Out;
+}
+
+bool ParseEscape(std::string_view Name, EFI_KEY_DATA* Key) {
+  std::string Lowered = Lower(Name);
+  for (const NAMED_KEY& Named : NAMED_KEYS) {
+    if (Lowered == Named.Name) {
+      *Key = Named.Make();
+      return true;
+    }
+  }
+  if (Lowered.size() == 6 && Lowered.compare(0, 5, "ctrl-") == 0 && Lowered[5] >= 'a' && Lowered[5] <= 'z') {
+    *Key = CtrlKey(Lowered[5]);
+    return true;
+  }
+  if (Lowered.size() >= 3 && Lowered.size() <= 6 && Lowered.compare(0, 2, "u+") == 0) {
+    UINT32 Code = 0;
+    for (size_t I = 2; I < Lowered.size(); ++I) {
+      char C = Lowered[I];
+      if (!std::isxdigit(static_cast<unsigned char>(C))) return false;
+      Code = Code * 16 + static_cast<UINT32>(C <= '9' ? C - '0' : C - 'a' + 10);
+    }
+    if (Code == 0) return false;
+    *Key = CharKey(static_cast<CHAR16>(Code));
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool ParseKeyScript(std::string_view Script, KEY_SCRIPT_SYNTAX Syntax, std::vector<EFI_KEY_DATA>* Keys,
+                    std::string* Error) {
+  std::vector<EFI_KEY_DATA> Out;
+  size_t I = 0;
+  while (I < Script.size()) {
+    char C = Script[I];
+    if (C == '{') {
+      if (I + 1 < Script.size() && Script[I + 1] == '{') {
+        Out.push_back(CharKey(u'{'));
+        I += 2;
+        continue;
+      }
+      size_t Close = Script.find('}', I + 1);
+      if (Close == std::string_view::npos) {
+        *Error = "unterminated '{' at offset " + std::to_string(I);
+        return false;
+      }
+      std::string_view Name = Script.substr(I + 1, Close - I - 1);
+      EFI_KEY_DATA Key;
+      if (!ParseEscape(Name, &Key)) {
+        *Error = "unknown key {" + std::string(Name) + "} at offset " + std::to_string(I);
+        return false;
+      }
+      Out.push_back(Key);
+      I = Close + 1;
+      continue;
+    }
+    if (C == '\r' || C == '\n') {
+      Out.push_back(CharKey(CHAR_CARRIAGE_RETURN));
+      I += (C == '\r' && I + 1 < Script.size() && Script[I + 1] == '\n') ? 2 : 1;
+      continue;
+    }
+    if (C == '\\' && Syntax == KEY_SCRIPT_SYNTAX::TEXT && I + 1 < Script.size()) {
+      char Next = Script[I + 1];
+      if (Next == 'r' || Next == 'n') {
+        Out.push_back(CharKey(CHAR_CARRIAGE_RETURN));
+        I += 2;
+        continue;
+      }
+      if (Next == '\\') {
+        Out.push_back(CharKey(u'\\'));
+        I += 2;
+        continue;
+      }
+    }
+    Out.push_back(CharKey(NextUtf8(Script, &I)));
+  }
+  *Keys = std::move(Out);
+  return true;
+}
+
+bool ParseScreenSize(std::string_view Text, UINTN* Columns, UINTN* Rows) {
+  size_t X = Text.find_first_of("xX");
+  if (X == std::string_view::npos) return false;
+  auto Number = [](std::string_view Digits, UINTN* Value) {
+    if (Digits.empty() || Digits.size() > 4) return false;
+    UINTN N = 0;
+    for (char C : Digits) {
+      if (C < '0' || C > '9') return false;
+      N = N * 10 + static_cast<UINTN>(C - '0');
+    }
+    if (N < 1 || N > 1000) return false;
+    *Value = N;
+    return true;
+  };
+  UINTN C = 0;
+  UINTN R = 0;
+  if (!Number(Text.substr(0, X), &C) || !Number(Text.substr(X + 1), &R)) return false;
+  *Columns = C;
+  *Rows = R;
+  return true;
+}
+
+}  // namespace hostfw

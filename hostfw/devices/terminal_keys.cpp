@@ -1,0 +1,184 @@
+#include "hostfw/devices/terminal_keys.h"
+
+#include "hostfw/devices/keys.h"
+#include "hostfw/devices/utf8.h"
+
+namespace hostfw {
+
+namespace {
+
+constexpr char ESC = 0x1B;
+
+// The xterm modifier parameter (1 + bits: 1 Shift, 2 Alt, 4 Ctrl).
+UINT32 ModifierShift(UINT32 Parameter) {
+  if (Parameter < 2) return 0;
+  UINT32 Bits = Parameter - 1;
+  UINT32 Shift = 0;
+  if ((Bits & 1) != 0) Shift |= EFI_LEFT_SHIFT_PRESSED;
+  if ((Bits & 2) != 0) Shift |= EFI_LEFT_ALT_PRESSED;
+  if ((Bits & 4) != 0) Shift |= EFI_LEFT_CONTROL_PRESSED;
+  return Shift;
+}
+
+UINT16 TildeScan(UINT32 Number) {
+  switch (Number) {
+    case 1: case 7: return SCAN_HOME;
+    case 2: return SCAN_INSERT;
+    case 3: return SCAN_DELETE;
+    case 4: case 8: return SCAN_END;
+    case 5: return SCAN_PAGE_UP;
+    case 6: return SCAN_PAGE_DOWN;
+    case 11: return SCAN_F1;
+    case 12: return SCAN_F2;
+    case 13: return SCAN_F3;
+    case 14: return SCAN_F4;
+    case 15: return SCAN_F5;
+    case 17: return SCAN_F6;
+    case 18: return SCAN_F7;
+    case 19: return SCAN_F8;
+    case 20: return SCAN_F9;
+    case 21: return SCAN_F10;
+    case 23: return SCAN_F11;
+    case 24: return SCAN_F12;
+    default: return SCAN_NULL;
+  }
+}
+
+UINT16 FinalScan(char Final) {
+  switch (Final) {
+    case 'A': return SCAN_UP;
+    case 'B': return SCAN_DOWN;
+    case 'C': return SCAN_RIGHT;
+    case 'D': return SCAN_LEFT;
+    case 'H': return SCAN_HOME;
+    case 'F': return SCAN_END;
+    case 'P': return SCAN_F1;
+    case 'Q': return SCAN_F2;
+    case 'R': return SCAN_F3;
+    case 'S': return SCAN_F4;
+    default: return SCAN_NULL;
+  }
+}
+
+EFI_KEY_DATA ControlByte(UINT8 Byte) {
+  switch (Byte) {
+    case 0x0D:
+    case 0x0A:
+      return CharKey(CHAR_CARRIAGE_RETURN);
+    case 0x09:
+      return CharKey(CHAR_TAB);
+    case 0x08:
+    case 0x7F:
+      return CharKey(CHAR_BACKSPACE);
+    default:
+      return CtrlKey(static_cast<char>('a' + Byte - 1));
+  }
+}
+
+}  // namespace
+
+void TERMINAL_KEY_DECODER::Feed(std::string_view Bytes, UINT64 NowNs) {
+  if (Bytes.empty()) return;
+  Buffer.append(Bytes);
+  LastByteNs = NowNs;
+}
+
+std::vector<EFI_KEY_DATA> TERMINAL_KEY_DECODER::Take(UINT64 NowNs) {
+  std::vector<EFI_KEY_DATA> Keys;
+  bool Flush = NowNs - LastByteNs >= ESC_TIMEOUT_NS;
+  while (!Buffer.empty()) {
+    size_t Used = DecodeOne(Flush, &Keys);
+    if (Used == 0) break;
+    Buffer.erase(0, Used);
+  }
+  return Keys;
+}
+
+size_t TERMINAL_KEY_DECODER::DecodeOne(bool Flush, std::vector<EFI_KEY_DATA>* Keys) const {
+  auto Byte = [&](size_t I) { return static_cast<UINT8>(Buffer[I]); };
+  UINT8 First = Byte(0);
+  if (First != static_cast<UINT8>(ESC)) {
+    if (First < 0x20 || First == 0x7F) {
+      if (First == 0 || (First >= 0x1C && First <= 0x1F)) return 1;
+      Keys->push_back(ControlByte(First));
+      return 1;
+    }
+    if (First >= 0x80) {
+      size_t Need = (First & 0xE0) == 0xC0 ? 2 : (First & 0xF0) == 0xE0 ? 3 : (First & 0xF8) == 0xF0 ? 4 : 1;
+      if (Buffer.size() < Need && !Flush) return 0;
+    }
+    size_t Offset = 0;
+    Keys->push_back(CharKey(NextUtf8(Buffer, &Offset)));
+    return Offset;
+  }
+  if (Buffer.size() == 1) {
+    if (!Flush) return 0;
+    Keys->push_back(ScanKey(SCAN_ESC));
+    return 1;
+  }
+  char Second = Buffer[1];
+  if (Second != '[' && Second != 'O') {
+    if (Second == ESC) {
+      Keys->push_back(ScanKey(SCAN_ESC));
+      return 1;
+    }
+    // ESC before a character is how terminals send Alt with it.
+    size_t Offset = 1;
+    CHAR16 Char = NextUtf8(Buffer, &Offset);
+    Keys->push_back(Char < 0x20 ? ScanKey(SCAN_ESC) : CharKey(Char, EFI_LEFT_ALT_PRESSED));
+    return Char < 0x20 ? 1 : Offset;
+  }
+  // The Linux console's F1-F5: ESC [ [ A..E.
+  if (Second == '[' && Buffer.size() >= 3 && Buffer[2] == '[') {
+    if (Buffer.size() < 4) {
+      if (!Flush) return 0;
+      Keys->push_back(ScanKey(SCAN_ESC));
+      return 1;
+    }
+    char Final = Buffer[3];
+    if (Final >= 'A' && Final <= 'E') Keys->push_back(ScanKey(static_cast<UINT16>(SCAN_F1 + (Final - 'A'))));
+    return 4;
+  }
+  // CSI / SS3: parameters (digits and ';'), then one final byte.
+  size_t I = 2;
+  UINT32 Parameters[2] = {0, 0};
+  size_t Count = 0;
+  bool Any = false;
+  while (I < Buffer.size() && Byte(I) >= 0x30 && Byte(I) <= 0x3F) {
+    char C = Buffer[I];
+    if (C == ';') {
+      if (Count < 2) ++Count;
+    } else if (C >= '0' && C <= '9' && Count < 2) {
+      Parameters[Count] = Parameters[Count] * 10 + static_cast<UINT32>(C - '0');
+      Any = true;
+    }
+    ++I;
+  }
+  if (I >= Buffer.size()) {
+    if (!Flush) return 0;
+    Keys->push_back(ScanKey(SCAN_ESC));
+    return 1;
+  }
+  char Final = Buffer[I];
+  size_t Used = I + 1;
+  if (Byte(I) < 0x40 || Byte(I) > 0x7E) {
+    // Not a sequence after all: the ESC stands alone.
+    Keys->push_back(ScanKey(SCAN_ESC));
+    return 1;
+  }
+  UINT32 Shift = ModifierShift(Count >= 1 ? Parameters[1] : 0);
+  if (Final == '~') {
+    UINT16 Scan = Any ? TildeScan(Parameters[0]) : SCAN_NULL;
+    if (Scan != SCAN_NULL) Keys->push_back(ScanKey(Scan, Shift));
+    return Used;
+  }
+  if (Final == 'Z') {
+    Keys->push_back(CharKey(CHAR_TAB, EFI_LEFT_SHIFT_PRESSED));
+    return Used;
+  }
+  UINT16 Scan = FinalScan(Final);
+  if (Scan != SCAN_NULL) Keys->push_back(ScanKey(Scan, Shift));
+  return Used;
+}
+
+}  // namespace hostfw
