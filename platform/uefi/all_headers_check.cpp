@@ -1,6 +1,6 @@
-// Compiles every UEFI definition header in each build, so that a layout
-// assertion that fails under one compiler or ABI fails the build. Nothing links
-// this object.
+// Compiles every platform definition header (UEFI and the form-browser boundary)
+// in each build, so that a layout assertion that fails under one compiler or ABI
+// fails the build. Nothing links this object.
 #include "platform/uefi/base.h"
 #include "platform/uefi/system_table.h"
 #include "platform/uefi/global_variable.h"
@@ -41,3 +41,6 @@
 #include "platform/uefi/protocols/simple_text_output.h"
 #include "platform/uefi/protocols/unicode_collation.h"
 #include "platform/uefi/protocols/usb_io.h"
+#include "platform/browser/display_records.h"
+#include "platform/browser/form_browser_keys.h"
+#include "platform/browser/form_renderer.h"
