@@ -1,9 +1,136 @@
+// The Shell image: start-up in its fixed order, the prompt loop, and the
+// clean-up that undoes start-up in reverse.
+#include "platform/hii/string_package.h"
 #include "platform/runtime/entry.h"
 #include "platform/runtime/firmware.h"
+#include "platform/runtime/status_or.h"
+#include "platform/runtime/str16.h"
+#include "platform/uefi/protocols/loaded_image.h"
 #include "platform/uefi/protocols/simple_text_output.h"
+#include "shell/core/banner.h"
+#include "shell/core/break_keys.h"
+#include "shell/core/command_libraries.h"
+#include "shell/core/command_line_split.h"
+#include "shell/core/core_state.h"
+#include "shell/core/core_strings.h"
+#include "shell/core/environment.h"
+#include "shell/core/load_options.h"
+#include "shell/core/prompt_loop.h"
+#include "shell/core/start_options.h"
+#include "shell/core/startup_countdown.h"
+#include "shell/lib/exit_request.h"
+#include "shell/lib/library_state.h"
+#include "shell/lib/print.h"
+
+namespace {
+
+// What start-up set up and clean-up must undo, beyond the core state.
+struct SHELL_RUN {
+  CHAR16** Argv = nullptr;
+  UINTN Argc = 0;
+  EFI_HII_HANDLE CoreStrings = nullptr;
+};
+
+EFI_STATUS ReadArguments(SHELL_RUN& Run) {
+  VOID* Interface = nullptr;
+  TRY_STATUS(gBS->HandleProtocol(gImageHandle, &EFI_LOADED_IMAGE_PROTOCOL::GUID, &Interface));
+  CHAR16* CommandLine = nullptr;
+  TRY_STATUS(ReadShellCommandLine(static_cast<EFI_LOADED_IMAGE_PROTOCOL*>(Interface), &CommandLine));
+  POOL_PTR<CHAR16> Owner(CommandLine);
+  return SplitCommandLine(CommandLine, TRUE, &Run.Argv, &Run.Argc);
+}
+
+EFI_STATUS ParseOptions(SHELL_RUN& Run) {
+  TRY_STATUS(LocateUnicodeCollation());
+  const CHAR16* BadArgument = nullptr;
+  const EFI_STATUS Status = ParseStartOptions(Run.Argc, Run.Argv, &gShellCore.StartOptions, &BadArgument);
+  if (Status == EFI_INVALID_PARAMETER && BadArgument != nullptr) {
+    (void)PrintMessageAt(-1, -1, nullptr, gShellCore.ShellHiiHandle, STR_SHELL_BAD_ARGUMENT, BadArgument);
+  }
+  return Status;
+}
+
+// Steps after the screen is cleared, up to the choice of what runs first.
+EFI_STATUS StartShell(SHELL_RUN& Run) {
+  ResetShellCoreState();
+  (void)gBS->SetWatchdogTimer(0, 0, 0, nullptr);
+  // FIXME(#7): the console logger goes in front of the firmware's ConOut here.
+  (void)gST->ConOut->EnableCursor(gST->ConOut, TRUE);
+  if (EFI_ERROR(AddShellCoreStrings(&Run.CoreStrings))) return EFI_NOT_STARTED;
+  gShellCore.ShellHiiHandle = Run.CoreStrings;
+  TRY_STATUS(ReadArguments(Run));
+  // FIXME(#6): the shell parameters protocol is installed from these arguments.
+  TRY_STATUS(gBS->CreateEvent(0, TPL_APPLICATION, nullptr, nullptr, &gShellCore.ExecutionBreak));
+  // FIXME(#6): the shell protocol is installed and the command library bound.
+  TRY_STATUS(InitializeEnvironment());
+  TRY_STATUS(ParseOptions(Run));
+  const SHELL_START_OPTIONS& Options = gShellCore.StartOptions;
+  // FIXME(#6): the initial mappings and the path variable are made here.
+  TRY_STATUS(SetEnvInternal(u"nonesting", HasStartOption(Options, START_OPTION_NO_NEST) ? u"True" : u"False", TRUE));
+  if (!HasStartOption(Options, START_OPTION_NO_VERSION)) PrintBanner();
+  if (!HasStartOption(Options, START_OPTION_NO_INTERRUPT)) {
+    const EFI_STATUS Status = RegisterBreakKeys();
+    if (Status == EFI_NOT_FOUND) {
+      (void)PrintMessageAt(-1, -1, nullptr, gShellCore.ShellHiiHandle, STR_SHELL_NO_INPUT_EX);
+    } else {
+      TRY_STATUS(Status);
+    }
+  }
+  if (!HasStartOption(Options, START_OPTION_NO_CONSOLE_IN)) {
+    if (RegisterHaltKeys() == EFI_NOT_FOUND) {
+      (void)PrintMessageAt(-1, -1, nullptr, gShellCore.ShellHiiHandle, STR_SHELL_NO_INPUT_EX);
+    }
+  }
+  return EFI_SUCCESS;
+}
+
+void RunFirstWork() {
+  const SHELL_START_OPTIONS& Options = gShellCore.StartOptions;
+  const bool Startup = HasStartOption(Options, START_OPTION_STARTUP);
+  if (!Startup && Options.FileName != nullptr) {
+    // FIXME(#4): the file and its options run through RunCommandLine here,
+    // and with -exit its status becomes the exit code.
+    return;
+  }
+  if (HasStartOption(Options, START_OPTION_NO_STARTUP) && !Startup) return;
+  if (RunStartupCountdown(Options.StartupDelay, !HasStartOption(Options, START_OPTION_NO_CONSOLE_IN))) {
+    // FIXME(#8): startup.nsh is found and run by the script engine here.
+  }
+}
+
+void CleanUpShell(SHELL_RUN& Run) {
+  UnregisterControlKeys();
+  if (gShellCore.ExecutionBreak != nullptr) (void)gBS->CloseEvent(gShellCore.ExecutionBreak);
+  gShellCore.ExecutionBreak = nullptr;
+  FreeArguments(Run.Argv, Run.Argc);
+  FreeStartOptions(&gShellCore.StartOptions);
+  if (Run.CoreStrings != nullptr) RemoveStringPackages(Run.CoreStrings);
+  FreeEnvironment();
+}
+
+}  // namespace
 
 EFI_STATUS EFIAPI EfiMain(EFI_HANDLE ImageHandle, EFI_SYSTEM_TABLE* SystemTable) {
   BindFirmware(ImageHandle, SystemTable);
-  gST->ConOut->OutputString(gST->ConOut, u"UEFI Interactive Shell v2.2\r\n");
-  return EFI_SUCCESS;
+  InitializeShellLibrary();
+  ConstructCommandLibraries();
+  EFI_STATUS Status = gST->ConOut->ClearScreen(gST->ConOut);
+  if (EFI_ERROR(Status)) {
+    DestructCommandLibraries();
+    return Status;
+  }
+  SHELL_RUN Run;
+  Status = StartShell(Run);
+  if (!EFI_ERROR(Status)) {
+    RunFirstWork();
+    const SHELL_START_OPTIONS& Options = gShellCore.StartOptions;
+    // A failing file or startup.nsh is no reason to refuse the prompt.
+    if (!IsExitRequested() && !HasStartOption(Options, START_OPTION_NO_CONSOLE_IN) &&
+        !HasStartOption(Options, START_OPTION_EXIT)) {
+      RunPromptLoop();
+    }
+  }
+  CleanUpShell(Run);
+  DestructCommandLibraries();
+  return IsExitRequested() ? static_cast<EFI_STATUS>(GetExitCode()) : Status;
 }

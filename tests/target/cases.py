@@ -9,6 +9,9 @@ CASES = [
             ("expect", "UEFI Interactive Shell v2.2"),
             ("expect", "Tessel"),
             ("expect", "UEFI v2.100 (Das U-Boot, 0x20230100)"),
+            ("expect", "startup.nsh"),
+            ("send", "\x1b"),
+            ("expect", "Shell> "),
         ],
     },
 ]

@@ -1,0 +1,27 @@
+#include "shell/core/command_libraries.h"
+
+#include "shell/lib/command_library.h"
+
+namespace {
+
+// Level 2, level 1, level 3, driver1, acpiview, debug1 (with bcfg), install1,
+// network1: the first registration of a name wins, so the order decides
+// which library a shared command such as bcfg belongs to.
+constexpr const SHELL_COMMAND_LIBRARY* COMMAND_LIBRARIES[] = {
+    nullptr,  // FIXME(#9): level 2, level 1 and level 3 join as their commands land.
+};
+
+}  // namespace
+
+void ConstructCommandLibraries() {
+  for (const SHELL_COMMAND_LIBRARY* Library : COMMAND_LIBRARIES) {
+    if (Library != nullptr) (void)ConstructCommandLibrary(*Library);
+  }
+}
+
+void DestructCommandLibraries() {
+  for (const SHELL_COMMAND_LIBRARY* Library : COMMAND_LIBRARIES) {
+    if (Library != nullptr) DestructCommandLibrary(*Library);
+  }
+  FreeCommandRegistry();
+}

@@ -1,0 +1,42 @@
+#include "shell/core/core_strings.h"
+
+#include "platform/hii/string_package.h"
+
+namespace {
+
+constexpr EFI_GUID SHELL_CORE_PACKAGE_LIST_GUID = {
+    0x6b7e4a2f, 0x3c1d, 0x4f0a, {0x9e, 0x51, 0x2d, 0x8c, 0x47, 0xb3, 0x60, 0x15}};
+
+constexpr HII_STRING SHELL_CORE_STRINGS_EN[] = {
+    {STR_SHELL_PROMPT_CWD, u"%E%s\\> %N"},
+    {STR_SHELL_BAD_ARGUMENT, u"The argument '%B%s%N' is incorrect.\r\n"},
+    {STR_SHELL_PROMPT, u"%EShell> %N"},
+    {STR_SHELL_STARTUP_COUNTDOWN,
+     u"%NPress %HESC%N in %d seconds to skip %Estartup.nsh%N or any other key to continue."},
+    {STR_SHELL_PRESS_ENTER, u"%NPress ENTER to continue:%E"},
+    {STR_SHELL_PRESS_ENTER_OR_QUIT, u"%NPress ENTER to continue or 'Q' break:%E"},
+    {STR_SHELL_NOT_RECOGNIZED,
+     u"%N'%E%s%N' is not recognized as an internal or external command, operable program, or script file.\r\n"},
+    {STR_SHELL_CRLF, u"\r\n"},
+    {STR_SHELL_COMMAND_ERROR, u"%NCommand Error Status: %r\r\n"},
+    {STR_SHELL_SCRIPT_ERROR, u"%NScript Error Status: %r (line number %d)\r\n"},
+    {STR_SHELL_INVALID_MAPPING, u"%N'%B%s%N' is not a valid mapping.\r\n"},
+    {STR_SHELL_INVALID_PIPE, u"Invalid use of pipe (%B|%N).\r\n"},
+    {STR_SHELL_REDIRECT_FAILED, u"Unable to redirect file.\r\n"},
+    {STR_SHELL_REDUNDANT_REDIRECTION, u"Redundant redirection specified.\r\n"},
+    {STR_SHELL_BANNER_LEVEL, u"UEFI %s Shell v%d.%d\r\n"},
+    {STR_SHELL_BANNER_SUPPLIER, u"%s\r\n"},
+    {STR_SHELL_BANNER_FIRMWARE, u"UEFI v%d.%02d (%s, 0x%08x)\r\n"},
+    {STR_SHELL_NO_INPUT_EX, u"No SimpleTextInputEx was found. CTRL-based features are not usable.\r\n"},
+    {STR_SHELL_NOT_APPLICATION, u"The image is not an application.\r\n"},
+};
+
+constexpr HII_STRING_TABLE SHELL_CORE_TABLES[] = {
+    {"en-US", u"English", SHELL_CORE_STRINGS_EN, sizeof(SHELL_CORE_STRINGS_EN) / sizeof(SHELL_CORE_STRINGS_EN[0])},
+};
+
+}  // namespace
+
+EFI_STATUS AddShellCoreStrings(EFI_HII_HANDLE* Handle) {
+  return AddStringPackages(SHELL_CORE_PACKAGE_LIST_GUID, SHELL_CORE_TABLES, 1, Handle);
+}
