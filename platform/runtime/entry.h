@@ -5,4 +5,4 @@
 #include "platform/uefi/system_table.h"
 
 extern "C" __attribute__((visibility("default"))) EFI_STATUS EFIAPI EfiMain(EFI_HANDLE ImageHandle,
-                                                                           EFI_SYSTEM_TABLE* SystemTable);
+                                                                            EFI_SYSTEM_TABLE* SystemTable);

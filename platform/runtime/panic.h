@@ -3,7 +3,7 @@
 
 [[noreturn]] void Panic(const char* File, int Line, const char* What);
 
-#define RT_ASSERT(Condition) \
-  do {                       \
+#define RT_ASSERT(Condition)                                 \
+  do {                                                       \
     if (!(Condition)) Panic(__FILE__, __LINE__, #Condition); \
   } while (0)

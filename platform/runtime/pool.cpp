@@ -32,9 +32,7 @@ void* AllocateCopyPool(const void* Source, UINTN Size) {
   return Copy;
 }
 
-void CopyMem(void* Destination, const void* Source, UINTN Size) {
-  __builtin_memmove(Destination, Source, Size);
-}
+void CopyMem(void* Destination, const void* Source, UINTN Size) { __builtin_memmove(Destination, Source, Size); }
 
 void SetMem(void* Buffer, UINTN Size, UINT8 Value) { __builtin_memset(Buffer, Value, Size); }
 
@@ -45,6 +43,4 @@ void SecureZeroMem(void* Buffer, UINTN Size) {
   for (UINTN I = 0; I < Size; ++I) Bytes[I] = 0;
 }
 
-INTN CompareMem(const void* Left, const void* Right, UINTN Size) {
-  return __builtin_memcmp(Left, Right, Size);
-}
+INTN CompareMem(const void* Left, const void* Right, UINTN Size) { return __builtin_memcmp(Left, Right, Size); }

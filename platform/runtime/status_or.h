@@ -33,8 +33,8 @@ class [[nodiscard]] STATUS_OR {
 };
 
 // Propagates a failing EFI_STATUS from an expression that yields one.
-#define TRY_STATUS(Expression)                      \
-  do {                                              \
-    const EFI_STATUS TryStatus_ = (Expression);     \
-    if (EFI_ERROR(TryStatus_)) return TryStatus_;   \
+#define TRY_STATUS(Expression)                    \
+  do {                                            \
+    const EFI_STATUS TryStatus_ = (Expression);   \
+    if (EFI_ERROR(TryStatus_)) return TryStatus_; \
   } while (0)

@@ -60,9 +60,7 @@ CHAR16* StrnDup(const CHAR16* Source, UINTN Length) {
   return Copy;
 }
 
-CHAR16* StrDup(const CHAR16* Source) {
-  return Source == nullptr ? nullptr : StrnDup(Source, StrLen(Source));
-}
+CHAR16* StrDup(const CHAR16* Source) { return Source == nullptr ? nullptr : StrnDup(Source, StrLen(Source)); }
 
 UINTN AsciiStrLen(const CHAR8* String) {
   UINTN Length = 0;

@@ -11,7 +11,6 @@ void PrintBanner() {
   (void)PrintMessageAt(0, Row, nullptr, gShellCore.ShellHiiHandle, STR_SHELL_BANNER_LEVEL, SHELL_SUPPORT_LEVEL_NAME,
                        SHELL_MAJOR_VERSION, SHELL_MINOR_VERSION);
   (void)PrintMessageAt(-1, -1, nullptr, gShellCore.ShellHiiHandle, STR_SHELL_BANNER_SUPPLIER, SHELL_SUPPLIER);
-  (void)PrintMessageAt(-1, -1, nullptr, gShellCore.ShellHiiHandle, STR_SHELL_BANNER_FIRMWARE,
-                       gST->Hdr.Revision >> 16, gST->Hdr.Revision & 0xFFFF, gST->FirmwareVendor,
-                       gST->FirmwareRevision);
+  (void)PrintMessageAt(-1, -1, nullptr, gShellCore.ShellHiiHandle, STR_SHELL_BANNER_FIRMWARE, gST->Hdr.Revision >> 16,
+                       gST->Hdr.Revision & 0xFFFF, gST->FirmwareVendor, gST->FirmwareRevision);
 }

@@ -61,13 +61,9 @@ void UnregisterForms(EFI_SIMPLE_TEXT_INPUT_EX_PROTOCOL* InputEx, VOID* (&Handles
 
 }  // namespace
 
-EFI_STATUS RegisterBreakKeys() {
-  return RegisterForms(u'c', 0x0003, gShellCore.CtrlCNotifyHandles);
-}
+EFI_STATUS RegisterBreakKeys() { return RegisterForms(u'c', 0x0003, gShellCore.CtrlCNotifyHandles); }
 
-EFI_STATUS RegisterHaltKeys() {
-  return RegisterForms(u's', 0x0013, gShellCore.CtrlSNotifyHandles);
-}
+EFI_STATUS RegisterHaltKeys() { return RegisterForms(u's', 0x0013, gShellCore.CtrlSNotifyHandles); }
 
 void UnregisterControlKeys() {
   EFI_SIMPLE_TEXT_INPUT_EX_PROTOCOL* InputEx = OpenInputEx();

@@ -11,11 +11,16 @@ struct START_OPTION {
 };
 
 constexpr START_OPTION START_OPTION_TABLE[] = {
-    {u"-startup", START_OPTION_STARTUP},         {u"-nostartup", START_OPTION_NO_STARTUP},
-    {u"-noconsoleout", START_OPTION_NO_CONSOLE_OUT}, {u"-noconsolein", START_OPTION_NO_CONSOLE_IN},
-    {u"-nointerrupt", START_OPTION_NO_INTERRUPT}, {u"-nomap", START_OPTION_NO_MAP},
-    {u"-noversion", START_OPTION_NO_VERSION},     {u"-nonest", START_OPTION_NO_NEST},
-    {u"-delay", START_OPTION_DELAY},              {u"-exit", START_OPTION_EXIT},
+    {u"-startup", START_OPTION_STARTUP},
+    {u"-nostartup", START_OPTION_NO_STARTUP},
+    {u"-noconsoleout", START_OPTION_NO_CONSOLE_OUT},
+    {u"-noconsolein", START_OPTION_NO_CONSOLE_IN},
+    {u"-nointerrupt", START_OPTION_NO_INTERRUPT},
+    {u"-nomap", START_OPTION_NO_MAP},
+    {u"-noversion", START_OPTION_NO_VERSION},
+    {u"-nonest", START_OPTION_NO_NEST},
+    {u"-delay", START_OPTION_DELAY},
+    {u"-exit", START_OPTION_EXIT},
 };
 
 // A delay is plain decimal; anything else does not convert, so the argument is
@@ -59,7 +64,8 @@ EFI_STATUS ParseStartOptions(UINTN Argc, CHAR16* const* Argv, SHELL_START_OPTION
     }
     if (Match != nullptr) {
       Options->Flags |= Match->Flag;
-      if (Match->Flag == START_OPTION_DELAY && Index + 1 < Argc && ParseDelay(Argv[Index + 1], &Options->StartupDelay)) {
+      if (Match->Flag == START_OPTION_DELAY && Index + 1 < Argc &&
+          ParseDelay(Argv[Index + 1], &Options->StartupDelay)) {
         ++Index;
       }
       continue;

@@ -30,6 +30,5 @@ inline bool HasStartOption(const SHELL_START_OPTIONS& Options, UINT32 Flag) { re
 // EFI_INVALID_PARAMETER and *BadArgument pointing at it (not owned).
 // Out of memory: EFI_OUT_OF_RESOURCES. On failure the options hold nothing
 // that needs freeing.
-EFI_STATUS ParseStartOptions(UINTN Argc, CHAR16* const* Argv, SHELL_START_OPTIONS* Options,
-                             const CHAR16** BadArgument);
+EFI_STATUS ParseStartOptions(UINTN Argc, CHAR16* const* Argv, SHELL_START_OPTIONS* Options, const CHAR16** BadArgument);
 void FreeStartOptions(SHELL_START_OPTIONS* Options);

@@ -13,7 +13,8 @@ BOOLEAN RunStartupCountdown(UINTN Seconds, BOOLEAN PollKeys) {
   bool KeyRead = false;
   for (UINTN Left = Seconds; Left > 0 && !KeyRead; --Left) {
     // The line is rewritten in place each second.
-    (void)PrintMessageAt(0, gST->ConOut->Mode->CursorRow, nullptr, gShellCore.ShellHiiHandle, STR_SHELL_STARTUP_COUNTDOWN, static_cast<UINT32>(Left));
+    (void)PrintMessageAt(0, gST->ConOut->Mode->CursorRow, nullptr, gShellCore.ShellHiiHandle,
+                         STR_SHELL_STARTUP_COUNTDOWN, static_cast<UINT32>(Left));
     (void)gBS->Stall(1000000);
     if (PollKeys) KeyRead = !EFI_ERROR(gST->ConIn->ReadKeyStroke(gST->ConIn, &Key));
   }

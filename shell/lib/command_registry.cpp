@@ -83,8 +83,8 @@ SHELL_COMMAND_ENTRY* FindCommand(const CHAR16* Name) {
 EFI_SHELL_DYNAMIC_COMMAND_PROTOCOL* FindDynamicCommand(const CHAR16* Name) {
   UINTN Count = 0;
   EFI_HANDLE* Handles = nullptr;
-  if (EFI_ERROR(gBS->LocateHandleBuffer(ByProtocol, &EFI_SHELL_DYNAMIC_COMMAND_PROTOCOL::GUID, nullptr, &Count,
-                                        &Handles))) {
+  if (EFI_ERROR(
+          gBS->LocateHandleBuffer(ByProtocol, &EFI_SHELL_DYNAMIC_COMMAND_PROTOCOL::GUID, nullptr, &Count, &Handles))) {
     return nullptr;
   }
   POOL_PTR<EFI_HANDLE> Owner(Handles);

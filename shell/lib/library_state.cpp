@@ -62,8 +62,8 @@ CHAR8* ReadPlatformLang() {
 EFI_UNICODE_COLLATION_PROTOCOL* LocateCollationForPlatformLanguage() {
   UINTN Count = 0;
   EFI_HANDLE* Handles = nullptr;
-  if (EFI_ERROR(gBS->LocateHandleBuffer(ByProtocol, &EFI_UNICODE_COLLATION2_PROTOCOL::GUID, nullptr, &Count,
-                                        &Handles))) {
+  if (EFI_ERROR(
+          gBS->LocateHandleBuffer(ByProtocol, &EFI_UNICODE_COLLATION2_PROTOCOL::GUID, nullptr, &Count, &Handles))) {
     return nullptr;
   }
   POOL_PTR<EFI_HANDLE> HandleOwner(Handles);

@@ -1,7 +1,6 @@
 // Runs the system-test cases: each case starts an image in uefi-host on fresh
 // copies of its volume fixtures and compares the run with what the case expects.
 #include <gtest/gtest.h>
-
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -48,7 +47,8 @@ std::string ShellQuote(const std::string& Text) {
 // Files on a volume are compared as text: UCS-2 with a byte-order mark is
 // turned into UTF-8 so that the case file can hold it.
 std::string DecodeVolumeFile(const std::string& Bytes) {
-  if (Bytes.size() < 2 || static_cast<unsigned char>(Bytes[0]) != 0xFF || static_cast<unsigned char>(Bytes[1]) != 0xFE) {
+  if (Bytes.size() < 2 || static_cast<unsigned char>(Bytes[0]) != 0xFF ||
+      static_cast<unsigned char>(Bytes[1]) != 0xFE) {
     return Bytes;
   }
   std::string Text;
@@ -85,7 +85,7 @@ class SYSTEM_CASE : public ::testing::Test {
 
   void TestBody() override {
     const fs::path Work = fs::temp_directory_path() / ("tessel-system-" + std::to_string(getpid()) + "-" +
-                                                        std::to_string(reinterpret_cast<uintptr_t>(this)));
+                                                       std::to_string(reinterpret_cast<uintptr_t>(this)));
     fs::remove_all(Work);
     fs::create_directories(Work);
     std::vector<fs::path> Volumes;
@@ -118,8 +118,9 @@ class SYSTEM_CASE : public ::testing::Test {
     const std::string Transcript = WithoutCarriageReturns(ReadFile(Work / "transcript"));
     const std::string Where = Case_.SourceFile + ":" + std::to_string(Case_.SourceLine);
 
-    EXPECT_EQ(ExitCode, Case_.ExpectedExit) << Where << "\nstderr:\n" << ReadFile(Work / "stderr")
-                                            << "\ntranscript:\n" << Transcript;
+    EXPECT_EQ(ExitCode, Case_.ExpectedExit) << Where << "\nstderr:\n"
+                                            << ReadFile(Work / "stderr") << "\ntranscript:\n"
+                                            << Transcript;
     if (Case_.HasTranscript) {
       EXPECT_EQ(Transcript, Case_.Transcript) << Where;
     }

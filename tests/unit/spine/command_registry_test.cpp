@@ -1,3 +1,5 @@
+#include "shell/lib/command_registry.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -5,7 +7,6 @@
 
 #include "hostfw/testing/firmware_fixture.h"
 #include "platform/runtime/firmware.h"
-#include "shell/lib/command_registry.h"
 #include "shell/lib/library_state.h"
 
 namespace {

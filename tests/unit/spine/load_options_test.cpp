@@ -1,3 +1,5 @@
+#include "shell/core/load_options.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -6,7 +8,6 @@
 #include "platform/runtime/firmware.h"
 #include "platform/runtime/pool.h"
 #include "platform/uefi/global_variable.h"
-#include "shell/core/load_options.h"
 
 namespace {
 
@@ -23,8 +24,8 @@ class LOAD_OPTIONS_TEST : public FIRMWARE_TEST {
     return Result;
   }
   void SetShellOpt(const std::u16string& Value) {
-    ASSERT_EQ(gRT->SetVariable(u"ShellOpt", &SHELL_VARIABLE_GUID,
-                               EFI_VARIABLE_BOOTSERVICE_ACCESS, Value.size() * 2, Value.data()),
+    ASSERT_EQ(gRT->SetVariable(u"ShellOpt", &SHELL_VARIABLE_GUID, EFI_VARIABLE_BOOTSERVICE_ACCESS, Value.size() * 2,
+                               Value.data()),
               EFI_SUCCESS);
   }
 };

@@ -1,10 +1,11 @@
+#include "shell/core/start_options.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "hostfw/testing/firmware_fixture.h"
-#include "shell/core/start_options.h"
 #include "shell/lib/library_state.h"
 
 namespace {
@@ -33,17 +34,41 @@ TEST_F(START_OPTIONS_TEST, ParsesTheOptionTable) {
       {{u"Shell.efi"}, EFI_SUCCESS, 0, 5, u"(null)", u"(null)"},
       {{u"Shell.efi", u"-DELAY", u"2"}, EFI_SUCCESS, START_OPTION_DELAY, 2, u"(null)", u"(null)"},
       {{u"Shell.efi", u"-delay", u":7"}, EFI_SUCCESS, START_OPTION_DELAY, 7, u"(null)", u"(null)"},
-      {{u"Shell.efi", u"-delay", u"soon"}, EFI_SUCCESS, START_OPTION_DELAY | START_OPTION_NO_STARTUP, 5, u"soon",
+      {{u"Shell.efi", u"-delay", u"soon"},
+       EFI_SUCCESS,
+       START_OPTION_DELAY | START_OPTION_NO_STARTUP,
+       5,
+       u"soon",
        u"(null)"},
-      {{u"Shell.efi", u"-delay", u"3", u"-nointerrupt"}, EFI_SUCCESS, START_OPTION_DELAY | START_OPTION_NO_INTERRUPT, 0,
-       u"(null)", u"(null)"},
-      {{u"Shell.efi", u"-NoMap", u"-nostartup", u"-exit"}, EFI_SUCCESS,
-       START_OPTION_NO_MAP | START_OPTION_NO_STARTUP | START_OPTION_EXIT, 5, u"(null)", u"(null)"},
-      {{u"Shell.efi", u"script.nsh", u"a", u"b c"}, EFI_SUCCESS, START_OPTION_NO_STARTUP, 5, u"script.nsh",
+      {{u"Shell.efi", u"-delay", u"3", u"-nointerrupt"},
+       EFI_SUCCESS,
+       START_OPTION_DELAY | START_OPTION_NO_INTERRUPT,
+       0,
+       u"(null)",
+       u"(null)"},
+      {{u"Shell.efi", u"-NoMap", u"-nostartup", u"-exit"},
+       EFI_SUCCESS,
+       START_OPTION_NO_MAP | START_OPTION_NO_STARTUP | START_OPTION_EXIT,
+       5,
+       u"(null)",
+       u"(null)"},
+      {{u"Shell.efi", u"script.nsh", u"a", u"b c"},
+       EFI_SUCCESS,
+       START_OPTION_NO_STARTUP,
+       5,
+       u"script.nsh",
        u"a \"b c\""},
-      {{u"Shell.efi", u"my script.nsh", u"-nomap"}, EFI_SUCCESS, START_OPTION_NO_STARTUP, 5, u"\"my script.nsh\"",
+      {{u"Shell.efi", u"my script.nsh", u"-nomap"},
+       EFI_SUCCESS,
+       START_OPTION_NO_STARTUP,
+       5,
+       u"\"my script.nsh\"",
        u"-nomap"},
-      {{u"Shell.efi", u"-startup", u"x.nsh"}, EFI_SUCCESS, START_OPTION_STARTUP | START_OPTION_NO_STARTUP, 5, u"x.nsh",
+      {{u"Shell.efi", u"-startup", u"x.nsh"},
+       EFI_SUCCESS,
+       START_OPTION_STARTUP | START_OPTION_NO_STARTUP,
+       5,
+       u"x.nsh",
        u"(null)"},
       {{u"Shell.efi", u"-nomap", u"-x"}, EFI_INVALID_PARAMETER, 0, 5, u"(null)", u"(null)"},
   };
