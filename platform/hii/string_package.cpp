@@ -2,14 +2,16 @@
 
 #include "platform/runtime/pool.h"
 #include "platform/runtime/str16.h"
-#include "platform/uefi/protocols/hii.h"
 #include "platform/uefi/protocols/hii_database.h"
 
 namespace {
 
+// HII readers take string 1 of each package as the language's printable name.
 constexpr EFI_STRING_ID LANGUAGE_NAME_ID = 1;
 
-// Appends bytes at a running offset; a null Output only measures.
+// Appends bytes at a running offset; a null Output only measures, so one
+// routine both sizes and fills the list. Packages have no alignment, so every
+// record goes in by copying bytes.
 struct BYTE_WRITER {
   UINT8* Output;
   UINTN Offset;
@@ -20,6 +22,9 @@ struct BYTE_WRITER {
   }
   void PutByte(UINT8 Byte) { Put(&Byte, 1); }
   void PutString(const CHAR16* Text) { Put(Text, StrSize(Text)); }
+  void PutAt(UINTN At, const void* Bytes, UINTN Size) {
+    if (Output != nullptr) CopyMem(Output + At, Bytes, Size);
+  }
 };
 
 void WriteSkip(BYTE_WRITER& Writer, UINTN Count) {
@@ -36,7 +41,9 @@ void WriteSkip(BYTE_WRITER& Writer, UINTN Count) {
   }
 }
 
-bool IsAscending(const HII_STRING_TABLE& Table) {
+bool IsWellFormed(const HII_STRING_TABLE& Table) {
+  if (Table.Language == nullptr || Table.Language[0] == '\0' || Table.LanguageName == nullptr) return false;
+  if (Table.Count > 0 && Table.Strings == nullptr) return false;
   EFI_STRING_ID Previous = LANGUAGE_NAME_ID;
   for (UINTN I = 0; I < Table.Count; ++I) {
     if (Table.Strings[I].Id <= Previous || Table.Strings[I].Text == nullptr) return false;
@@ -45,11 +52,13 @@ bool IsAscending(const HII_STRING_TABLE& Table) {
   return true;
 }
 
-void WriteStringPackage(BYTE_WRITER& Writer, const HII_STRING_TABLE& Table) {
+// Returns the package's length.
+UINTN WriteStringPackage(BYTE_WRITER& Writer, const HII_STRING_TABLE& Table) {
   const UINTN Start = Writer.Offset;
   const UINTN LanguageSize = AsciiStrLen(Table.Language) + 1;
-  const UINT32 HeaderSize = static_cast<UINT32>(SIZE_OF_EFI_HII_STRING_PACKAGE_HDR + LanguageSize);
-  // The header's length is only known at the end: it is written twice.
+  const auto HeaderSize = static_cast<UINT32>(SIZE_OF_EFI_HII_STRING_PACKAGE_HDR + LanguageSize);
+  // The package length is known only at the end: the first four bytes are
+  // written again then.
   EFI_HII_STRING_PACKAGE_HDR Header = {};
   Header.HdrSize = HeaderSize;
   Header.StringInfoOffset = HeaderSize;
@@ -59,56 +68,71 @@ void WriteStringPackage(BYTE_WRITER& Writer, const HII_STRING_TABLE& Table) {
 
   Writer.PutByte(EFI_HII_SIBT_STRING_UCS2);
   Writer.PutString(Table.LanguageName);
-  EFI_STRING_ID Next = LANGUAGE_NAME_ID + 1;
+  UINTN Next = LANGUAGE_NAME_ID + 1;
   for (UINTN I = 0; I < Table.Count; ++I) {
     WriteSkip(Writer, Table.Strings[I].Id - Next);
     Writer.PutByte(EFI_HII_SIBT_STRING_UCS2);
     Writer.PutString(Table.Strings[I].Text);
-    Next = static_cast<EFI_STRING_ID>(Table.Strings[I].Id + 1);
+    Next = static_cast<UINTN>(Table.Strings[I].Id) + 1;
   }
   Writer.PutByte(EFI_HII_SIBT_END);
 
-  Header.Header.Set(static_cast<UINT32>(Writer.Offset - Start), EFI_HII_PACKAGE_STRINGS);
-  if (Writer.Output != nullptr) CopyMem(Writer.Output + Start, &Header, sizeof(Header.Header));
+  const UINTN Length = Writer.Offset - Start;
+  Header.Header.Set(static_cast<UINT32>(Length), EFI_HII_PACKAGE_STRINGS);
+  Writer.PutAt(Start, &Header.Header, sizeof(Header.Header));
+  return Length;
 }
 
-void WritePackageList(BYTE_WRITER& Writer, const EFI_GUID& Guid, const HII_STRING_TABLE* Tables, UINTN Count) {
+// False when a package does not fit its 24-bit length.
+bool WritePackageList(BYTE_WRITER& Writer, const EFI_GUID& Guid, const HII_STRING_TABLE* Tables, UINTN Count) {
   EFI_HII_PACKAGE_LIST_HEADER ListHeader = {Guid, 0};
   Writer.Put(&ListHeader, sizeof(ListHeader));
-  for (UINTN I = 0; I < Count; ++I) WriteStringPackage(Writer, Tables[I]);
+  for (UINTN I = 0; I < Count; ++I) {
+    if (WriteStringPackage(Writer, Tables[I]) > EFI_HII_PACKAGE_MAX_LENGTH) return false;
+  }
   EFI_HII_PACKAGE_HEADER End = {};
   End.Set(sizeof(End), EFI_HII_PACKAGE_END);
   Writer.Put(&End, sizeof(End));
+  if (Writer.Offset > 0xFFFFFFFFU) return false;
   ListHeader.PackageLength = static_cast<UINT32>(Writer.Offset);
-  if (Writer.Output != nullptr) CopyMem(Writer.Output, &ListHeader, sizeof(ListHeader));
+  Writer.PutAt(0, &ListHeader, sizeof(ListHeader));
+  return true;
 }
 
 }  // namespace
 
-VOID* BuildStringPackageList(const EFI_GUID& PackageListGuid, const HII_STRING_TABLE* Tables, UINTN TableCount) {
+EFI_STATUS BuildStringPackageList(const EFI_GUID& PackageListGuid, const HII_STRING_TABLE* Tables, UINTN TableCount,
+                                  EFI_HII_PACKAGE_LIST_HEADER** PackageList) {
+  if (PackageList == nullptr) return EFI_INVALID_PARAMETER;
+  *PackageList = nullptr;
+  if (TableCount > 0 && Tables == nullptr) return EFI_INVALID_PARAMETER;
   for (UINTN I = 0; I < TableCount; ++I) {
-    if (!IsAscending(Tables[I])) return nullptr;
+    if (!IsWellFormed(Tables[I])) return EFI_INVALID_PARAMETER;
   }
   BYTE_WRITER Measure = {nullptr, 0};
-  WritePackageList(Measure, PackageListGuid, Tables, TableCount);
+  if (!WritePackageList(Measure, PackageListGuid, Tables, TableCount)) return EFI_INVALID_PARAMETER;
   auto* Bytes = static_cast<UINT8*>(AllocatePool(Measure.Offset));
-  if (Bytes == nullptr) return nullptr;
+  if (Bytes == nullptr) return EFI_OUT_OF_RESOURCES;
   BYTE_WRITER Writer = {Bytes, 0};
-  WritePackageList(Writer, PackageListGuid, Tables, TableCount);
-  return Bytes;
+  (void)WritePackageList(Writer, PackageListGuid, Tables, TableCount);  // measured above: cannot fail
+  *PackageList = reinterpret_cast<EFI_HII_PACKAGE_LIST_HEADER*>(Bytes);
+  return EFI_SUCCESS;
 }
 
 EFI_STATUS AddStringPackages(const EFI_GUID& PackageListGuid, const HII_STRING_TABLE* Tables, UINTN TableCount,
                              EFI_HII_HANDLE* Handle) {
+  if (Handle == nullptr) return EFI_INVALID_PARAMETER;
   *Handle = nullptr;
   VOID* Interface = nullptr;
   EFI_STATUS Status = gBS->LocateProtocol(&EFI_HII_DATABASE_PROTOCOL::GUID, nullptr, &Interface);
   if (EFI_ERROR(Status)) return Status;
   auto* Database = static_cast<EFI_HII_DATABASE_PROTOCOL*>(Interface);
-  POOL_PTR<UINT8> List(static_cast<UINT8*>(BuildStringPackageList(PackageListGuid, Tables, TableCount)));
-  if (!List) return EFI_OUT_OF_RESOURCES;
-  return Database->NewPackageList(Database, reinterpret_cast<EFI_HII_PACKAGE_LIST_HEADER*>(List.Get()), nullptr,
-                                  Handle);
+  EFI_HII_PACKAGE_LIST_HEADER* Built = nullptr;
+  Status = BuildStringPackageList(PackageListGuid, Tables, TableCount, &Built);
+  if (EFI_ERROR(Status)) return Status;
+  // The database keeps its own copy of the list.
+  POOL_PTR<EFI_HII_PACKAGE_LIST_HEADER> List(Built);
+  return Database->NewPackageList(Database, List.Get(), nullptr, Handle);
 }
 
 void RemoveStringPackages(EFI_HII_HANDLE Handle) {

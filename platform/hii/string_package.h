@@ -1,17 +1,19 @@
 // String packages built at run time from an image's message tables, so that
 // the messages live in source as {number, text} rows and reach the firmware's
-// HII database as the standard package format (UEFI 2.10, 33.3.6).
+// HII database in the standard package format (UEFI 2.10, 33.3.6).
 #pragma once
 
-#include "platform/uefi/base.h"
+#include "platform/uefi/protocols/hii.h"
 
 struct HII_STRING {
   EFI_STRING_ID Id;
   const CHAR16* Text;
 };
 
-// One language of a package: its RFC 4646 code, the language's own name
-// (which becomes string 1) and the other strings in ascending order from 2.
+// One language of a package: its RFC 4646 code, the language's own name (which
+// becomes string 1, the one the package header names) and the other strings
+// in strictly ascending order from 2. Numbers missing from a table are gaps in
+// that language; GetString answers EFI_NOT_FOUND for them.
 struct HII_STRING_TABLE {
   const CHAR8* Language;
   const CHAR16* LanguageName;
@@ -19,13 +21,17 @@ struct HII_STRING_TABLE {
   UINTN Count;
 };
 
-// A package list holding one string package per table, in pool memory the
-// caller frees; nullptr when out of memory or when a table is not in
-// ascending order above 1.
-VOID* BuildStringPackageList(const EFI_GUID& PackageListGuid, const HII_STRING_TABLE* Tables, UINTN TableCount);
+// Builds a package list with one string package per table, then the end
+// package, in pool memory the caller frees. EFI_INVALID_PARAMETER for a table
+// without language or name, with a NULL text, with numbers not ascending from
+// 2, or for a package beyond the 24-bit package length; EFI_OUT_OF_RESOURCES.
+EFI_STATUS BuildStringPackageList(const EFI_GUID& PackageListGuid, const HII_STRING_TABLE* Tables, UINTN TableCount,
+                                  EFI_HII_PACKAGE_LIST_HEADER** PackageList);
 
-// Builds the list and adds it to the HII database. On U-Boot the string
-// protocol's NewString corrupts the heap; packages are the only safe way in.
+// Builds the list and adds it to the HII database; the caller removes it with
+// RemoveStringPackages. Strings go in only as whole packages: U-Boot's
+// NewString corrupts its heap, so this code never calls it.
 EFI_STATUS AddStringPackages(const EFI_GUID& PackageListGuid, const HII_STRING_TABLE* Tables, UINTN TableCount,
                              EFI_HII_HANDLE* Handle);
+// Does nothing for a NULL handle.
 void RemoveStringPackages(EFI_HII_HANDLE Handle);
