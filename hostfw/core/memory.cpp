@@ -1,0 +1,155 @@
+#include "hostfw/core/memory.h"
+
+#include <cstdlib>
+#include <cstring>
+
+namespace hostfw {
+namespace {
+
+// Real firmware pads its descriptors beyond the structure; callers must step by
+// DescriptorSize, and a larger stride here catches those that do not.
+constexpr UINTN DESCRIPTOR_SIZE = 48;
+
+// The synthetic RAM: 1 GiB at 1 GiB, as on an Arm virtual machine.
+constexpr uint64_t RAM_BASE = 0x40000000ULL;
+constexpr uint64_t RAM_PAGES = (1ULL << 30) / EFI_PAGE_SIZE;
+constexpr uint64_t FIRMWARE_CODE_PAGES = 512;
+constexpr uint64_t RUNTIME_CODE_PAGES = 256;
+constexpr uint64_t RUNTIME_DATA_PAGES = 256;
+constexpr uint64_t BOOT_DATA_BASE_PAGES = 1024;
+constexpr uint64_t UART_BASE = 0x09000000ULL;
+
+uint64_t PagesFor(uint64_t Bytes) { return (Bytes + EFI_PAGE_SIZE - 1) / EFI_PAGE_SIZE; }
+
+}  // namespace
+
+MEMORY::~MEMORY() {
+  for (auto& [Address, Block] : Pool) std::free(Address);
+  for (auto& [Address, Block] : PageBlocks) std::free(Block.Address);
+}
+
+bool MEMORY::IsValidAllocationType(EFI_MEMORY_TYPE Type) {
+  uint32_t Value = Type;
+  // OEM (0x70000000..0x7FFFFFFF) and OS vendor (0x80000000..) types are allowed.
+  if (Value >= 0x70000000U) return true;
+  if (Value >= EfiMaxMemoryType) return false;
+  return Type != EfiConventionalMemory && Type != EfiPersistentMemory && Type != EfiUnacceptedMemoryType;
+}
+
+void MEMORY::FailAllocation(uint64_t N) { FailAt = N == 0 ? 0 : Requests + N; }
+
+bool MEMORY::ShouldFail() {
+  ++Requests;
+  if (FailAt != 0 && Requests == FailAt) {
+    FailAt = 0;
+    return true;
+  }
+  return false;
+}
+
+EFI_STATUS MEMORY::AllocatePool(EFI_MEMORY_TYPE Type, UINTN Size, void** Buffer) {
+  if (Buffer == nullptr || !IsValidAllocationType(Type)) return EFI_INVALID_PARAMETER;
+  if (ShouldFail()) return EFI_OUT_OF_RESOURCES;
+  // Pool memory is 8-byte aligned (UEFI 2.10, 7.2.4); malloc gives 16.
+  void* Address = std::malloc(Size == 0 ? 1 : Size);
+  if (Address == nullptr) return EFI_OUT_OF_RESOURCES;
+  Pool[Address] = BLOCK{Address, Size, Type, NextSerial++, false};
+  PoolBytes += Size;
+  ++MapKey;
+  *Buffer = Address;
+  return EFI_SUCCESS;
+}
+
+EFI_STATUS MEMORY::FreePool(void* Buffer) {
+  auto It = Pool.find(Buffer);
+  if (It == Pool.end()) return EFI_INVALID_PARAMETER;
+  PoolBytes -= It->second.Size;
+  Pool.erase(It);
+  std::free(Buffer);
+  ++MapKey;
+  return EFI_SUCCESS;
+}
+
+EFI_STATUS MEMORY::AllocatePages(EFI_ALLOCATE_TYPE Type, EFI_MEMORY_TYPE MemoryType, UINTN Pages,
+                                 EFI_PHYSICAL_ADDRESS* Memory) {
+  if (Memory == nullptr || Type >= MaxAllocateType || !IsValidAllocationType(MemoryType))
+    return EFI_INVALID_PARAMETER;
+  if (Pages == 0 || Pages > (1ULL << 36) / EFI_PAGE_SIZE) return Pages == 0 ? EFI_INVALID_PARAMETER : EFI_OUT_OF_RESOURCES;
+  // The host cannot place memory at a chosen address.
+  if (Type == AllocateAddress) return EFI_NOT_FOUND;
+  if (ShouldFail()) return EFI_OUT_OF_RESOURCES;
+  void* Address = std::aligned_alloc(EFI_PAGE_SIZE, Pages * EFI_PAGE_SIZE);
+  if (Address == nullptr) return EFI_OUT_OF_RESOURCES;
+  auto Physical = reinterpret_cast<EFI_PHYSICAL_ADDRESS>(Address);
+  if (Type == AllocateMaxAddress && Physical + Pages * EFI_PAGE_SIZE - 1 > *Memory) {
+    std::free(Address);
+    return EFI_NOT_FOUND;
+  }
+  PageBlocks[Physical] = BLOCK{Address, Pages * EFI_PAGE_SIZE, MemoryType, NextSerial++, true};
+  ++MapKey;
+  *Memory = Physical;
+  return EFI_SUCCESS;
+}
+
+EFI_STATUS MEMORY::FreePages(EFI_PHYSICAL_ADDRESS Memory, UINTN Pages) {
+  if ((Memory & (EFI_PAGE_SIZE - 1)) != 0) return EFI_INVALID_PARAMETER;
+  auto It = PageBlocks.find(Memory);
+  if (It == PageBlocks.end()) return EFI_NOT_FOUND;
+  if (It->second.Size != Pages * EFI_PAGE_SIZE) return EFI_INVALID_PARAMETER;
+  std::free(It->second.Address);
+  PageBlocks.erase(It);
+  ++MapKey;
+  return EFI_SUCCESS;
+}
+
+EFI_STATUS MEMORY::GetMemoryMap(UINTN* MapSize, EFI_MEMORY_DESCRIPTOR* Map, UINTN* Key, UINTN* DescriptorSize,
+                                UINT32* DescriptorVersion) {
+  if (MapSize == nullptr) return EFI_INVALID_PARAMETER;
+
+  std::vector<EFI_MEMORY_DESCRIPTOR> List;
+  auto Add = [&List](uint32_t Type, uint64_t Start, uint64_t Pages, uint64_t Attribute) {
+    if (Pages != 0) List.push_back(EFI_MEMORY_DESCRIPTOR{Type, Start, 0, Pages, Attribute});
+  };
+  constexpr uint64_t RAM_ATTRIBUTES = EFI_MEMORY_UC | EFI_MEMORY_WC | EFI_MEMORY_WT | EFI_MEMORY_WB;
+  Add(EfiMemoryMappedIO, UART_BASE, 1, EFI_MEMORY_UC | EFI_MEMORY_RUNTIME);
+  uint64_t Next = RAM_BASE;
+  auto Take = [&](uint32_t Type, uint64_t Pages, uint64_t Extra) {
+    Add(Type, Next, Pages, RAM_ATTRIBUTES | Extra);
+    Next += Pages * EFI_PAGE_SIZE;
+  };
+  Take(EfiBootServicesCode, FIRMWARE_CODE_PAGES, 0);
+  Take(EfiRuntimeServicesCode, RUNTIME_CODE_PAGES, EFI_MEMORY_RUNTIME);
+  Take(EfiRuntimeServicesData, RUNTIME_DATA_PAGES, EFI_MEMORY_RUNTIME);
+  Take(EfiBootServicesData, BOOT_DATA_BASE_PAGES + PagesFor(PoolBytes), 0);
+  Take(EfiLoaderCode, PagesFor(ImageBytes), 0);
+  uint64_t Used = (Next - RAM_BASE) / EFI_PAGE_SIZE;
+  Take(EfiConventionalMemory, Used < RAM_PAGES ? RAM_PAGES - Used : 0, 0);
+  // Page allocations are real host memory; they are listed where they are.
+  for (const auto& [Address, Block] : PageBlocks) Add(Block.Type, Address, Block.Size / EFI_PAGE_SIZE, RAM_ATTRIBUTES);
+
+  UINTN Needed = List.size() * DESCRIPTOR_SIZE;
+  if (DescriptorSize != nullptr) *DescriptorSize = DESCRIPTOR_SIZE;
+  if (DescriptorVersion != nullptr) *DescriptorVersion = EFI_MEMORY_DESCRIPTOR_VERSION;
+  if (*MapSize < Needed) {
+    *MapSize = Needed;
+    return EFI_BUFFER_TOO_SMALL;
+  }
+  if (Map == nullptr) return EFI_INVALID_PARAMETER;
+  std::memset(Map, 0, Needed);
+  auto* Out = reinterpret_cast<uint8_t*>(Map);
+  for (size_t I = 0; I < List.size(); ++I) std::memcpy(Out + I * DESCRIPTOR_SIZE, &List[I], sizeof(List[I]));
+  *MapSize = Needed;
+  if (Key != nullptr) *Key = MapKey;
+  return EFI_SUCCESS;
+}
+
+std::vector<MEMORY::BLOCK> MEMORY::LiveSince(uint64_t Serial) const {
+  std::vector<BLOCK> Result;
+  for (const auto& [Address, Block] : Pool)
+    if (Block.Serial >= Serial) Result.push_back(Block);
+  for (const auto& [Address, Block] : PageBlocks)
+    if (Block.Serial >= Serial) Result.push_back(Block);
+  return Result;
+}
+
+}  // namespace hostfw

@@ -1,0 +1,149 @@
+#include "hostfw/core/run_options.h"
+
+#include <cstdlib>
+
+#include "hostfw/core/host_services.h"
+#include "hostfw/core/rtc.h"
+
+namespace hostfw {
+
+bool ParseRunOptions(const std::vector<std::string>& Args, RUN_OPTIONS& Options, std::string& Error) {
+  size_t I = 0;
+  auto Value = [&](const std::string& Name, std::string& Out) {
+    if (I + 1 >= Args.size()) {
+      Error = Name + " needs a value";
+      return false;
+    }
+    Out = Args[++I];
+    return true;
+  };
+  for (; I < Args.size(); ++I) {
+    const std::string& A = Args[I];
+    std::string V;
+    if (A == "--") {
+      ++I;
+      break;
+    }
+    if (A.size() < 2 || A[0] != '-' || A[1] != '-') break;
+    if (A == "--help") {
+      Options.Help = true;
+    } else if (A == "--fs") {
+      if (!Value(A, V)) return false;
+      Options.Volumes.push_back(V);
+    } else if (A == "--disk") {
+      if (!Value(A, V)) return false;
+      Options.Disks.push_back(V);
+    } else if (A == "--vars") {
+      if (!Value(A, Options.VariableFile)) return false;
+    } else if (A == "--screen") {
+      if (!Value(A, Options.Screen)) return false;
+    } else if (A == "--keys") {
+      if (!Value(A, V)) return false;
+      Options.KeysText = V;
+    } else if (A == "--keys-file") {
+      if (!Value(A, V)) return false;
+      Options.KeysFile = V;
+    } else if (A == "--transcript") {
+      if (!Value(A, Options.TranscriptPath)) return false;
+    } else if (A == "--screen-dump") {
+      if (!Value(A, Options.ScreenDumpPath)) return false;
+    } else if (A == "--virtual-time") {
+      Options.VirtualTime = true;
+    } else if (A == "--real-time") {
+      Options.VirtualTime = false;
+    } else if (A == "--time") {
+      if (!Value(A, V)) return false;
+      Options.StartTime = RTC::ParseTime(V);
+      if (!Options.StartTime) {
+        Error = "--time wants YYYY-MM-DDTHH:MM:SS, not '" + V + "'";
+        return false;
+      }
+    } else if (A == "--fail-alloc") {
+      if (!Value(A, V)) return false;
+      char* End = nullptr;
+      unsigned long long N = std::strtoull(V.c_str(), &End, 10);
+      if (V.empty() || *End != '\0' || N == 0) {
+        Error = "--fail-alloc wants a number from 1 up, not '" + V + "'";
+        return false;
+      }
+      Options.FailAllocationAt = N;
+    } else {
+      Error = "unknown option " + A;
+      return false;
+    }
+  }
+  if (Options.Help) return true;
+  if (I >= Args.size()) {
+    Error = "no image given";
+    return false;
+  }
+  Options.Image = Args[I++];
+  Options.Arguments.assign(Args.begin() + static_cast<long>(I), Args.end());
+  return true;
+}
+
+std::string JoinLoadOptions(const std::vector<std::string>& Arguments) {
+  std::string Line;
+  for (const std::string& A : Arguments) {
+    if (!Line.empty()) Line.push_back(' ');
+    bool Quote = A.empty() || A.find_first_of(" \t\"") != std::string::npos;
+    if (!Quote) {
+      Line += A;
+      continue;
+    }
+    Line.push_back('"');
+    for (char C : A) {
+      if (C == '"' || C == '^') Line.push_back('^');
+      Line.push_back(C);
+    }
+    Line.push_back('"');
+  }
+  return Line;
+}
+
+const char* RunUsage() {
+  return "usage: uefi-host [options] IMAGE [image arguments...]\n"
+         "\n"
+         "Starts IMAGE, a host UEFI image (an ELF shared object named *.efi), in a\n"
+         "small UEFI firmware. The image arguments, joined by spaces (quoted with \"\n"
+         "when they hold blanks or quotes, ^ escaping \" and ^ inside), are its\n"
+         "LoadOptions, exactly and nothing else, as U-Boot passes them.\n"
+         "\n"
+         "options:\n"
+         "  --fs DIR[,OPT...]  a volume over a host directory (repeatable; see below)\n"
+         "  --disk IMG[,ro]    Block I/O over a raw file of 512-byte blocks (repeatable)\n"
+         "  --vars FILE        keep non-volatile variables in FILE (read at start,\n"
+         "                     rewritten after every change)\n"
+         "  --screen COLSxROWS the console's text mode (default 80x25)\n"
+         "  --keys TEXT        type these keys (see the key syntax below)\n"
+         "  --keys-file FILE   type the keys in FILE\n"
+         "  --transcript FILE  write everything printed to the console to FILE (UTF-8)\n"
+         "  --screen-dump FILE write the final screen to FILE when the run ends\n"
+         "  --virtual-time     time moves only when the firmware waits (default with\n"
+         "                     --keys or --keys-file): stalls and timers cost no time\n"
+         "  --real-time        time is the host's (default otherwise)\n"
+         "  --time YYYY-MM-DDTHH:MM:SS\n"
+         "                     what GetTime shows at start (virtual-time default:\n"
+         "                     2025-01-01T00:00:00; real time: the host's clock)\n"
+         "  --fail-alloc N     the Nth pool or page allocation fails\n"
+         "                     (EFI_OUT_OF_RESOURCES)\n"
+         "  --help             this text\n"
+         "\n"
+         "The image's device path is its volume and file path when IMAGE lies inside\n"
+         "a --fs directory (the first that holds it), and otherwise a memory-mapped\n"
+         "path MemoryMapped(0x1,0x50000000,...) on no volume.\n"
+         "\n"
+         "exit status:\n"
+         "  0..255  the low 8 bits of the image's return status; a status other than\n"
+         "          EFI_SUCCESS is also printed in full on standard error\n"
+         "  124     the image called ResetSystem (reported on standard error)\n"
+         "  125     the image waited for input that can never come: the scripted\n"
+         "          keys were used up and no timer could end the wait\n"
+         "  126     uefi-host could not start: a bad option, or IMAGE could not be\n"
+         "          loaded\n";
+}
+
+static_assert(HOST_EXIT_RESET == 124 && HOST_EXIT_INPUT_EXHAUSTED == 125 && HOST_EXIT_USAGE == 126,
+              "RunUsage() documents these codes");
+
+}  // namespace hostfw

@@ -1,0 +1,39 @@
+// The command line of uefi-host, parsed, and the load options it hands the
+// image.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace hostfw {
+
+struct RUN_OPTIONS {
+  std::vector<std::string> Volumes;  // --fs specs, in order
+  std::vector<std::string> Disks;    // --disk specs, in order
+  std::string VariableFile;
+  std::string Screen;
+  std::optional<std::string> KeysText;
+  std::optional<std::string> KeysFile;
+  std::string TranscriptPath;
+  std::string ScreenDumpPath;
+  std::optional<bool> VirtualTime;  // absent: virtual exactly when keys are scripted
+  std::optional<int64_t> StartTime;
+  uint64_t FailAllocationAt = 0;
+  bool Help = false;
+  std::string Image;
+  std::vector<std::string> Arguments;
+};
+
+// False with Error set for an unknown option, a missing value or a bad one.
+bool ParseRunOptions(const std::vector<std::string>& Args, RUN_OPTIONS& Options, std::string& Error);
+
+// The arguments as one line, each separated by a space; one that is empty or
+// holds a space, a tab or a double quote is quoted, with its quotes and
+// carets escaped by '^' (the UEFI Shell's escape character).
+std::string JoinLoadOptions(const std::vector<std::string>& Arguments);
+
+const char* RunUsage();
+
+}  // namespace hostfw
