@@ -5,6 +5,7 @@
 #include "platform/runtime/status_or.h"
 #include "platform/runtime/str16.h"
 #include "platform/uefi/global_variable.h"
+#include "shell/core/core_state.h"
 #include "shell/core/environment_entry.h"
 #include "shell/core/variable_replace.h"
 #include "shell/core/variable_text.h"
@@ -12,7 +13,6 @@
 namespace {
 
 constinit LIST_ENTRY gEnvironmentList = {&gEnvironmentList, &gEnvironmentList};
-constinit BOOLEAN gNoNestingWritable = FALSE;
 
 UINT32 AttributesFor(BOOLEAN Volatile) {
   return Volatile ? EFI_VARIABLE_BOOTSERVICE_ACCESS : EFI_VARIABLE_NON_VOLATILE | EFI_VARIABLE_BOOTSERVICE_ACCESS;
@@ -26,12 +26,13 @@ EFI_STATUS DeleteValue(const CHAR16* Name) { return gRT->SetVariable(Name, &SHEL
 
 // The names the shell itself keeps current; SetEnv may not change them.
 BOOLEAN IsProtectedName(const CHAR16* Name) {
-  static constexpr const CHAR16* PROTECTED_NAMES[] = {u"cwd",        u"lasterror",        u"profiles",
-                                                      u"uefishellsupport", u"uefishellversion", u"uefiversion"};
+  static constexpr const CHAR16* PROTECTED_NAMES[] = {
+      u"cwd", u"lasterror", u"profiles", u"uefishellsupport", u"uefishellversion", u"uefiversion"};
   for (const CHAR16* Protected : PROTECTED_NAMES) {
     if (StrCmp(Name, Protected) == 0) return TRUE;
   }
-  return StrCmp(Name, u"nonesting") == 0 && !gNoNestingWritable;
+  // "-nonest" hands the choice of nesting to the user.
+  return StrCmp(Name, u"nonesting") == 0 && !HasStartOption(gShellCore.StartOptions, START_OPTION_NO_NEST);
 }
 
 EFI_STATUS ReloadMirror() {
@@ -71,8 +72,6 @@ const LIST_ENTRY* GetEnvironmentList() { return &gEnvironmentList; }
 EFI_STATUS InitializeEnvironment() { return ReloadMirror(); }
 
 void FreeEnvironment() { FreeEnvironmentList(&gEnvironmentList); }
-
-void AllowNoNestingChanges(BOOLEAN Allowed) { gNoNestingWritable = Allowed; }
 
 CHAR16* GetEnvEx(const CHAR16* Name, UINT32* Attributes) {
   if (Name == nullptr) return NameList();
@@ -118,7 +117,8 @@ EFI_STATUS SetEnvInternal(const CHAR16* Name, const CHAR16* Value, BOOLEAN Volat
     NewEntry = NewEnvEntry(Name, Value, Attributes);
     if (NewEntry == nullptr) return EFI_OUT_OF_RESOURCES;
   }
-  const EFI_STATUS Status = ReplaceVariable(Name, &SHELL_VARIABLE_GUID, Attributes, StrLen(Value) * sizeof(CHAR16), Value);
+  const EFI_STATUS Status =
+      ReplaceVariable(Name, &SHELL_VARIABLE_GUID, Attributes, StrLen(Value) * sizeof(CHAR16), Value);
   if (EFI_ERROR(Status)) {
     FreeEnvEntry(NewEntry);
     return Status;

@@ -9,8 +9,8 @@
 
 struct ENV_VAR_ENTRY {
   LIST_ENTRY Link;
-  CHAR16* Name;        // owned
-  CHAR16* Value;       // owned, terminated
+  CHAR16* Name;   // owned
+  CHAR16* Value;  // owned, terminated
   UINT32 Attributes;
 };
 
@@ -21,16 +21,14 @@ const LIST_ENTRY* GetEnvironmentList();
 EFI_STATUS InitializeEnvironment();
 void FreeEnvironment();
 
-// "-nonest" on the shell's command line makes "nonesting" writable by SetEnv.
-void AllowNoNestingChanges(BOOLEAN Allowed);
-
 // A new copy of the value (the caller frees it; the protocol layer records it
 // in the buffers-to-free list), or NULL when absent or out of memory. Without a
 // name: every mirrored name, each terminated, then one more NUL.
 CHAR16* GetEnvEx(const CHAR16* Name, UINT32* Attributes);
 inline CHAR16* GetEnv(const CHAR16* Name) { return GetEnvEx(Name, nullptr); }
 
-// The protocol's setter: refuses the names the shell owns.
+// The protocol's setter: refuses the names the shell owns ("nonesting" too,
+// unless the shell was started with "-nonest").
 EFI_STATUS SetEnv(const CHAR16* Name, const CHAR16* Value, BOOLEAN Volatile);
 // The shell's own setter. An empty or NULL value deletes the variable. A failed
 // write keeps the old value in the store and in the mirror.

@@ -6,16 +6,15 @@
 
 EFI_STATUS ReplaceText(const CHAR16* Source, CHAR16* Destination, UINTN DestinationSize, const CHAR16* Search,
                        const CHAR16* Replacement, BOOLEAN HonourEscape) {
-  if (Source == nullptr || Destination == nullptr || Search == nullptr || Replacement == nullptr ||
-      Search[0] == 0 || Source[0] == 0 || DestinationSize < sizeof(CHAR16)) {
+  if (Source == nullptr || Destination == nullptr || Search == nullptr || Replacement == nullptr || Search[0] == 0 ||
+      Source[0] == 0 || DestinationSize < sizeof(CHAR16)) {
     return EFI_INVALID_PARAMETER;
   }
   // A source that shares memory with the destination is copied first.
   const UINTN SourceSize = StrSize(Source);
   const auto* SourceBytes = reinterpret_cast<const UINT8*>(Source);
   const auto* DestinationBytes = reinterpret_cast<const UINT8*>(Destination);
-  const bool Overlaps =
-      SourceBytes < DestinationBytes + DestinationSize && DestinationBytes < SourceBytes + SourceSize;
+  const bool Overlaps = SourceBytes < DestinationBytes + DestinationSize && DestinationBytes < SourceBytes + SourceSize;
   POOL_PTR<CHAR16> Copy;
   if (Overlaps) {
     Copy.Reset(static_cast<CHAR16*>(AllocateCopyPool(Source, SourceSize)));

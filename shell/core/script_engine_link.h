@@ -16,8 +16,7 @@ struct SCRIPT_ENGINE_LINK {
   // The running script's substitutions in order, from Index 0; FALSE past the last.
   BOOLEAN (*GetSubstitution)(UINTN Index, const CHAR16** Pattern, const CHAR16** Replacement);
   // Runs the script at Path; CommandLine is the whole line that named it.
-  EFI_STATUS (*ExecuteScript)(const CHAR16* Path, const CHAR16* CommandLine,
-                              EFI_SHELL_PARAMETERS_PROTOCOL* Parameters);
+  EFI_STATUS (*ExecuteScript)(const CHAR16* Path, const CHAR16* CommandLine, EFI_SHELL_PARAMETERS_PROTOCOL* Parameters);
 };
 
 // The link is not copied: it must outlive every later command line.

@@ -1,0 +1,196 @@
+#include "shell/core/execute.h"
+
+#include "platform/runtime/firmware.h"
+#include "platform/runtime/pool.h"
+#include "platform/runtime/str16.h"
+#include "platform/uefi/protocols/shell.h"
+#include "platform/uefi/protocols/shell_parameters.h"
+#include "platform/uefi/protocols/shell_status.h"
+#include "shell/core/classify_command_word.h"
+#include "shell/core/command_line_expand.h"
+#include "shell/core/command_line_search.h"
+#include "shell/core/command_line_split.h"
+#include "shell/core/core_state.h"
+#include "shell/core/core_strings.h"
+#include "shell/core/environment.h"
+#include "shell/core/find_file.h"
+#include "shell/core/last_error.h"
+#include "shell/core/qualify_path.h"
+#include "shell/core/redirection_link.h"
+#include "shell/core/run_image.h"
+#include "shell/core/run_internal_command.h"
+#include "shell/core/script_engine_link.h"
+#include "shell/lib/library_state.h"
+#include "shell/lib/print.h"
+
+namespace {
+
+void PrintCoreMessage(SHELL_CORE_STRING Message) {
+  (void)PrintMessageAt(-1, -1, nullptr, gShellCore.ShellHiiHandle, Message);
+}
+
+void PrintCoreMessage(SHELL_CORE_STRING Message, const CHAR16* Text) {
+  (void)PrintMessageAt(-1, -1, nullptr, gShellCore.ShellHiiHandle, Message, Text);
+}
+
+void ReportNotRecognized(const CHAR16* Word) {
+  PrintCoreMessage(STR_SHELL_NOT_RECOGNIZED, Word);
+  (void)RecordLastError(SHELL_NOT_FOUND);
+}
+
+// The error summary of a line: with the line number when a script runs it.
+void ReportLineStatus(EFI_STATUS Status) {
+  if (!EFI_ERROR(Status)) return;
+  const UINTN LineNumber = CurrentScriptLineNumber();
+  if (IsScriptRunning() && LineNumber != 0) {
+    (void)PrintMessageAt(-1, -1, nullptr, gShellCore.ShellHiiHandle, STR_SHELL_SCRIPT_ERROR, Status, LineNumber);
+  } else {
+    (void)PrintMessageAt(-1, -1, nullptr, gShellCore.ShellHiiHandle, STR_SHELL_COMMAND_ERROR, Status);
+  }
+}
+
+// The first word as typed, for the message about a word that cannot be
+// extracted (an unterminated quote).
+CHAR16* RawFirstWord(const CHAR16* Line) {
+  while (*Line == u' ') ++Line;
+  const CHAR16* End = StrChr(Line, u' ');
+  return End != nullptr ? StrnDup(Line, static_cast<UINTN>(End - Line)) : StrDup(Line);
+}
+
+EFI_STATUS ChangeFileSystem(const CHAR16* Word) {
+  const EFI_STATUS Status = gEfiShellProtocol != nullptr ? gEfiShellProtocol->SetCurDir(nullptr, Word) : EFI_NOT_FOUND;
+  if (EFI_ERROR(Status)) PrintCoreMessage(STR_SHELL_INVALID_MAPPING, Word);
+  return Status;
+}
+
+CHAR16* ResolveFile(const CHAR16* Word) {
+  if (StrChr(Word, u':') != nullptr && IsExistingFile(Word)) return StrDup(Word);
+  return FindFileWithExtensions(Word, DEFAULT_COMMAND_EXTENSIONS);
+}
+
+EFI_STATUS RunApplication(const CHAR16* Path, const CHAR16* Line, UINT64* CommandStatus) {
+  EFI_DEVICE_PATH_PROTOCOL* DevicePath =
+      gEfiShellProtocol != nullptr ? gEfiShellProtocol->GetDevicePathFromFilePath(Path) : nullptr;
+  if (DevicePath == nullptr) return EFI_OUT_OF_RESOURCES;
+  EFI_STATUS ExitStatus = EFI_SUCCESS;
+  const EFI_STATUS RunStatus = RunImage(gImageHandle, DevicePath, Line, nullptr, &ExitStatus);
+  FreePool(DevicePath);
+  const EFI_STATUS Status = EFI_ERROR(RunStatus) ? RunStatus : ExitStatus;
+  const UINT64 Truncated = Status & 0xFFFFFFFFULL;
+  if (CommandStatus != nullptr) *CommandStatus = Truncated;
+  (void)RecordLastError(Truncated);
+  return Status;
+}
+
+EFI_STATUS RunScriptFile(const CHAR16* Path, const CHAR16* Line, EFI_SHELL_PARAMETERS_PROTOCOL* Parameters) {
+  const SCRIPT_ENGINE_LINK* Engine = GetScriptEngineLink();
+  // Without the script engine a script is found but cannot be run.
+  if (Engine == nullptr) return EFI_UNSUPPORTED;
+  POOL_PTR<CHAR16> Qualified(QualifyPath(Path));
+  return Engine->ExecuteScript(Qualified ? Qualified.Get() : Path, Line, Parameters);
+}
+
+EFI_STATUS RunClassified(COMMAND_WORD_KIND Kind, const CHAR16* Word, CHAR16* Line,
+                         EFI_SHELL_PARAMETERS_PROTOCOL* Parameters, UINT64* CommandStatus) {
+  if (Kind == COMMAND_WORD_INTERNAL) return RunInternalCommand(Line, Parameters, CommandStatus);
+  POOL_PTR<CHAR16> Path(ResolveFile(Word));
+  if (!Path) return EFI_NOT_FOUND;
+  if (Kind == COMMAND_WORD_APPLICATION) return RunApplication(Path.Get(), Line, CommandStatus);
+  return RunScriptFile(Path.Get(), Line, Parameters);
+}
+
+EFI_STATUS RunWithRedirections(COMMAND_WORD_KIND Kind, const CHAR16* Word, CHAR16* Line, UINT64* CommandStatus) {
+  EFI_SHELL_PARAMETERS_PROTOCOL* Parameters = gEfiShellParametersProtocol;
+  if (Parameters == nullptr) return EFI_INVALID_PARAMETER;
+  STANDARD_HANDLES Saved;
+  SaveStandardHandles(Parameters, &Saved);
+  const REDIRECTION_LINK* Redirection = GetRedirectionLink();
+  if (Redirection != nullptr) {
+    EFI_STATUS Status = Redirection->ApplyRedirections(Line, Parameters, &Saved);
+    if (!EFI_ERROR(Status) && (gST->ConIn == nullptr || gST->ConOut == nullptr)) {
+      Redirection->CloseRedirections(Parameters, &Saved);
+      Status = EFI_OUT_OF_RESOURCES;
+    }
+    if (EFI_ERROR(Status)) {
+      RestoreStandardHandles(Parameters, &Saved);
+      PrintCoreMessage(Status == EFI_NOT_FOUND ? STR_SHELL_REDUNDANT_REDIRECTION : STR_SHELL_REDIRECT_FAILED);
+      return Status;
+    }
+    TrimBlanks(Line);
+  }
+  const EFI_STATUS Status = RunClassified(Kind, Word, Line, Parameters, CommandStatus);
+  if (Redirection != nullptr) Redirection->CloseRedirections(Parameters, &Saved);
+  RestoreStandardHandles(Parameters, &Saved);
+  return Status;
+}
+
+// A current directory whose volume or folder went away is forgotten, so that
+// the prompt stops naming it.
+void ForgetVanishedDirectory() {
+  POOL_PTR<CHAR16> Cwd(GetEnv(u"cwd"));
+  if (!Cwd || gEfiShellProtocol == nullptr) return;
+  SHELL_FILE_HANDLE Handle = nullptr;
+  if (!EFI_ERROR(gEfiShellProtocol->OpenFileByName(Cwd.Get(), &Handle, EFI_FILE_MODE_READ))) {
+    (void)gEfiShellProtocol->CloseFile(Handle);
+    return;
+  }
+  (void)SetEnvInternal(u"cwd", nullptr, TRUE);
+}
+
+}  // namespace
+
+EFI_STATUS RunExpandedCommandLine(const CHAR16* ExpandedLine, UINT64* CommandStatus) {
+  if (ExpandedLine == nullptr || ExpandedLine[0] == 0) return EFI_SUCCESS;
+  POOL_PTR<CHAR16> Line(StrDup(ExpandedLine));
+  POOL_PTR<CHAR16> Word(static_cast<CHAR16*>(AllocatePool(StrSize(ExpandedLine))));
+  if (!Line || !Word) return EFI_OUT_OF_RESOURCES;
+
+  const CHAR16* Cursor = Line.Get();
+  if (EFI_ERROR(GetNextArgument(&Cursor, Word.Get(), StrSize(ExpandedLine), TRUE))) {
+    POOL_PTR<CHAR16> Raw(RawFirstWord(Line.Get()));
+    ReportNotRecognized(Raw ? Raw.Get() : Line.Get());
+    return EFI_SUCCESS;
+  }
+  const COMMAND_WORD_KIND Kind = ClassifyCommandWord(Word.Get());
+  if (Kind == COMMAND_WORD_FILE_SYSTEM_CHANGE) return ChangeFileSystem(Word.Get());
+  if (Kind == COMMAND_WORD_NOT_FOUND) {
+    ReportNotRecognized(Word.Get());
+    return EFI_SUCCESS;
+  }
+  const EFI_STATUS Status = RunWithRedirections(Kind, Word.Get(), Line.Get(), CommandStatus);
+  ReportLineStatus(Status);
+  return Status;
+}
+
+EFI_STATUS RunCommandLine(const CHAR16* CommandLine, UINT64* CommandStatus) {
+  if (CommandLine == nullptr || CommandLine[0] == 0) return EFI_SUCCESS;
+  CHAR16* Line = StrDup(CommandLine);
+  if (Line == nullptr) return EFI_OUT_OF_RESOURCES;
+  TrimBlanks(Line);
+  CutComment(Line);
+  TrimBlanks(Line);
+  if (Line[0] == 0) {
+    FreePool(Line);
+    return EFI_SUCCESS;
+  }
+  EFI_STATUS Status = ExpandCommandLine(&Line);
+  POOL_PTR<CHAR16> Expanded(Line);
+  if (EFI_ERROR(Status)) {
+    // The line runs in no part at all; say why rather than fail silently.
+    ReportLineStatus(Status);
+    return Status;
+  }
+  if (ContainsPipe(Expanded.Get())) {
+    const REDIRECTION_LINK* Redirection = GetRedirectionLink();
+    if (Redirection != nullptr) {
+      Status = Redirection->RunPipe(Expanded.Get(), CommandStatus);
+    } else {
+      PrintCoreMessage(STR_SHELL_INVALID_PIPE);
+      Status = EFI_UNSUPPORTED;
+    }
+  } else {
+    Status = RunExpandedCommandLine(Expanded.Get(), CommandStatus);
+  }
+  ForgetVanishedDirectory();
+  return Status;
+}

@@ -1,0 +1,16 @@
+// Running one command line: the prompt, scripts, the shell protocol's Execute
+// and every pipe stage come here.
+#pragma once
+
+#include "platform/uefi/base.h"
+
+// Cuts the comment, expands the line and runs what its first word names.
+// *CommandStatus, when asked for, receives EFI_SUCCESS for a command that
+// succeeded, else its SHELL_STATUS with the top bit set; for an application
+// its 32-bit exit status. A command that names nothing is reported (and
+// recorded in "lasterror") but the line itself succeeds.
+EFI_STATUS RunCommandLine(const CHAR16* CommandLine, UINT64* CommandStatus);
+
+// Runs a line that has already been expanded (a pipe stage): a "^%" that the
+// expansion turned into "%" must not be expanded again.
+EFI_STATUS RunExpandedCommandLine(const CHAR16* Line, UINT64* CommandStatus);
