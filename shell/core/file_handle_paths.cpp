@@ -1,0 +1,68 @@
+#include "shell/core/file_handle_paths.h"
+
+#include "platform/runtime/list.h"
+#include "platform/runtime/str16.h"
+
+namespace {
+
+struct HANDLE_PATH_ENTRY {
+  LIST_ENTRY Link;
+  SHELL_FILE_HANDLE Handle;
+  CHAR16* Path;  // owned
+};
+
+// Zero until first use: there are no constructors to set up a list head.
+constinit LIST_ENTRY gHandlePaths = {nullptr, nullptr};
+
+LIST_ENTRY* HandlePaths() {
+  if (gHandlePaths.ForwardLink == nullptr) InitializeListHead(&gHandlePaths);
+  return &gHandlePaths;
+}
+
+HANDLE_PATH_ENTRY* FindEntry(SHELL_FILE_HANDLE Handle) {
+  LIST_ENTRY* Head = HandlePaths();
+  for (LIST_ENTRY* Link = Head->ForwardLink; Link != Head; Link = Link->ForwardLink) {
+    HANDLE_PATH_ENTRY* Entry = BASE_CR(Link, HANDLE_PATH_ENTRY, Link);
+    if (Entry->Handle == Handle) return Entry;
+  }
+  return nullptr;
+}
+
+void FreeEntry(HANDLE_PATH_ENTRY* Entry) {
+  RemoveEntryList(&Entry->Link);
+  FreePool(Entry->Path);
+  FreePool(Entry);
+}
+
+}  // namespace
+
+EFI_STATUS AddHandlePath(SHELL_FILE_HANDLE Handle, const CHAR16* Path) {
+  POOL_PTR<CHAR16> Copy(StrDup(Path == nullptr ? u"" : Path));
+  if (!Copy) return EFI_OUT_OF_RESOURCES;
+  if (HANDLE_PATH_ENTRY* Old = FindEntry(Handle)) {
+    // A handle value can come back after its file was closed behind our back.
+    FreePool(Old->Path);
+    Old->Path = Copy.Release();
+    return EFI_SUCCESS;
+  }
+  auto* Entry = static_cast<HANDLE_PATH_ENTRY*>(AllocateZeroPool(sizeof(HANDLE_PATH_ENTRY)));
+  if (Entry == nullptr) return EFI_OUT_OF_RESOURCES;
+  Entry->Handle = Handle;
+  Entry->Path = Copy.Release();
+  InsertTailList(HandlePaths(), &Entry->Link);
+  return EFI_SUCCESS;
+}
+
+void RemoveHandlePath(SHELL_FILE_HANDLE Handle) {
+  if (HANDLE_PATH_ENTRY* Entry = FindEntry(Handle)) FreeEntry(Entry);
+}
+
+const CHAR16* FindHandlePath(SHELL_FILE_HANDLE Handle) {
+  const HANDLE_PATH_ENTRY* Entry = FindEntry(Handle);
+  return Entry == nullptr ? nullptr : Entry->Path;
+}
+
+void FreeHandlePaths() {
+  LIST_ENTRY* Head = HandlePaths();
+  while (!IsListEmpty(Head)) FreeEntry(BASE_CR(Head->ForwardLink, HANDLE_PATH_ENTRY, Link));
+}

@@ -1,0 +1,92 @@
+#include "shell/core/open_file_path.h"
+
+#include "devpath/devpath.h"
+#include "platform/runtime/firmware.h"
+#include "platform/runtime/status_or.h"
+#include "platform/runtime/str16.h"
+#include "shell/core/file_device_paths.h"
+#include "shell/core/file_handle_paths.h"
+
+namespace {
+
+// The names of the file-path nodes joined with "\", or nullptr when a node is
+// of another kind (Status says which failure).
+CHAR16* JoinFileNodes(const EFI_DEVICE_PATH_PROTOCOL* Node, EFI_STATUS* Status) {
+  STRING_BUILDER Text;
+  *Status = EFI_OUT_OF_RESOURCES;
+  for (; !IsDevicePathEnd(Node); Node = NextDevicePathNode(Node)) {
+    if (DevicePathType(Node) != MEDIA_DEVICE_PATH || DevicePathSubType(Node) != MEDIA_FILEPATH_DP) {
+      *Status = EFI_UNSUPPORTED;
+      return nullptr;
+    }
+    const UINTN Bytes = DevicePathNodeLength(Node) - DEVICE_PATH_NODE_HEADER_SIZE;
+    POOL_PTR<CHAR16> Name(static_cast<CHAR16*>(AllocateZeroPool(Bytes + sizeof(CHAR16))));
+    if (!Name) return nullptr;
+    CopyMem(Name.Get(), reinterpret_cast<const UINT8*>(Node) + DEVICE_PATH_NODE_HEADER_SIZE, Bytes);
+    if (!Text.TryAppendChar(u'\\') || !Text.TryAppend(Name.Get())) return nullptr;
+  }
+  *Status = EFI_SUCCESS;
+  if (Text.Length() == 0 && !Text.TryAppendChar(u'\\')) *Status = EFI_OUT_OF_RESOURCES;
+  return Text.Release();
+}
+
+EFI_STATUS OpenVolumeRoot(EFI_HANDLE Volume, EFI_FILE_PROTOCOL** Root) {
+  VOID* Interface = nullptr;
+  if (EFI_ERROR(gBS->HandleProtocol(Volume, &EFI_SIMPLE_FILE_SYSTEM_PROTOCOL::GUID, &Interface))) return EFI_NOT_FOUND;
+  auto* FileSystem = static_cast<EFI_SIMPLE_FILE_SYSTEM_PROTOCOL*>(Interface);
+  return FileSystem->OpenVolume(FileSystem, Root);
+}
+
+// Opens one element below Parent. An intermediate directory that is missing
+// is made as a directory when the caller creates.
+EFI_STATUS OpenElement(EFI_FILE_PROTOCOL* Parent, const CHAR16* Name, bool Last, UINT64 OpenMode, UINT64 Attributes,
+                       EFI_FILE_PROTOCOL** Child) {
+  if (Last) return Parent->Open(Parent, Child, Name, OpenMode, Attributes);
+  const EFI_STATUS Status = Parent->Open(Parent, Child, Name, OpenMode & ~EFI_FILE_MODE_CREATE, 0);
+  if (!EFI_ERROR(Status) || (OpenMode & EFI_FILE_MODE_CREATE) == 0) return Status;
+  return Parent->Open(Parent, Child, Name, OpenMode, EFI_FILE_DIRECTORY);
+}
+
+}  // namespace
+
+EFI_STATUS OpenFileByDevicePath(const EFI_DEVICE_PATH_PROTOCOL* DevicePath, UINT64 OpenMode, UINT64 Attributes,
+                                EFI_FILE_PROTOCOL** File) {
+  if (DevicePath == nullptr || File == nullptr) return EFI_INVALID_PARAMETER;
+  *File = nullptr;
+  const EFI_DEVICE_PATH_PROTOCOL* Remaining = nullptr;
+  const EFI_HANDLE Volume = LocateFileSystem(DevicePath, &Remaining);
+  if (Volume == nullptr) return EFI_NOT_FOUND;
+  EFI_STATUS Status = EFI_SUCCESS;
+  POOL_PTR<CHAR16> Path(JoinFileNodes(Remaining, &Status));
+  if (!Path) return Status;
+
+  EFI_FILE_PROTOCOL* Current = nullptr;
+  TRY_STATUS(OpenVolumeRoot(Volume, &Current));
+  CHAR16* Cursor = Path.Get();
+  while (*Cursor != 0) {
+    while (*Cursor == u'\\') ++Cursor;
+    if (*Cursor == 0) break;
+    CHAR16* Element = Cursor;
+    while (*Cursor != 0 && *Cursor != u'\\') ++Cursor;
+    // Trailing separators ("dir\\") leave nothing after this element.
+    const CHAR16* After = Cursor;
+    while (*After == u'\\') ++After;
+    const bool IsLast = *After == 0;
+    const CHAR16 Separator = *Cursor;
+    *Cursor = 0;
+    EFI_FILE_PROTOCOL* Child = nullptr;
+    Status = OpenElement(Current, Element, IsLast, OpenMode, Attributes, &Child);
+    *Cursor = Separator;
+    (void)Current->Close(Current);
+    if (EFI_ERROR(Status)) return Status;
+    Current = Child;
+  }
+  POOL_PTR<CHAR16> ShellPath(GetFilePathFromDevicePath(DevicePath));
+  Status = AddHandlePath(Current, ShellPath ? ShellPath.Get() : Path.Get());
+  if (EFI_ERROR(Status)) {
+    (void)Current->Close(Current);
+    return Status;
+  }
+  *File = Current;
+  return EFI_SUCCESS;
+}
