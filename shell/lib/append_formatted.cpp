@@ -15,7 +15,7 @@ CHAR16* AppendFormattedV(const CHAR16* String, const CHAR16* Format, VA_LIST Mar
   if (Total < Added) return nullptr;
   auto* Result = static_cast<CHAR16*>(AllocatePool(Total * sizeof(CHAR16)));
   if (Result == nullptr) return nullptr;
-  CopyMem(Result, String, Old * sizeof(CHAR16));
+  if (Old != 0) CopyMem(Result, String, Old * sizeof(CHAR16));
   (void)FormatTextV(Result + Old, (Added + 1) * sizeof(CHAR16), Format, Marker);
   return Result;
 }

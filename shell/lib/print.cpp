@@ -30,12 +30,14 @@ UINTN Foreground(CHAR16 Letter) {
   }
 }
 
-// Doubles the "%" of each mark-up so that the formatter hands it through.
+// Doubles the "%" of each mark-up, and the one of each "^%" escape, so that the
+// formatter hands them through to the mark-up walk.
 void ProtectMarkUps(const CHAR16* Format, CHAR16* Buffer, UINTN BufferSize) {
   const UINTN Capacity = BufferSize / sizeof(CHAR16) - 1;
   UINTN Length = 0;
-  for (; *Format != 0 && Length < Capacity; ++Format) {
-    if (Format[0] == u'%' && IsMarkUp(Format[1])) {
+  for (const CHAR16* Start = Format; *Format != 0 && Length < Capacity; ++Format) {
+    const bool Escaped = Format != Start && Format[-1] == u'^';
+    if (Format[0] == u'%' && (IsMarkUp(Format[1]) || Escaped)) {
       if (Length + 1 >= Capacity) break;
       Buffer[Length++] = u'%';
     }
@@ -114,7 +116,9 @@ EFI_STATUS PrintAtV(INTN Column, INTN Row, const CHAR16* Format, VA_LIST Marker)
     (void)gST->ConOut->SetCursorPosition(gST->ConOut, static_cast<UINTN>(Column), static_cast<UINTN>(Row));
   }
   const EFI_STATUS Status = PrintWithMarkUps(Formatted.Get(), Colour);
-  if (Colour.Changed) (void)gST->ConOut->SetAttribute(gST->ConOut, Colour.Saved);
+  if (Colour.Changed && static_cast<UINTN>(gST->ConOut->Mode->Attribute) != Colour.Saved) {
+    (void)gST->ConOut->SetAttribute(gST->ConOut, Colour.Saved);
+  }
   return Status;
 }
 

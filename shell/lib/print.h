@@ -2,7 +2,8 @@
 // variable when redirected) with the colour mark-up, whose attributes go to the
 // console: "%H" white, "%E" yellow, "%B" light blue, "%V" light green, each over
 // the current background, and "%N" the attribute in force when the call began.
-// A "^" directly before a "%" prints that "%" as it is.
+// A "^" directly before a "%", in the format or in a value, prints that "%" as
+// it is, without the "^".
 #pragma once
 
 #include "platform/runtime/var_args.h"
