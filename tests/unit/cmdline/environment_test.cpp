@@ -1,10 +1,20 @@
 #include "shell/core/environment.h"
 
+#include <cstdio>
+
 #include "shell/core/core_state.h"
 #include "shell/core/environment_entry.h"
 #include "tests/unit/cmdline/shell_state_fixture.h"
 
 namespace {
+
+std::vector<std::u16string> MirrorNamesOf(const LIST_ENTRY* Head) {
+  std::vector<std::u16string> Names;
+  for (const LIST_ENTRY* Link = Head->ForwardLink; Link != Head; Link = Link->ForwardLink) {
+    Names.push_back(EnvEntryOf(Link)->Name);
+  }
+  return Names;
+}
 
 class ENVIRONMENT_TEST : public SHELL_STATE_TEST {
  protected:
@@ -14,14 +24,7 @@ class ENVIRONMENT_TEST : public SHELL_STATE_TEST {
     const EFI_STATUS Status = gRT->GetVariable(Name, &SHELL_VARIABLE_GUID, &Attributes, &Size, nullptr);
     return Status == EFI_BUFFER_TOO_SMALL ? Attributes : 0;
   }
-  static std::vector<std::u16string> MirrorNames() {
-    std::vector<std::u16string> Names;
-    const LIST_ENTRY* Head = GetEnvironmentList();
-    for (const LIST_ENTRY* Link = Head->ForwardLink; Link != Head; Link = Link->ForwardLink) {
-      Names.push_back(EnvEntryOf(Link)->Name);
-    }
-    return Names;
-  }
+  static std::vector<std::u16string> MirrorNames() { return MirrorNamesOf(GetEnvironmentList()); }
 };
 
 constexpr UINT32 VOLATILE = EFI_VARIABLE_BOOTSERVICE_ACCESS;
@@ -164,6 +167,35 @@ TEST_F(ENVIRONMENT_TEST, TemporaryEnvironmentKeepsNonVolatileVariables) {
   const CHAR16* Broken[] = {u"noequals", nullptr};
   EXPECT_EQ(ApplyEnvironmentBlock(Broken), EFI_INVALID_PARAMETER);
   EXPECT_EQ(Env(u"path"), u"fs0:\\");
+}
+
+// A firmware whose non-volatile variables live in a file, restarted mid-test.
+class ENVIRONMENT_RESTART_TEST : public SHELL_STATE_TEST {
+ protected:
+  hostfw::FIRMWARE_CONFIG FirmwareConfig() const override {
+    hostfw::FIRMWARE_CONFIG Config;
+    Config.VariableFile = VariableFile;
+    return Config;
+  }
+  void Restart() {
+    SHELL_STATE_TEST::TearDown();
+    SHELL_STATE_TEST::SetUp();
+  }
+  void TearDown() override {
+    SHELL_STATE_TEST::TearDown();
+    std::remove(VariableFile.c_str());
+  }
+  std::string VariableFile =
+      ::testing::TempDir() + "cmdline-variables-" + ::testing::UnitTest::GetInstance()->current_test_info()->name();
+};
+
+TEST_F(ENVIRONMENT_RESTART_TEST, OnlyNonVolatileVariablesSurviveARestart) {
+  ASSERT_EQ(SetEnv(u"kept", u"disk", FALSE), EFI_SUCCESS);
+  ASSERT_EQ(SetEnv(u"gone", u"memory", TRUE), EFI_SUCCESS);
+  Restart();
+  EXPECT_EQ(MirrorNamesOf(GetEnvironmentList()), std::vector<std::u16string>{u"kept"});
+  EXPECT_EQ(Env(u"kept"), u"disk");
+  EXPECT_EQ(Env(u"gone"), u"(null)");
 }
 
 }  // namespace
