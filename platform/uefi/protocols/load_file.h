@@ -1,0 +1,18 @@
+// Load File and Load File 2 protocols (UEFI 2.10, 13.1 and 13.2): one layout,
+// two GUIDs (the second for files that are not boot options).
+#pragma once
+
+#include "platform/uefi/protocols/device_path.h"
+
+struct EFI_LOAD_FILE_PROTOCOL {
+  static constexpr EFI_GUID GUID = {0x56ec3091, 0x954c, 0x11d2, {0x8e, 0x3f, 0x00, 0xa0, 0xc9, 0x69, 0x72, 0x3b}};
+  // BufferSize in bytes; EFI_BUFFER_TOO_SMALL reports the size needed.
+  EFI_STATUS(EFIAPI* LoadFile)(EFI_LOAD_FILE_PROTOCOL* This, EFI_DEVICE_PATH_PROTOCOL* FilePath,
+                               BOOLEAN BootPolicy, UINTN* BufferSize, VOID* Buffer);
+};
+static_assert(sizeof(EFI_LOAD_FILE_PROTOCOL) == 8);
+
+struct EFI_LOAD_FILE2_PROTOCOL : EFI_LOAD_FILE_PROTOCOL {
+  static constexpr EFI_GUID GUID = {0x4006c0c1, 0xfcb3, 0x403e, {0x99, 0x6d, 0x4a, 0x6c, 0x87, 0x24, 0xe0, 0x6d}};
+};
+static_assert(sizeof(EFI_LOAD_FILE2_PROTOCOL) == 8);
