@@ -5,11 +5,10 @@
 #include "platform/runtime/str16.h"
 #include "platform/uefi/protocols/simple_text_input.h"
 #include "platform/uefi/protocols/simple_text_output.h"
-#include "shell/core/command_line_split.h"
 #include "shell/core/core_state.h"
 #include "shell/core/core_strings.h"
 #include "shell/core/environment.h"
-#include "shell/lib/command_registry.h"
+#include "shell/core/execute.h"
 #include "shell/lib/exit_request.h"
 #include "shell/lib/print.h"
 
@@ -54,20 +53,6 @@ EFI_STATUS ReadPlainLine(CHAR16* Line, UINTN Capacity) {
   }
 }
 
-// FIXME(#4): RunCommandLine replaces this: it runs a registered command by
-// name and nothing else.
-void RunRegisteredCommand(const CHAR16* Line) {
-  CHAR16** Argv = nullptr;
-  UINTN Argc = 0;
-  if (EFI_ERROR(SplitCommandLine(Line, TRUE, &Argv, &Argc)) || Argc == 0) return;
-  if (SHELL_COMMAND_ENTRY* Command = FindCommand(Argv[0])) {
-    (void)Command->Handler(nullptr, gST);
-  } else {
-    (void)PrintMessageAt(-1, -1, nullptr, gShellCore.ShellHiiHandle, STR_SHELL_NOT_RECOGNIZED, Argv[0]);
-  }
-  FreeArguments(Argv, Argc);
-}
-
 void RunPromptStep() {
   gShellCore.PageBreakActive = FALSE;
   UINTN Columns = 80;
@@ -80,7 +65,7 @@ void RunPromptStep() {
   if (EFI_ERROR(ReadPlainLine(Line.Get(), Capacity))) return;
   // A Ctrl-C typed while the line was edited is not meant for its command.
   (void)gBS->CheckEvent(gShellCore.ExecutionBreak);
-  RunRegisteredCommand(Line.Get());
+  (void)RunCommandLine(Line.Get(), nullptr);
 }
 
 }  // namespace

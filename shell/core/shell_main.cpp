@@ -14,8 +14,10 @@
 #include "shell/core/core_state.h"
 #include "shell/core/core_strings.h"
 #include "shell/core/environment.h"
+#include "shell/core/execute.h"
 #include "shell/core/load_options.h"
 #include "shell/core/prompt_loop.h"
+#include "shell/core/script_engine_link.h"
 #include "shell/core/start_options.h"
 #include "shell/core/startup_countdown.h"
 #include "shell/lib/exit_request.h"
@@ -84,12 +86,26 @@ EFI_STATUS StartShell(SHELL_RUN& Run) {
   return EFI_SUCCESS;
 }
 
+// The file named on the command line, with its options. With -exit its
+// status becomes the shell's exit code; a file that itself ran `exit` already
+// asked for the exit, and asking again would cancel it (the request toggles).
+void RunGivenFile(const SHELL_START_OPTIONS& Options) {
+  STRING_BUILDER Line;
+  bool Built = Line.TryAppend(Options.FileName);
+  if (Options.FileOptions != nullptr) Built = Built && Line.TryAppendChar(u' ') && Line.TryAppend(Options.FileOptions);
+  if (!Built) return;
+  UINT64 FileStatus = EFI_SUCCESS;
+  (void)RunCommandLine(Line.Text(), &FileStatus);
+  if (HasStartOption(Options, START_OPTION_EXIT) && !IsExitRequested()) {
+    RequestExit(IsScriptRunning(), FileStatus);
+  }
+}
+
 void RunFirstWork() {
   const SHELL_START_OPTIONS& Options = gShellCore.StartOptions;
   const bool Startup = HasStartOption(Options, START_OPTION_STARTUP);
   if (!Startup && Options.FileName != nullptr) {
-    // FIXME(#4): the file and its options run through RunCommandLine here,
-    // and with -exit its status becomes the exit code.
+    RunGivenFile(Options);
     return;
   }
   if (HasStartOption(Options, START_OPTION_NO_STARTUP) && !Startup) return;
