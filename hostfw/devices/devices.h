@@ -66,8 +66,8 @@ std::string ConsoleTranscript();
 
 // Key scripts (`--keys TEXT`, `--keys-file FILE`). Text is UTF-8; each character
 // is one key (UnicodeChar), except:
-//   {enter} {esc} {tab} {bs} {up} {down} {left} {right} {home} {end} {pgup}
-//   {pgdn} {ins} {del} {f1}..{f12}   the named key
+//   {enter} {esc} {tab} {bs} {space} {up} {down} {left} {right} {home} {end}
+//   {pgup} {pgdn} {ins} {del} {f1}..{f12}   the named key
 //   {ctrl-X}   X a letter: the Ctrl-letter key (ReadKeyStrokeEx: the lower-case
 //              letter with shift state EFI_SHIFT_STATE_VALID |
 //              EFI_LEFT_CONTROL_PRESSED; ReadKeyStroke: the control character,
