@@ -49,15 +49,15 @@ RTC::RTC(const CLOCK& Clock, std::optional<int64_t> Start) : Clock(Clock) {
   FollowHost = !Clock.IsVirtual();
   if (Start) {
     // The clock shows Start now; offset from whichever source moves it.
-    Base = *Start * NS - (FollowHost ? HostNanoseconds() : static_cast<int64_t>(Clock.Now()));
+    Base = static_cast<__int128>(*Start) * NS - (FollowHost ? HostNanoseconds() : static_cast<int64_t>(Clock.Now()));
   } else if (FollowHost) {
     Base = 0;
   } else {
-    Base = *ParseTime(VIRTUAL_START_TIME) * NS - static_cast<int64_t>(Clock.Now());
+    Base = static_cast<__int128>(*ParseTime(VIRTUAL_START_TIME)) * NS - static_cast<int64_t>(Clock.Now());
   }
 }
 
-int64_t RTC::NowNanoseconds() const {
+__int128 RTC::NowNanoseconds() const {
   return Base + (FollowHost ? HostNanoseconds() : static_cast<int64_t>(Clock.Now()));
 }
 
@@ -73,9 +73,9 @@ bool RTC::IsValid(const EFI_TIME& T) {
 
 EFI_STATUS RTC::GetTime(EFI_TIME* Time, EFI_TIME_CAPABILITIES* Capabilities) const {
   if (Time == nullptr) return EFI_INVALID_PARAMETER;
-  int64_t Now = NowNanoseconds();
-  int64_t Seconds = Now >= 0 ? Now / NS : (Now - NS + 1) / NS;
-  int64_t Nanoseconds = Now - Seconds * NS;
+  __int128 Now = NowNanoseconds();
+  auto Seconds = static_cast<int64_t>(Now >= 0 ? Now / NS : (Now - NS + 1) / NS);
+  auto Nanoseconds = static_cast<int64_t>(Now - static_cast<__int128>(Seconds) * NS);
   int64_t Days = Seconds >= 0 ? Seconds / 86400 : (Seconds - 86399) / 86400;
   int64_t InDay = Seconds - Days * 86400;
   int64_t Year;
@@ -104,7 +104,7 @@ EFI_STATUS RTC::SetTime(const EFI_TIME* Time) {
   if (Time == nullptr || !IsValid(*Time)) return EFI_INVALID_PARAMETER;
   int64_t Seconds = DaysFromCivil(Time->Year, Time->Month, Time->Day) * 86400 + Time->Hour * 3600 +
                     Time->Minute * 60 + Time->Second;
-  int64_t Wanted = Seconds * NS + Time->Nanosecond;
+  __int128 Wanted = static_cast<__int128>(Seconds) * NS + Time->Nanosecond;
   Base += Wanted - NowNanoseconds();
   TimeZone = Time->TimeZone;
   Daylight = Time->Daylight;

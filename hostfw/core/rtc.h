@@ -29,10 +29,13 @@ class RTC {
   static std::optional<int64_t> ParseTime(const std::string& Text);
 
  private:
-  int64_t NowNanoseconds() const;
+  // Nanoseconds since 1970; wide enough for year 9999.
+  __int128 NowNanoseconds() const;
 
   const CLOCK& Clock;
-  int64_t Base = 0;  // nanoseconds since 1970 at clock time 0, real time: at the host epoch
+  // Added to the source's reading (host nanoseconds since 1970, or the
+  // virtual clock) to give nanoseconds since 1970.
+  __int128 Base = 0;
   bool FollowHost;
   INT16 TimeZone = EFI_UNSPECIFIED_TIMEZONE;
   UINT8 Daylight = 0;

@@ -1,0 +1,207 @@
+// uefi-host: brings up the host firmware with the devices the command line
+// asks for, starts one image in it, and exits with the image's status.
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "hostfw/core/device_path_nodes.h"
+#include "hostfw/core/firmware.h"
+#include "hostfw/core/host_services.h"
+#include "hostfw/core/run_options.h"
+#include "hostfw/devices/devices.h"
+#include "hostfw/devices/utf8.h"
+
+namespace {
+
+using namespace hostfw;
+
+// Where an image given as a plain host file appears in the synthetic memory.
+constexpr uint64_t MEMORY_IMAGE_BASE = 0x50000000ULL;
+
+int Fail(const std::string& Message) {
+  std::fprintf(stderr, "uefi-host: %s\n", Message.c_str());
+  return HOST_EXIT_USAGE;
+}
+
+bool ReadFile(const std::string& Path, std::string& Bytes) {
+  std::ifstream In(Path, std::ios::binary);
+  if (!In) return false;
+  Bytes.assign(std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>());
+  return true;
+}
+
+std::string RealPath(const std::string& Path) {
+  char Buffer[PATH_MAX];
+  return realpath(Path.c_str(), Buffer) != nullptr ? std::string(Buffer) : std::string();
+}
+
+struct VOLUME {
+  std::string Directory;
+  EFI_HANDLE Handle;
+};
+
+// The image's path on its volume, when IMAGE lies inside a volume's directory.
+bool FindOnVolume(const std::vector<VOLUME>& Volumes, const std::string& Image, EFI_HANDLE& Handle,
+                  std::u16string& FilePath) {
+  std::string Real = RealPath(Image);
+  for (const VOLUME& V : Volumes) {
+    std::string Root = RealPath(V.Directory);
+    if (Root.empty() || Real.size() <= Root.size() + 1 || Real.compare(0, Root.size(), Root) != 0 ||
+        Real[Root.size()] != '/')
+      continue;
+    std::u16string Path = FromUtf8(Real.substr(Root.size()));
+    for (char16_t& C : Path)
+      if (C == u'/') C = u'\\';
+    Handle = V.Handle;
+    FilePath = Path;
+    return true;
+  }
+  return false;
+}
+
+int Run(const RUN_OPTIONS& Options) {
+  CONSOLE_CONFIG Console;
+  if (!Options.Screen.empty() && !ParseScreenSize(Options.Screen, &Console.Columns, &Console.Rows))
+    return Fail("--screen wants COLSxROWS, not '" + Options.Screen + "'");
+  std::string Error;
+  bool Scripted = Options.KeysText || Options.KeysFile;
+  if (Options.KeysText &&
+      !ParseKeyScript(*Options.KeysText, KEY_SCRIPT_SYNTAX::TEXT, &Console.Keys, &Error))
+    return Fail("--keys: " + Error);
+  if (Options.KeysFile) {
+    std::string Text;
+    if (!ReadFile(*Options.KeysFile, Text)) return Fail("cannot read " + *Options.KeysFile);
+    std::vector<EFI_KEY_DATA> More;
+    if (!ParseKeyScript(Text, KEY_SCRIPT_SYNTAX::FILE, &More, &Error)) return Fail(*Options.KeysFile + ": " + Error);
+    Console.Keys.insert(Console.Keys.end(), More.begin(), More.end());
+  }
+  Console.Terminal = !Scripted && StdioIsTerminal() ? CONSOLE_TERMINAL::INTERACTIVE : CONSOLE_TERMINAL::ECHO;
+  Console.TranscriptPath = Options.TranscriptPath;
+  Console.ScreenDumpPath = Options.ScreenDumpPath;
+
+  std::string ImageBytes;
+  if (!ReadFile(Options.Image, ImageBytes)) return Fail("cannot read " + Options.Image);
+
+  FIRMWARE_CONFIG Config;
+  Config.VirtualTime = Options.VirtualTime.value_or(Scripted);
+  Config.StartTime = Options.StartTime;
+  Config.VariableFile = Options.VariableFile;
+  std::unique_ptr<FIRMWARE> Firmware = FIRMWARE::Create(Config, Error);
+  if (!Firmware) return Fail(Error);
+
+  std::vector<VOLUME> Volumes;
+  EFI_STATUS Status = InstallUnicodeCollation();
+  if (!EFI_ERROR(Status)) Status = InstallHii();
+  if (!EFI_ERROR(Status)) Status = InstallConsole(Console);
+  for (size_t I = 0; I < Options.Volumes.size() && !EFI_ERROR(Status); ++I) {
+    std::string Directory;
+    VOLUME_OPTIONS VolumeOptions;
+    if (!ParseVolumeSpec(Options.Volumes[I], &Directory, &VolumeOptions, &Error)) {
+      UninstallDevices();
+      return Fail("--fs " + Options.Volumes[I] + ": " + Error);
+    }
+    EFI_HANDLE Handle = nullptr;
+    Status = InstallVolume(Directory, VolumeOptions, &Handle);
+    if (EFI_ERROR(Status)) {
+      UninstallDevices();
+      return Fail("--fs " + Directory + ": " + StatusName(Status));
+    }
+    Volumes.push_back(VOLUME{Directory, Handle});
+  }
+  for (size_t I = 0; I < Options.Disks.size() && !EFI_ERROR(Status); ++I) {
+    std::string Path;
+    DISK_OPTIONS DiskOptions;
+    if (!ParseDiskSpec(Options.Disks[I], &Path, &DiskOptions, &Error)) {
+      UninstallDevices();
+      return Fail("--disk " + Options.Disks[I] + ": " + Error);
+    }
+    Status = InstallDisk(Path, DiskOptions);
+    if (EFI_ERROR(Status)) {
+      UninstallDevices();
+      return Fail("--disk " + Path + ": " + StatusName(Status));
+    }
+  }
+  if (EFI_ERROR(Status)) {
+    UninstallDevices();
+    return Fail("cannot install the devices: " + StatusName(Status));
+  }
+
+  // Loaded as a boot manager would: through the volume when the image lies on
+  // one, else from memory.
+  EFI_BOOT_SERVICES* BS = Firmware->SystemTable()->BootServices;
+  EFI_HANDLE Parent = Firmware->Images().FirmwareImage();
+  EFI_HANDLE Volume = nullptr;
+  std::u16string FilePath;
+  DEVICE_PATH_BYTES Path;
+  bool OnVolume = FindOnVolume(Volumes, Options.Image, Volume, FilePath);
+  void* VolumePath = OnVolume ? Firmware->Handles().InterfaceOf(Volume, EFI_DEVICE_PATH_PROTOCOL::GUID) : nullptr;
+  EFI_HANDLE Image = nullptr;
+  if (VolumePath != nullptr) {
+    AppendPathBody(Path, static_cast<EFI_DEVICE_PATH_PROTOCOL*>(VolumePath));
+    AppendFilePathNode(Path, FilePath);
+    AppendEnd(Path);
+    Status = BS->LoadImage(FALSE, Parent, reinterpret_cast<EFI_DEVICE_PATH_PROTOCOL*>(Path.data()), nullptr, 0, &Image);
+  } else {
+    AppendMemoryMappedNode(Path, EfiLoaderCode, MEMORY_IMAGE_BASE, MEMORY_IMAGE_BASE + ImageBytes.size() - 1);
+    AppendEnd(Path);
+    Status = BS->LoadImage(FALSE, Parent, reinterpret_cast<EFI_DEVICE_PATH_PROTOCOL*>(Path.data()), ImageBytes.data(),
+                           ImageBytes.size(), &Image);
+  }
+  if (EFI_ERROR(Status)) {
+    UninstallDevices();
+    return Fail("cannot load " + Options.Image + ": " + StatusName(Status));
+  }
+  std::u16string LoadOptions = FromUtf8(JoinLoadOptions(Options.Arguments));
+  auto* Loaded = static_cast<EFI_LOADED_IMAGE_PROTOCOL*>(
+      Firmware->Handles().InterfaceOf(Image, EFI_LOADED_IMAGE_PROTOCOL::GUID));
+  if (!Options.Arguments.empty()) {
+    Loaded->LoadOptions = LoadOptions.data();
+    Loaded->LoadOptionsSize = static_cast<UINT32>((LoadOptions.size() + 1) * sizeof(char16_t));
+  }
+  // The memory failure counts from the image's start, not the firmware's.
+  if (Options.FailAllocationAt != 0) Firmware->Memory().FailAllocation(Options.FailAllocationAt);
+
+  UINTN ExitDataSize = 0;
+  CHAR16* ExitData = nullptr;
+  Status = BS->StartImage(Image, &ExitDataSize, &ExitData);
+  if (Status != EFI_SUCCESS) {
+    std::string Data;
+    if (ExitData != nullptr) {
+      size_t Chars = ExitDataSize / 2;
+      size_t Length = 0;
+      while (Length < Chars && ExitData[Length] != u'\0') ++Length;
+      Data = ToUtf8(std::u16string_view(ExitData, Length));
+    }
+    std::fprintf(stderr, "uefi-host: %s returned 0x%016llX (%s)%s%s\n", Options.Image.c_str(),
+                 static_cast<unsigned long long>(Status), StatusName(Status).c_str(), Data.empty() ? "" : ": ",
+                 Data.c_str());
+  }
+  if (ExitData != nullptr) (void)BS->FreePool(ExitData);
+  UninstallDevices();
+  Firmware.reset();
+  return static_cast<int>(Status & 0xFF);
+}
+
+}  // namespace
+
+int main(int Argc, char** Argv) {
+  std::vector<std::string> Args(Argv + 1, Argv + Argc);
+  RUN_OPTIONS Options;
+  std::string Error;
+  if (!ParseRunOptions(Args, Options, Error)) {
+    std::fprintf(stderr, "uefi-host: %s (try --help)\n", Error.c_str());
+    return HOST_EXIT_USAGE;
+  }
+  if (Options.Help) {
+    std::fputs(RunUsage(), stdout);
+    std::fputs("\n", stdout);
+    std::fputs(DevicesUsage(), stdout);
+    return 0;
+  }
+  return Run(Options);
+}

@@ -1,0 +1,63 @@
+// A test image for the firmware core: its load options say what it does, and
+// a global counts how often this instance was entered, so that two loads of
+// one file show whether they share globals.
+//   count     return the entry count (1 for a fresh instance)
+//   exit      Exit with status 0x2A and the exit data u"probe exit"
+//   resident  set an Unload function (which sets the variable ProbeUnloaded) and stay
+//   check     verify the loaded-image protocol; EFI_SUCCESS or EFI_CRC_ERROR
+#include "platform/runtime/entry.h"
+#include "platform/runtime/firmware.h"
+#include "platform/uefi/protocols/loaded_image.h"
+
+namespace {
+
+constinit UINTN gEntries = 0;
+constexpr EFI_GUID PROBE_GUID = {0x5c1a3c6e, 0x5d43, 0x4e8b, {0x9a, 0x42, 0x11, 0x22, 0x33, 0x44, 0x55, 0x66}};
+
+bool OptionsAre(const EFI_LOADED_IMAGE_PROTOCOL* Loaded, const char* Word) {
+  if (Loaded->LoadOptions == nullptr) return false;
+  const auto* Text = static_cast<const CHAR16*>(Loaded->LoadOptions);
+  UINTN Chars = Loaded->LoadOptionsSize / sizeof(CHAR16);
+  UINTN I = 0;
+  for (; Word[I] != '\0'; ++I)
+    if (I >= Chars || Text[I] != static_cast<CHAR16>(Word[I])) return false;
+  return I == Chars || Text[I] == u'\0';
+}
+
+EFI_STATUS EFIAPI ProbeUnload(EFI_HANDLE) {
+  UINT8 One = 1;
+  return gRT->SetVariable(u"ProbeUnloaded", &PROBE_GUID, EFI_VARIABLE_BOOTSERVICE_ACCESS, 1, &One);
+}
+
+}  // namespace
+
+extern "C" EFI_STATUS EFIAPI EfiMain(EFI_HANDLE ImageHandle, EFI_SYSTEM_TABLE* SystemTable) {
+  BindFirmware(ImageHandle, SystemTable);
+  ++gEntries;
+  void* Interface = nullptr;
+  EFI_STATUS Status = gBS->HandleProtocol(ImageHandle, &EFI_LOADED_IMAGE_PROTOCOL::GUID, &Interface);
+  if (EFI_ERROR(Status)) return Status;
+  auto* Loaded = static_cast<EFI_LOADED_IMAGE_PROTOCOL*>(Interface);
+  if (OptionsAre(Loaded, "count")) return gEntries;
+  if (OptionsAre(Loaded, "exit")) {
+    static constexpr CHAR16 MESSAGE[] = u"probe exit";
+    void* Data = nullptr;
+    Status = gBS->AllocatePool(EfiBootServicesData, sizeof(MESSAGE), &Data);
+    if (EFI_ERROR(Status)) return Status;
+    gBS->CopyMem(Data, MESSAGE, sizeof(MESSAGE));
+    gBS->Exit(ImageHandle, 0x2A, sizeof(MESSAGE), static_cast<CHAR16*>(Data));
+    return EFI_ABORTED;  // Exit does not return
+  }
+  if (OptionsAre(Loaded, "resident")) {
+    Loaded->Unload = ProbeUnload;
+    return EFI_SUCCESS;
+  }
+  if (OptionsAre(Loaded, "check")) {
+    bool Good = Loaded->Revision == EFI_LOADED_IMAGE_PROTOCOL_REVISION && Loaded->SystemTable == SystemTable &&
+                Loaded->ImageBase != nullptr && Loaded->ImageSize != 0 &&
+                reinterpret_cast<UINTN>(&gEntries) >= reinterpret_cast<UINTN>(Loaded->ImageBase) &&
+                reinterpret_cast<UINTN>(&gEntries) < reinterpret_cast<UINTN>(Loaded->ImageBase) + Loaded->ImageSize;
+    return Good ? EFI_SUCCESS : EFI_CRC_ERROR;
+  }
+  return EFI_SUCCESS;
+}

@@ -1,0 +1,139 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "hostfw/core/run_options.h"
+#include "hostfw/testing/firmware_test.h"
+
+namespace hostfw {
+namespace {
+
+using MEMORY_TEST = FIRMWARE_TEST;
+
+TEST_F(MEMORY_TEST, MemoryMapProbingAndDescriptors) {
+  UINTN Size = 0, Key = 0, DescriptorSize = 0;
+  UINT32 Version = 0;
+  ASSERT_EQ(BS()->GetMemoryMap(&Size, nullptr, &Key, &DescriptorSize, &Version), EFI_BUFFER_TOO_SMALL);
+  ASSERT_GT(Size, 0u);
+  EXPECT_GE(DescriptorSize, sizeof(EFI_MEMORY_DESCRIPTOR));
+  EXPECT_EQ(Version, EFI_MEMORY_DESCRIPTOR_VERSION);
+  std::vector<uint8_t> Map(Size);
+  ASSERT_EQ(BS()->GetMemoryMap(&Size, reinterpret_cast<EFI_MEMORY_DESCRIPTOR*>(Map.data()), &Key, &DescriptorSize,
+                               &Version),
+            EFI_SUCCESS);
+  bool Conventional = false;
+  for (UINTN At = 0; At < Size; At += DescriptorSize) {
+    auto* D = reinterpret_cast<EFI_MEMORY_DESCRIPTOR*>(Map.data() + At);
+    EXPECT_EQ(D->PhysicalStart % EFI_PAGE_SIZE, 0u);
+    EXPECT_GT(D->NumberOfPages, 0u);
+    if (D->Type == EfiConventionalMemory) Conventional = true;
+  }
+  EXPECT_TRUE(Conventional);
+
+  // Every allocation changes the key; page allocations appear in the map.
+  EFI_PHYSICAL_ADDRESS Pages = 0;
+  ASSERT_EQ(BS()->AllocatePages(AllocateAnyPages, EfiLoaderData, 3, &Pages), EFI_SUCCESS);
+  EXPECT_EQ(Pages % EFI_PAGE_SIZE, 0u);
+  UINTN NewSize = 0, NewKey = 0;
+  ASSERT_EQ(BS()->GetMemoryMap(&NewSize, nullptr, &NewKey, &DescriptorSize, &Version), EFI_BUFFER_TOO_SMALL);
+  EXPECT_EQ(NewSize, Size + DescriptorSize);
+  Map.resize(NewSize);
+  ASSERT_EQ(BS()->GetMemoryMap(&NewSize, reinterpret_cast<EFI_MEMORY_DESCRIPTOR*>(Map.data()), &NewKey,
+                               &DescriptorSize, &Version),
+            EFI_SUCCESS);
+  EXPECT_NE(NewKey, Key);
+  EXPECT_EQ(BS()->FreePages(Pages, 2), EFI_INVALID_PARAMETER);
+  EXPECT_EQ(BS()->FreePages(Pages, 3), EFI_SUCCESS);
+  EXPECT_EQ(BS()->FreePages(Pages, 3), EFI_NOT_FOUND);
+}
+
+TEST_F(MEMORY_TEST, PoolChecksTypesAndPointers) {
+  void* Buffer = nullptr;
+  EXPECT_EQ(BS()->AllocatePool(EfiConventionalMemory, 16, &Buffer), EFI_INVALID_PARAMETER);
+  EXPECT_EQ(BS()->AllocatePool(EfiMaxMemoryType, 16, &Buffer), EFI_INVALID_PARAMETER);
+  ASSERT_EQ(BS()->AllocatePool(EfiBootServicesData, 16, &Buffer), EFI_SUCCESS);
+  EXPECT_EQ(reinterpret_cast<UINTN>(Buffer) % 8, 0u);
+  int NotPool = 0;
+  EXPECT_EQ(BS()->FreePool(&NotPool), EFI_INVALID_PARAMETER);
+  EXPECT_EQ(BS()->FreePool(Buffer), EFI_SUCCESS);
+  EXPECT_EQ(BS()->FreePool(Buffer), EFI_INVALID_PARAMETER);  // double free is caught
+}
+
+TEST_F(MEMORY_TEST, TheNthAllocationFails) {
+  Firmware().Memory().FailAllocation(2);
+  void* A = nullptr;
+  void* B = nullptr;
+  void* C = nullptr;
+  EXPECT_EQ(BS()->AllocatePool(EfiBootServicesData, 8, &A), EFI_SUCCESS);
+  EXPECT_EQ(BS()->AllocatePool(EfiBootServicesData, 8, &B), EFI_OUT_OF_RESOURCES);
+  EXPECT_EQ(BS()->AllocatePool(EfiBootServicesData, 8, &C), EFI_SUCCESS);  // only the one
+  // Firmware services that hand out pool fail the same way.
+  Firmware().Memory().FailAllocation(1);
+  EFI_HANDLE* Handles = nullptr;
+  UINTN Count = 0;
+  EXPECT_EQ(BS()->LocateHandleBuffer(AllHandles, nullptr, nullptr, &Count, &Handles), EFI_OUT_OF_RESOURCES);
+  EXPECT_EQ(BS()->FreePool(A), EFI_SUCCESS);
+  EXPECT_EQ(BS()->FreePool(C), EFI_SUCCESS);
+}
+
+TEST_F(MEMORY_TEST, LeaksAreSeen) {
+  void* Leak = nullptr;
+  ASSERT_EQ(BS()->AllocatePool(EfiBootServicesData, 24, &Leak), EFI_SUCCESS);
+  auto Live = Firmware().Memory().LiveSince(0);
+  bool Seen = false;
+  for (const auto& B : Live)
+    if (B.Address == Leak && B.Size == 24) Seen = true;
+  EXPECT_TRUE(Seen);
+  EXPECT_EQ(BS()->FreePool(Leak), EFI_SUCCESS);
+}
+
+TEST(SYSTEM_TABLE, HeaderAndServicesAreComplete) {
+  std::string Error;
+  auto Fw = FIRMWARE::Create(FIRMWARE_CONFIG{}, Error);
+  ASSERT_TRUE(Fw) << Error;
+  EFI_SYSTEM_TABLE* S = Fw->SystemTable();
+  EXPECT_EQ(S->Hdr.Signature, EFI_SYSTEM_TABLE_SIGNATURE);
+  EXPECT_EQ(S->Hdr.Revision, EFI_2_70_SYSTEM_TABLE_REVISION);
+  EXPECT_EQ(std::u16string(S->FirmwareVendor), u"Tessel Host");
+  EXPECT_EQ(S->FirmwareRevision, 0x00010000u);
+  UINT32 Stored = S->Hdr.CRC32, Crc = 0;
+  S->Hdr.CRC32 = 0;
+  ASSERT_EQ(S->BootServices->CalculateCrc32(S, S->Hdr.HeaderSize, &Crc), EFI_SUCCESS);
+  S->Hdr.CRC32 = Stored;
+  EXPECT_EQ(Crc, Stored);
+  // CRC32 of "123456789" is the IEEE check value.
+  ASSERT_EQ(S->BootServices->CalculateCrc32("123456789", 9, &Crc), EFI_SUCCESS);
+  EXPECT_EQ(Crc, 0xCBF43926u);
+  auto** Slots = reinterpret_cast<void**>(reinterpret_cast<uint8_t*>(S->BootServices) + sizeof(EFI_TABLE_HEADER));
+  for (size_t I = 0; I < 44; ++I) {
+    if (I == 17) continue;  // Reserved
+    EXPECT_NE(Slots[I], nullptr) << "boot service slot " << I;
+  }
+  Slots = reinterpret_cast<void**>(reinterpret_cast<uint8_t*>(S->RuntimeServices) + sizeof(EFI_TABLE_HEADER));
+  for (size_t I = 0; I < 14; ++I) EXPECT_NE(Slots[I], nullptr) << "runtime service slot " << I;
+  // Only one firmware at a time.
+  EXPECT_FALSE(FIRMWARE::Create(FIRMWARE_CONFIG{}, Error));
+}
+
+TEST(RUN_OPTIONS, LoadOptionsAreTheArgumentsQuotedWhereNeeded) {
+  EXPECT_EQ(JoinLoadOptions({}), "");
+  EXPECT_EQ(JoinLoadOptions({"-nomap", "fs0:\\x.nsh"}), "-nomap fs0:\\x.nsh");
+  EXPECT_EQ(JoinLoadOptions({"a b", "", "say \"hi\""}), "\"a b\" \"\" \"say ^\"hi^\"\"");
+
+  RUN_OPTIONS Options;
+  std::string Error;
+  ASSERT_TRUE(ParseRunOptions({"--fs", "d1", "--fs", "d2", "--keys", "x", "Shell.efi", "-nomap", "--fs"}, Options,
+                              Error))
+      << Error;
+  EXPECT_EQ(Options.Volumes, (std::vector<std::string>{"d1", "d2"}));
+  EXPECT_EQ(Options.Image, "Shell.efi");
+  EXPECT_EQ(Options.Arguments, (std::vector<std::string>{"-nomap", "--fs"}));  // the image's own, untouched
+  RUN_OPTIONS Bad;
+  EXPECT_FALSE(ParseRunOptions({"--fail-alloc", "zero", "x.efi"}, Bad, Error));
+  EXPECT_FALSE(ParseRunOptions({"--bogus", "x.efi"}, Bad, Error));
+  EXPECT_FALSE(ParseRunOptions({"--vars"}, Bad, Error));
+  EXPECT_FALSE(ParseRunOptions({"--time", "tomorrow", "x.efi"}, Bad, Error));
+}
+
+}  // namespace
+}  // namespace hostfw
