@@ -50,7 +50,7 @@ EFI_STATUS OpenElement(EFI_FILE_PROTOCOL* Parent, const CHAR16* Name, bool Last,
 }  // namespace
 
 EFI_STATUS OpenFileByDevicePath(const EFI_DEVICE_PATH_PROTOCOL* DevicePath, UINT64 OpenMode, UINT64 Attributes,
-                                EFI_FILE_PROTOCOL** File) {
+                                EFI_FILE_PROTOCOL** File, const CHAR16* ShellPath) {
   if (DevicePath == nullptr || File == nullptr) return EFI_INVALID_PARAMETER;
   *File = nullptr;
   const EFI_DEVICE_PATH_PROTOCOL* Remaining = nullptr;
@@ -81,8 +81,9 @@ EFI_STATUS OpenFileByDevicePath(const EFI_DEVICE_PATH_PROTOCOL* DevicePath, UINT
     if (EFI_ERROR(Status)) return Status;
     Current = Child;
   }
-  POOL_PTR<CHAR16> ShellPath(GetFilePathFromDevicePath(DevicePath));
-  Status = AddHandlePath(Current, ShellPath ? ShellPath.Get() : Path.Get());
+  POOL_PTR<CHAR16> FoundPath(ShellPath == nullptr ? GetFilePathFromDevicePath(DevicePath) : nullptr);
+  if (ShellPath == nullptr) ShellPath = FoundPath ? FoundPath.Get() : Path.Get();
+  Status = AddHandlePath(Current, ShellPath);
   if (EFI_ERROR(Status)) {
     (void)Current->Close(Current);
     return Status;

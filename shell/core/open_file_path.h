@@ -10,6 +10,7 @@
 // created as a directory (never as a file). A device path that ends at the
 // volume gives its root. EFI_NOT_FOUND when it leads to no file system,
 // EFI_UNSUPPORTED when a node after the volume is no file-path node. The
-// handle is entered in the handle-path list under the file's shell path.
+// handle is entered in the handle-path list under ShellPath, or under the
+// shell path found for DevicePath when ShellPath is nullptr.
 EFI_STATUS OpenFileByDevicePath(const EFI_DEVICE_PATH_PROTOCOL* DevicePath, UINT64 OpenMode, UINT64 Attributes,
-                                EFI_FILE_PROTOCOL** File);
+                                EFI_FILE_PROTOCOL** File, const CHAR16* ShellPath = nullptr);

@@ -41,7 +41,9 @@ EFI_STATUS OpenByShellPath(const CHAR16* Name, UINT64 OpenMode, UINT64 Attribute
   DEVICE_PATH_PTR DevicePath(GetDevicePathFromFilePath(Name));
   if (!DevicePath) return EFI_NOT_FOUND;
   EFI_FILE_PROTOCOL* File = nullptr;
-  const EFI_STATUS Status = OpenFileByDevicePath(DevicePath.Get(), OpenMode, Attributes, &File);
+  // A name with its mapping is already the shell path to record.
+  const CHAR16* ShellPath = StrChr(Name, u':') != nullptr ? Name : nullptr;
+  const EFI_STATUS Status = OpenFileByDevicePath(DevicePath.Get(), OpenMode, Attributes, &File, ShellPath);
   if (!EFI_ERROR(Status)) *Handle = File;
   return Status;
 }

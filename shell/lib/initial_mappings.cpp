@@ -59,7 +59,8 @@ EFI_STATUS MapFileSystems(const SORTED_DEVICES& FileSystems) {
   return EFI_SUCCESS;
 }
 
-// The mapping that "cwd" names, after the table was rebuilt under it.
+// The mapping that "cwd" names, after the table was rebuilt under it. A shell
+// started by another one finds the outer shell's "cwd" and starts there.
 EFI_STATUS FindCurrentMappingAgain() {
   const CHAR16* Cwd = gEfiShellProtocol == nullptr ? nullptr : gEfiShellProtocol->GetEnv(u"cwd");
   if (Cwd == nullptr) return EFI_SUCCESS;
@@ -67,21 +68,25 @@ EFI_STATUS FindCurrentMappingAgain() {
   if (Colon == nullptr) return EFI_UNSUPPORTED;
   POOL_PTR<CHAR16> Name(StrnDup(Cwd, static_cast<UINTN>(Colon - Cwd) + 1));
   if (!Name) return EFI_OUT_OF_RESOURCES;
-  SetCurrentMapping(FindMapEntry(Name.Get()));
+  MAP_ENTRY* Entry = FindMapEntry(Name.Get());
+  SetCurrentMapping(Entry);
+  if (Entry != nullptr && Entry->CurrentDir == nullptr && Colon[1] != 0) {
+    Entry->CurrentDir = StrDup(Colon + 1);
+    if (Entry->CurrentDir == nullptr) return EFI_OUT_OF_RESOURCES;
+  }
   return EFI_SUCCESS;
 }
 
 }  // namespace
 
 EFI_STATUS CreateInitialMappings() {
-  const bool HadCurrentMapping = GetCurrentMapping() != nullptr;
   if (gEfiShellProtocol != nullptr) (void)gEfiShellProtocol->SetEnv(u"path", u"", TRUE);
   FreeMappings();
 
   SORTED_DEVICES FileSystems;
   TRY_STATUS(FindSortedDevices(&EFI_SIMPLE_FILE_SYSTEM_PROTOCOL::GUID, &FileSystems));
   TRY_STATUS(MapFileSystems(FileSystems));
-  if (HadCurrentMapping) TRY_STATUS(FindCurrentMappingAgain());
+  TRY_STATUS(FindCurrentMappingAgain());
 
   SORTED_DEVICES BlockDevices;
   TRY_STATUS(FindSortedDevices(&EFI_BLOCK_IO_PROTOCOL::GUID, &BlockDevices));
