@@ -32,6 +32,7 @@
 #include "platform/uefi/protocols/hii_database.h"
 #include "platform/uefi/protocols/hii_font.h"
 #include "platform/uefi/protocols/hii_form_types.h"
+#include "platform/uefi/protocols/hii_ifr.h"
 #include "platform/uefi/protocols/hii_image.h"
 #include "platform/uefi/protocols/hii_popup.h"
 #include "platform/uefi/protocols/hii_string.h"
@@ -55,3 +56,4 @@
 #include "platform/browser/display_records.h"
 #include "platform/browser/form_browser_keys.h"
 #include "platform/browser/form_renderer.h"
+#include "platform/browser/ifr_extensions.h"

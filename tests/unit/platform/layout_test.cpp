@@ -10,12 +10,16 @@
 #include "platform/browser/display_records.h"
 #include "platform/browser/form_browser_keys.h"
 #include "platform/browser/form_renderer.h"
+#include "platform/browser/ifr_extensions.h"
 #include "platform/uefi/base.h"
 #include "platform/uefi/configuration_tables.h"
 #include "platform/uefi/global_variable.h"
+#include "platform/uefi/protocols/adapter_information.h"
 #include "platform/uefi/protocols/block_io.h"
 #include "platform/uefi/protocols/bus_specific_driver_override.h"
 #include "platform/uefi/protocols/component_name.h"
+#include "platform/uefi/protocols/cpu_io2.h"
+#include "platform/uefi/protocols/debug_support.h"
 #include "platform/uefi/protocols/decompress.h"
 #include "platform/uefi/protocols/device_path.h"
 #include "platform/uefi/protocols/device_path_from_text.h"
@@ -25,6 +29,10 @@
 #include "platform/uefi/protocols/driver_configuration.h"
 #include "platform/uefi/protocols/driver_diagnostics.h"
 #include "platform/uefi/protocols/driver_health.h"
+#include "platform/uefi/protocols/driver_supported_efi_version.h"
+#include "platform/uefi/protocols/edid.h"
+#include "platform/uefi/protocols/firmware_management.h"
+#include "platform/uefi/protocols/firmware_volume2.h"
 #include "platform/uefi/protocols/form_browser2.h"
 #include "platform/uefi/protocols/graphics_output.h"
 #include "platform/uefi/protocols/hii.h"
@@ -33,11 +41,16 @@
 #include "platform/uefi/protocols/hii_database.h"
 #include "platform/uefi/protocols/hii_font.h"
 #include "platform/uefi/protocols/hii_form_types.h"
+#include "platform/uefi/protocols/hii_ifr.h"
+#include "platform/uefi/protocols/hii_image.h"
 #include "platform/uefi/protocols/hii_popup.h"
 #include "platform/uefi/protocols/hii_string.h"
+#include "platform/uefi/protocols/load_file.h"
 #include "platform/uefi/protocols/loaded_image.h"
+#include "platform/uefi/protocols/partition_info.h"
 #include "platform/uefi/protocols/pci_io.h"
 #include "platform/uefi/protocols/pci_root_bridge_io.h"
+#include "platform/uefi/protocols/serial_io.h"
 #include "platform/uefi/protocols/shell.h"
 #include "platform/uefi/protocols/shell_dynamic_command.h"
 #include "platform/uefi/protocols/shell_parameters.h"
@@ -77,6 +90,8 @@ const GUID_CASE GUID_CASES[] = {
     {"shell dynamic command", EFI_SHELL_DYNAMIC_COMMAND_PROTOCOL::GUID, "3C7200E9-005F-4EA4-87DE-A3DFAC8A27C3"},
     {"form renderer", FORM_RENDERER_PROTOCOL::GUID, "9BBE29E9-FDA1-41EC-AD52-452213742D2E"},
     {"browser keys", FORM_BROWSER_KEYS_PROTOCOL::GUID, "A770C357-B693-4E6D-A6CF-D21C728E550B"},
+    {"ifr vendor extension", IFR_VENDOR_EXTENSION_GUID, "0F0B1735-87A0-4193-B266-538C38AF48CE"},
+    {"front page class", FRONT_PAGE_FORMSET_CLASS_GUID, "9E0C30BC-3F06-4BA6-8288-09179B855DBE"},
     {"simple file system", EFI_SIMPLE_FILE_SYSTEM_PROTOCOL::GUID, "964E5B22-6459-11D2-8E39-00A0C969723B"},
     {"file info", EFI_FILE_INFO::GUID, "09576E92-6D3F-11D2-8E39-00A0C969723B"},
     {"file system info", EFI_FILE_SYSTEM_INFO::GUID, "09576E93-6D3F-11D2-8E39-00A0C969723B"},
@@ -105,6 +120,19 @@ TEST(PLATFORM_LAYOUT, PackageHeaderIsLittleEndianLengthThenType) {
   UINT32 Back = 0;
   std::memcpy(&Back, &Header, sizeof(Back));
   EXPECT_EQ(Back, 0xDFFFFFFFU);
+}
+
+TEST(PLATFORM_LAYOUT, IfrHeaderSplitsLengthAndScope) {
+  const UINT8 Bytes[] = {EFI_IFR_FORM_SET_OP, 0x80 | 39};
+  EFI_IFR_OP_HEADER Header;
+  std::memcpy(&Header, Bytes, sizeof(Header));
+  EXPECT_EQ(Header.OpCode, EFI_IFR_FORM_SET_OP);
+  EXPECT_EQ(Header.Length(), 39);
+  EXPECT_TRUE(Header.Scope());
+
+  Header.Set(EFI_IFR_END_OP, sizeof(EFI_IFR_END), false);
+  EXPECT_EQ(Header.LengthAndScope, 2);
+  EXPECT_FALSE(Header.Scope());
 }
 
 }  // namespace
