@@ -2,8 +2,8 @@
 
 #include "platform/runtime/status_or.h"
 #include "platform/runtime/str16.h"
-#include "shell/core/clean_path.h"
 #include "shell/core/environment.h"
+#include "shell/lib/clean_path.h"
 #include "shell/lib/map_list.h"
 
 namespace {

@@ -4,8 +4,8 @@
 #include "platform/runtime/firmware.h"
 #include "platform/runtime/str16.h"
 #include "platform/uefi/protocols/simple_file_system.h"
-#include "shell/core/clean_path.h"
 #include "shell/core/current_directories.h"
+#include "shell/lib/clean_path.h"
 #include "shell/lib/map_list.h"
 
 namespace {

@@ -3,12 +3,12 @@
 #include "platform/runtime/status_or.h"
 #include "platform/runtime/str16.h"
 #include "platform/uefi/protocols/unicode_collation.h"
-#include "shell/core/clean_path.h"
 #include "shell/core/current_directories.h"
 #include "shell/core/file_handle.h"
 #include "shell/core/file_handle_paths.h"
 #include "shell/core/shell_file_list.h"
 #include "shell/core/shell_file_services.h"
+#include "shell/lib/clean_path.h"
 #include "shell/lib/library_state.h"
 #include "shell/lib/map_list.h"
 

@@ -3,8 +3,8 @@
 #include "platform/runtime/pool.h"
 #include "platform/runtime/str16.h"
 #include "platform/uefi/protocols/shell.h"
-#include "shell/core/clean_path.h"
 #include "shell/core/environment.h"
+#include "shell/lib/clean_path.h"
 #include "shell/lib/library_state.h"
 
 namespace {

@@ -1,5 +1,5 @@
 // Path clean-up: separators, "." and "..", and the root that ".." never passes.
-#include "shell/core/clean_path.h"
+#include "shell/lib/clean_path.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "shell/core/clean_path.h"
+#include "shell/lib/clean_path.h"
 
 namespace {
 
