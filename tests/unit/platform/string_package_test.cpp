@@ -9,7 +9,9 @@
 
 #include "hostfw/testing/firmware_test.h"
 #include "platform/hii/string_package.h"
+#include "platform/runtime/firmware.h"
 #include "platform/runtime/pool.h"
+#include "platform/uefi/protocols/hii_string.h"
 
 namespace {
 
@@ -207,6 +209,60 @@ TEST_F(STRING_PACKAGE_TEST, FailedAllocationLeavesNothing) {
   EFI_HII_PACKAGE_LIST_HEADER* List = nullptr;
   EXPECT_EQ(BuildStringPackageList(LIST_GUID, TWO_LANGUAGES, 2, &List), EFI_OUT_OF_RESOURCES);
   EXPECT_EQ(List, nullptr);
+}
+
+// Through the firmware: what the database makes of the list is what images see.
+class STRING_PACKAGE_DATABASE_TEST : public STRING_PACKAGE_TEST {
+ protected:
+  std::u16string Get(const char* Language, EFI_HII_HANDLE Handle, EFI_STRING_ID Id, EFI_STATUS* Status) {
+    VOID* Interface = nullptr;
+    *Status = gBS->LocateProtocol(&EFI_HII_STRING_PROTOCOL::GUID, nullptr, &Interface);
+    if (EFI_ERROR(*Status)) return u"";
+    auto* Strings = static_cast<EFI_HII_STRING_PROTOCOL*>(Interface);
+    CHAR16 Text[64] = {};
+    UINTN Size = sizeof(Text);
+    *Status = Strings->GetString(Strings, Language, Handle, Id, Text, &Size, nullptr);
+    return EFI_ERROR(*Status) ? u"" : std::u16string(Text);
+  }
+};
+
+TEST_F(STRING_PACKAGE_DATABASE_TEST, AddedPackagesAnswerEveryLanguageUntilRemoved) {
+  EFI_HII_HANDLE Handle = nullptr;
+  ASSERT_EQ(AddStringPackages(LIST_GUID, TWO_LANGUAGES, 2, &Handle), EFI_SUCCESS);
+  ASSERT_NE(Handle, nullptr);
+
+  struct LOOKUP {
+    const char* Language;
+    EFI_STRING_ID Id;
+    const char16_t* Text;  // nullptr: not in that language
+  };
+  const LOOKUP LOOKUPS[] = {
+      {"en-US", 1, u"English"}, {"en-US", 3, u"World"}, {"en-US", 300, u"Far away"}, {"en-US", 5, nullptr},
+      {"fr-FR", 2, u"Bonjour"}, {"fr-FR", 5, u"Cinq"},  {"fr-FR", 0xFFFF, u"Dernier"}, {"fr-FR", 3, nullptr},
+  };
+  for (const LOOKUP& Lookup : LOOKUPS) {
+    EFI_STATUS Status = EFI_SUCCESS;
+    const std::u16string Text = Get(Lookup.Language, Handle, Lookup.Id, &Status);
+    if (Lookup.Text == nullptr) {
+      EXPECT_EQ(Status, EFI_NOT_FOUND) << Lookup.Language << " " << Lookup.Id;
+    } else {
+      EXPECT_EQ(Status, EFI_SUCCESS) << Lookup.Language << " " << Lookup.Id;
+      EXPECT_EQ(Text, Lookup.Text) << Lookup.Language << " " << Lookup.Id;
+    }
+  }
+
+  RemoveStringPackages(Handle);
+  EFI_STATUS Status = EFI_SUCCESS;
+  (void)Get("en-US", Handle, 3, &Status);
+  EXPECT_TRUE(EFI_ERROR(Status));
+}
+
+TEST_F(STRING_PACKAGE_DATABASE_TEST, MalformedTableAddsNothing) {
+  constexpr HII_STRING DESCENDING[] = {{3, u"b"}, {2, u"a"}};
+  const HII_STRING_TABLE Table = {"en-US", u"English", DESCENDING, 2};
+  EFI_HII_HANDLE Handle = &Handle;
+  EXPECT_EQ(AddStringPackages(LIST_GUID, &Table, 1, &Handle), EFI_INVALID_PARAMETER);
+  EXPECT_EQ(Handle, nullptr);
 }
 
 }  // namespace
