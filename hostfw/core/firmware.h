@@ -56,8 +56,8 @@ class FIRMWARE {
   UINT32 NextHighMonotonicCount();
 
   // ResetSystem calls this; by default it reports the reset and ends the run
-  // with HOST_EXIT_RESET. Tests may record the reset instead (and must not
-  // return into the image: ResetSystem never returns).
+  // with HOST_EXIT_RESET. A test may record the reset instead; when the
+  // handler returns, so does ResetSystem (which real firmware never does).
   using RESET_HANDLER = std::function<void(EFI_RESET_TYPE, EFI_STATUS, UINTN, const void*)>;
   void SetResetHandler(RESET_HANDLER Handler) { Reset = std::move(Handler); }
   void ResetSystem(EFI_RESET_TYPE Type, EFI_STATUS Status, UINTN DataSize, const void* Data);

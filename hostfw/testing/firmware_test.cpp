@@ -1,10 +1,23 @@
 #include "hostfw/testing/firmware_test.h"
 
 #include <csetjmp>
+#include <cstdio>
+#include <cstdlib>
 
 #include "platform/runtime/firmware.h"
 
 namespace hostfw {
+
+namespace {
+
+// Ending the run would end the test process without a word; a test that gets
+// there unexpectedly fails loudly instead.
+void UnexpectedEnd(int ExitCode) {
+  std::fprintf(stderr, "FIRMWARE_TEST: the run ended (exit code %d) outside RunUntilEnd\n", ExitCode);
+  std::abort();
+}
+
+}  // namespace
 
 void FIRMWARE_TEST::SetUp() {
   std::string Error;
@@ -13,6 +26,7 @@ void FIRMWARE_TEST::SetUp() {
   ASSERT_EQ(InstallUnicodeCollation(), EFI_SUCCESS);
   ASSERT_EQ(InstallHii(), EFI_SUCCESS);
   ASSERT_EQ(InstallConsole(ConsoleConfig()), EFI_SUCCESS);
+  Fw->SetEndRunTrap(UnexpectedEnd);
   BindFirmware(nullptr, Fw->SystemTable());
   AcceptLiveState();
 }
@@ -56,7 +70,7 @@ int FIRMWARE_TEST::RunUntilEnd(const std::function<void()>& Body) {
     std::longjmp(Jump, 1);
   });
   if (setjmp(Jump) == 0) Body();
-  Fw->SetEndRunTrap(nullptr);
+  Fw->SetEndRunTrap(UnexpectedEnd);
   return Code;
 }
 

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -128,6 +132,77 @@ TEST_F(IMAGES_TEST, ADriverStaysResidentUntilUnloaded) {
   ASSERT_EQ(BS()->StartImage(Plain, nullptr, nullptr), EFI_SUCCESS);
   EXPECT_EQ(BS()->UnloadImage(Plain), EFI_UNSUPPORTED);
   AcceptLiveState();
+}
+
+TEST_F(IMAGES_TEST, LoadFromADevicePathReadsThroughTheVolume) {
+  // A volume over a scratch directory that holds the probe at \EFI\probe.efi.
+  char Directory[] = "/tmp/hfcore-volume-XXXXXX";
+  ASSERT_NE(mkdtemp(Directory), nullptr);
+  std::string Efi = std::string(Directory) + "/EFI";
+  ASSERT_EQ(mkdir(Efi.c_str(), 0755), 0);
+  std::string File = Efi + "/probe.efi";
+  {
+    std::ofstream Out(File, std::ios::binary);
+    Out << Read(TestImagePath("HostfwProbe.efi"));
+  }
+  EFI_HANDLE Volume = nullptr;
+  ASSERT_EQ(InstallVolume(Directory, VOLUME_OPTIONS{}, &Volume), EFI_SUCCESS);
+
+  DEVICE_PATH_BYTES Path;
+  AppendPathBody(Path, static_cast<EFI_DEVICE_PATH_PROTOCOL*>(
+                           Firmware().Handles().InterfaceOf(Volume, EFI_DEVICE_PATH_PROTOCOL::GUID)));
+  AppendFilePathNode(Path, u"\\EFI\\probe.efi");
+  AppendEnd(Path);
+  EFI_HANDLE Image = nullptr;
+  ASSERT_EQ(BS()->LoadImage(FALSE, Firmware().Images().FirmwareImage(),
+                            reinterpret_cast<EFI_DEVICE_PATH_PROTOCOL*>(Path.data()), nullptr, 0, &Image),
+            EFI_SUCCESS);
+  auto* Loaded =
+      static_cast<EFI_LOADED_IMAGE_PROTOCOL*>(Firmware().Handles().InterfaceOf(Image, EFI_LOADED_IMAGE_PROTOCOL::GUID));
+  EXPECT_EQ(Loaded->DeviceHandle, Volume);
+  std::u16string Name;
+  ASSERT_TRUE(FilePathText(Loaded->FilePath, Name));  // the file part only
+  EXPECT_EQ(Name, u"\\EFI\\probe.efi");
+  EXPECT_EQ(BS()->StartImage(Image, nullptr, nullptr), EFI_SUCCESS);
+
+  // A missing file is not found; a file that is no image is a load error.
+  DEVICE_PATH_BYTES Missing;
+  AppendPathBody(Missing, static_cast<EFI_DEVICE_PATH_PROTOCOL*>(
+                              Firmware().Handles().InterfaceOf(Volume, EFI_DEVICE_PATH_PROTOCOL::GUID)));
+  AppendFilePathNode(Missing, u"\\EFI\\none.efi");
+  AppendEnd(Missing);
+  EXPECT_EQ(BS()->LoadImage(FALSE, Firmware().Images().FirmwareImage(),
+                            reinterpret_cast<EFI_DEVICE_PATH_PROTOCOL*>(Missing.data()), nullptr, 0, &Image),
+            EFI_NOT_FOUND);
+  {
+    std::ofstream Out(Efi + "/text.efi");
+    Out << "not an image";
+  }
+  DEVICE_PATH_BYTES Text;
+  AppendPathBody(Text, static_cast<EFI_DEVICE_PATH_PROTOCOL*>(
+                           Firmware().Handles().InterfaceOf(Volume, EFI_DEVICE_PATH_PROTOCOL::GUID)));
+  AppendFilePathNode(Text, u"\\EFI\\text.efi");
+  AppendEnd(Text);
+  EXPECT_EQ(BS()->LoadImage(FALSE, Firmware().Images().FirmwareImage(),
+                            reinterpret_cast<EFI_DEVICE_PATH_PROTOCOL*>(Text.data()), nullptr, 0, &Image),
+            EFI_LOAD_ERROR);
+  // The volume stays until the fixture removes the devices.
+  AcceptLiveState();
+  std::remove((Efi + "/text.efi").c_str());
+  std::remove(File.c_str());
+  rmdir(Efi.c_str());
+  rmdir(Directory);
+}
+
+TEST_F(IMAGES_TEST, ResetSystemEndsTheRunWithItsOwnCode) {
+  testing::internal::CaptureStderr();
+  int Code = RunUntilEnd([&] {
+    static constexpr CHAR16 REASON[] = u"update done";
+    RT()->ResetSystem(EfiResetWarm, EFI_SUCCESS, sizeof(REASON), REASON);
+  });
+  std::string Err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(Code, HOST_EXIT_RESET);
+  EXPECT_EQ(Err, "uefi-host: ResetSystem(Warm, EFI_SUCCESS): update done\n");
 }
 
 }  // namespace
