@@ -10,18 +10,24 @@
 #include "platform/uefi/global_variable.h"
 #include "shell/core/environment.h"
 #include "shell/lib/command_registry.h"
+#include "shell/lib/library_state.h"
 #include "tests/unit/cmdline/test_text.h"
 
 class SHELL_STATE_TEST : public hostfw::FIRMWARE_TEST {
  protected:
   void SetUp() override {
     hostfw::FIRMWARE_TEST::SetUp();
-    InitializeCommandRegistry();
+    InitializeShellLibrary();
     ASSERT_EQ(InitializeEnvironment(), EFI_SUCCESS);
   }
   void TearDown() override {
     FreeEnvironment();
     FreeCommandRegistry();
+    // The located protocols die with this firmware.
+    gHiiString = nullptr;
+    gHiiDatabase = nullptr;
+    gHiiFont = nullptr;
+    gUnicodeCollation = nullptr;
     hostfw::FIRMWARE_TEST::TearDown();
   }
 
