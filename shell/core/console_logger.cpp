@@ -1,6 +1,7 @@
 #include "shell/core/console_logger.h"
 
 #include "platform/runtime/firmware.h"
+#include "platform/runtime/panic.h"
 #include "platform/runtime/pool.h"
 #include "platform/runtime/status_or.h"
 #include "platform/uefi/protocols/simple_text_input.h"
@@ -147,7 +148,7 @@ EFI_STATUS InstallConsoleLogger() {
     return Status;
   }
   gST->ConOut = &Logger->OurConOut;
-  gST->ConsoleOutHandle = gImageHandle;
+  gST->ConsoleOutHandle = Handle;
   UpdateSystemTableCrc();
   gShellCore.ConsoleLogger = Logger.Release();
   return EFI_SUCCESS;
@@ -157,10 +158,13 @@ void UninstallConsoleLogger() {
   CONSOLE_LOGGER* Logger = gShellCore.ConsoleLogger;
   if (Logger == nullptr) return;
   FreeHistoryBuffers(Logger);
+  // The logger's handle is the image handle, kept as ConsoleOutHandle while
+  // the logger is the console.
+  EFI_HANDLE Handle = gST->ConsoleOutHandle;
   gST->ConOut = Logger->OldConOut;
   gST->ConsoleOutHandle = Logger->OldConHandle;
   UpdateSystemTableCrc();
-  (void)gBS->UninstallProtocolInterface(gImageHandle, &EFI_SIMPLE_TEXT_OUTPUT_PROTOCOL::GUID, &Logger->OurConOut);
+  (void)gBS->UninstallProtocolInterface(Handle, &EFI_SIMPLE_TEXT_OUTPUT_PROTOCOL::GUID, &Logger->OurConOut);
   gShellCore.ConsoleLogger = nullptr;
   FreePool(Logger);
 }
