@@ -52,7 +52,10 @@ function(add_image_library NAME)
   list(FILTER LIBRARY_SOURCES EXCLUDE REGEX "/shell_main\\.cpp$")
   if(LIBRARY_SOURCES)
     add_library(${NAME} STATIC ${LIBRARY_SOURCES})
-    target_link_libraries(${NAME} PUBLIC ${LIBRARY_DEPENDS} tessel_image_flags)
+    # Image flags stay private: unit tests link these libraries and must not
+    # inherit the freestanding flags (nor the fence against the host library).
+    target_link_libraries(${NAME} PUBLIC ${LIBRARY_DEPENDS} PRIVATE tessel_image_flags)
+    target_include_directories(${NAME} PUBLIC ${PROJECT_SOURCE_DIR})
   else()
     add_library(${NAME} INTERFACE)
     target_link_libraries(${NAME} INTERFACE ${LIBRARY_DEPENDS})

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "hostfw/testing/firmware_fixture.h"
+#include "hostfw/testing/firmware_test.h"
 #include "platform/runtime/firmware.h"
 #include "shell/lib/library_state.h"
 
@@ -16,15 +16,15 @@ const CHAR16* ManFile() { return u"ShellCommands"; }
 
 std::u16string Text(const CHAR16* Value) { return Value == nullptr ? u"(null)" : std::u16string(Value); }
 
-class COMMAND_REGISTRY_TEST : public FIRMWARE_TEST {
+class COMMAND_REGISTRY_TEST : public hostfw::FIRMWARE_TEST {
  protected:
   void SetUp() override {
-    FIRMWARE_TEST::SetUp();
+    hostfw::FIRMWARE_TEST::SetUp();
     InitializeShellLibrary();
   }
   void TearDown() override {
     FreeCommandRegistry();
-    FIRMWARE_TEST::TearDown();
+    hostfw::FIRMWARE_TEST::TearDown();
   }
   void Register(const CHAR16* Name, const CHAR16* Profile = u"") {
     RegisterCommand(Name, Handler, ManFile, 0, Profile, TRUE, nullptr, 1);

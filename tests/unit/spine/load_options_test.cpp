@@ -4,14 +4,14 @@
 
 #include <string>
 
-#include "hostfw/testing/firmware_fixture.h"
+#include "hostfw/testing/firmware_test.h"
 #include "platform/runtime/firmware.h"
 #include "platform/runtime/pool.h"
 #include "platform/uefi/global_variable.h"
 
 namespace {
 
-class LOAD_OPTIONS_TEST : public FIRMWARE_TEST {
+class LOAD_OPTIONS_TEST : public hostfw::FIRMWARE_TEST {
  protected:
   std::u16string Read(const void* Options, UINT32 Size) {
     EFI_LOADED_IMAGE_PROTOCOL Image = {};

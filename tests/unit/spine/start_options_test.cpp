@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "hostfw/testing/firmware_fixture.h"
+#include "hostfw/testing/firmware_test.h"
 #include "shell/lib/library_state.h"
 
 namespace {
@@ -21,10 +21,10 @@ struct START_CASE {
 
 std::u16string Text(const CHAR16* Value) { return Value == nullptr ? u"(null)" : std::u16string(Value); }
 
-class START_OPTIONS_TEST : public FIRMWARE_TEST {
+class START_OPTIONS_TEST : public hostfw::FIRMWARE_TEST {
  protected:
   void SetUp() override {
-    FIRMWARE_TEST::SetUp();
+    hostfw::FIRMWARE_TEST::SetUp();
     InitializeShellLibrary();
   }
 };
