@@ -101,6 +101,37 @@ EFI_STATUS IMAGES::ReadFromDevicePath(EFI_DEVICE_PATH_PROTOCOL* Path, std::vecto
   return EFI_ERROR(Status) ? Status : EFI_SUCCESS;
 }
 
+namespace {
+
+constexpr UINT8 HW_MEMMAP_DP = 0x03;
+
+bool IsMemoryMapped(const EFI_DEVICE_PATH_PROTOCOL* Node) {
+  return Node->Type == HARDWARE_DEVICE_PATH && Node->SubType == HW_MEMMAP_DP;
+}
+
+}  // namespace
+
+void IMAGES::RememberMemoryImage(const EFI_DEVICE_PATH_PROTOCOL* Path, const std::vector<uint8_t>& Bytes) {
+  if (!IsMemoryMapped(Path)) return;
+  for (const auto& [Known, Content] : MemoryImages)
+    if (MatchPrefix(AsPath(Known), Path) >= 0 && Content == Bytes) return;
+  DEVICE_PATH_BYTES Node(reinterpret_cast<const uint8_t*>(Path), reinterpret_cast<const uint8_t*>(Path) + NodeLength(Path));
+  AppendEnd(Node);
+  MemoryImages.emplace_back(std::move(Node), Bytes);
+}
+
+bool IMAGES::ReadFromMemoryPath(const EFI_DEVICE_PATH_PROTOCOL* Path, std::vector<uint8_t>& Bytes) const {
+  if (!IsMemoryMapped(Path)) return false;
+  // The latest image handed over at that address is what memory holds there.
+  for (auto It = MemoryImages.rbegin(); It != MemoryImages.rend(); ++It) {
+    if (MatchPrefix(AsPath(It->first), Path) >= 0) {
+      Bytes = It->second;
+      return true;
+    }
+  }
+  return false;
+}
+
 EFI_STATUS IMAGES::Instantiate(IMAGE& Image, const std::vector<uint8_t>& Bytes) {
   if (Bytes.size() < sizeof(Elf64_Ehdr) || std::memcmp(Bytes.data(), ELFMAG, SELFMAG) != 0) return EFI_LOAD_ERROR;
   Elf64_Ehdr Header;
@@ -173,12 +204,13 @@ EFI_STATUS IMAGES::LoadImage(BOOLEAN, EFI_HANDLE Parent, EFI_DEVICE_PATH_PROTOCO
       else
         Device = nullptr;
     }
-  } else {
+  } else if (!ReadFromMemoryPath(DevicePath, Bytes)) {
     EFI_STATUS Status = ReadFromDevicePath(DevicePath, Bytes, Device, FilePart);
     if (EFI_ERROR(Status)) return Status;
   }
   EFI_STATUS Status = Instantiate(*Image, Bytes);
   if (EFI_ERROR(Status)) return Status;
+  if (Source != nullptr && DevicePath != nullptr) RememberMemoryImage(DevicePath, Bytes);
 
   if (DevicePath != nullptr) {
     Image->FullPath = CopyPath(DevicePath);

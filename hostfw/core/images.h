@@ -61,6 +61,8 @@ class IMAGES {
   IMAGE* Find(EFI_HANDLE Handle) const;
   EFI_STATUS ReadFromDevicePath(EFI_DEVICE_PATH_PROTOCOL* Path, std::vector<uint8_t>& Bytes, EFI_HANDLE& Device,
                                 EFI_DEVICE_PATH_PROTOCOL*& FilePart);
+  bool ReadFromMemoryPath(const EFI_DEVICE_PATH_PROTOCOL* Path, std::vector<uint8_t>& Bytes) const;
+  void RememberMemoryImage(const EFI_DEVICE_PATH_PROTOCOL* Path, const std::vector<uint8_t>& Bytes);
   EFI_STATUS Instantiate(IMAGE& Image, const std::vector<uint8_t>& Bytes);
   void Release(EFI_HANDLE Handle);
 
@@ -72,6 +74,10 @@ class IMAGES {
   EFI_LOADED_IMAGE_PROTOCOL FirmwareLoaded{};
   std::map<EFI_HANDLE, std::unique_ptr<IMAGE>> Images;
   std::vector<EFI_HANDLE> Running;  // innermost last
+  // Images handed over in memory under a memory-mapped device path. The bytes
+  // stay where the path says for the firmware's lifetime, so the path alone
+  // loads the image again (a shell starting a nested copy of itself).
+  std::vector<std::pair<DEVICE_PATH_BYTES, std::vector<uint8_t>>> MemoryImages;
 };
 
 }  // namespace hostfw

@@ -85,7 +85,14 @@ TEST_F(IMAGES_TEST, EachLoadHasItsOwnGlobalsAndTheLoadedImageIsFilled) {
   EXPECT_EQ(BS()->StartImage(First, nullptr, nullptr), EFI_INVALID_PARAMETER);
 
   EFI_HANDLE Checked = Load(Bytes, u"check");
+  // The memory-mapped path alone loads the image again, as a shell starting
+  // a nested copy of itself does.
+  auto* FullPath = static_cast<EFI_DEVICE_PATH_PROTOCOL*>(
+      Firmware().Handles().InterfaceOf(Checked, EFI_LOADED_IMAGE_DEVICE_PATH_PROTOCOL::GUID));
+  EFI_HANDLE Again = nullptr;
+  ASSERT_EQ(BS()->LoadImage(FALSE, Checked, FullPath, nullptr, 0, &Again), EFI_SUCCESS);
   EXPECT_EQ(BS()->StartImage(Checked, nullptr, nullptr), EFI_SUCCESS);
+  EXPECT_EQ(BS()->UnloadImage(Again), EFI_SUCCESS);  // never started: unloads without Unload
 }
 
 TEST_F(IMAGES_TEST, ExitUnwindsToStartImageWithExitData) {
