@@ -9,19 +9,31 @@
 #include "platform/uefi/protocols/simple_text_output.h"
 #include "shell/core/banner.h"
 #include "shell/core/break_keys.h"
+#include "shell/core/buffers_to_free.h"
 #include "shell/core/command_libraries.h"
 #include "shell/core/command_line_split.h"
+#include "shell/core/console_logger.h"
 #include "shell/core/core_state.h"
 #include "shell/core/core_strings.h"
 #include "shell/core/environment.h"
 #include "shell/core/execute.h"
+#include "shell/core/file_handle_paths.h"
+#include "shell/core/guid_names.h"
+#include "shell/core/line_history.h"
 #include "shell/core/load_options.h"
+#include "shell/core/nul_console_in.h"
 #include "shell/core/prompt_loop.h"
+#include "shell/core/redirection.h"
 #include "shell/core/script_engine_link.h"
+#include "shell/core/shell_parameters.h"
+#include "shell/core/shell_protocol.h"
 #include "shell/core/start_options.h"
 #include "shell/core/startup_countdown.h"
+#include "shell/lib/bind_command_library.h"
 #include "shell/lib/exit_request.h"
+#include "shell/lib/initial_mappings.h"
 #include "shell/lib/library_state.h"
+#include "shell/lib/map_list.h"
 #include "shell/lib/print.h"
 
 namespace {
@@ -56,18 +68,21 @@ EFI_STATUS ParseOptions(SHELL_RUN& Run) {
 EFI_STATUS StartShell(SHELL_RUN& Run) {
   ResetShellCoreState();
   (void)gBS->SetWatchdogTimer(0, 0, 0, nullptr);
-  // FIXME(#7): the console logger goes in front of the firmware's ConOut here.
+  TRY_STATUS(InstallConsoleLogger());
+  LinkRedirection();
   (void)gST->ConOut->EnableCursor(gST->ConOut, TRUE);
   if (EFI_ERROR(AddShellCoreStrings(&Run.CoreStrings))) return EFI_NOT_STARTED;
   gShellCore.ShellHiiHandle = Run.CoreStrings;
   TRY_STATUS(ReadArguments(Run));
-  // FIXME(#6): the shell parameters protocol is installed from these arguments.
+  TRY_STATUS(InstallShellParameters(Run.Argv, Run.Argc));
   TRY_STATUS(gBS->CreateEvent(0, TPL_APPLICATION, nullptr, nullptr, &gShellCore.ExecutionBreak));
-  // FIXME(#6): the shell protocol is installed and the command library bound.
+  TRY_STATUS(InstallShellProtocol());
+  (void)BindCommandLibrary();
   TRY_STATUS(InitializeEnvironment());
   TRY_STATUS(ParseOptions(Run));
   const SHELL_START_OPTIONS& Options = gShellCore.StartOptions;
-  // FIXME(#6): the initial mappings and the path variable are made here.
+  // A machine without any storage still gets a shell.
+  if (const EFI_STATUS Status = CreateInitialMappings(); Status != EFI_NOT_FOUND) TRY_STATUS(Status);
   TRY_STATUS(SetEnvInternal(u"nonesting", HasStartOption(Options, START_OPTION_NO_NEST) ? u"True" : u"False", TRUE));
   if (!HasStartOption(Options, START_OPTION_NO_VERSION)) PrintBanner();
   if (!HasStartOption(Options, START_OPTION_NO_INTERRUPT)) {
@@ -82,6 +97,8 @@ EFI_STATUS StartShell(SHELL_RUN& Run) {
     if (RegisterHaltKeys() == EFI_NOT_FOUND) {
       (void)PrintMessageAt(-1, -1, nullptr, gShellCore.ShellHiiHandle, STR_SHELL_NO_INPUT_EX);
     }
+  } else {
+    TRY_STATUS(ReplaceConsoleInWithNul());
   }
   return EFI_SUCCESS;
 }
@@ -115,13 +132,21 @@ void RunFirstWork() {
 }
 
 void CleanUpShell(SHELL_RUN& Run) {
+  UninstallShellParameters();
+  UninstallShellProtocol();
   UnregisterControlKeys();
   if (gShellCore.ExecutionBreak != nullptr) (void)gBS->CloseEvent(gShellCore.ExecutionBreak);
   gShellCore.ExecutionBreak = nullptr;
   FreeArguments(Run.Argv, Run.Argc);
   FreeStartOptions(&gShellCore.StartOptions);
+  ReleaseBuffersToFree(&gShellCore.BuffersToFree);
   if (Run.CoreStrings != nullptr) RemoveStringPackages(Run.CoreStrings);
+  FreeHistory(&gShellCore.CommandHistory);
+  UninstallConsoleLogger();
   FreeEnvironment();
+  FreeMappings();
+  FreeHandlePaths();
+  FreeGuidNames();
 }
 
 }  // namespace
@@ -146,6 +171,7 @@ EFI_STATUS EFIAPI EfiMain(EFI_HANDLE ImageHandle, EFI_SYSTEM_TABLE* SystemTable)
       RunPromptLoop();
     }
   }
+  RestoreConsoleIn();
   CleanUpShell(Run);
   DestructCommandLibraries();
   return IsExitRequested() ? static_cast<EFI_STATUS>(GetExitCode()) : Status;
