@@ -177,9 +177,10 @@ int Run(const RUN_OPTIONS& Options) {
       while (Length < Chars && ExitData[Length] != u'\0') ++Length;
       Data = ToUtf8(std::u16string_view(ExitData, Length));
     }
-    std::fprintf(stderr, "uefi-host: %s returned 0x%016llX (%s)%s%s\n", Options.Image.c_str(),
-                 static_cast<unsigned long long>(Status), StatusName(Status).c_str(), Data.empty() ? "" : ": ",
-                 Data.c_str());
+    std::string Name = StatusName(Status);
+    Name = Name.compare(0, 2, "0x") == 0 ? "" : " (" + Name + ")";
+    std::fprintf(stderr, "uefi-host: %s returned 0x%016llX%s%s%s\n", Options.Image.c_str(),
+                 static_cast<unsigned long long>(Status), Name.c_str(), Data.empty() ? "" : ": ", Data.c_str());
   }
   if (ExitData != nullptr) (void)BS->FreePool(ExitData);
   UninstallDevices();

@@ -76,4 +76,6 @@ int FIRMWARE_TEST::RunUntilEnd(const std::function<void()>& Body) {
 
 std::string TestImagePath(const std::string& Name) { return std::string(HOSTFW_TEST_IMAGE_DIR) + "/" + Name; }
 
+std::string UefiHostPath() { return UEFI_HOST_PATH; }
+
 }  // namespace hostfw

@@ -50,5 +50,7 @@ class FIRMWARE_TEST : public ::testing::Test {
 
 // The path of a test image built from hostfw/testing/images.
 std::string TestImagePath(const std::string& Name);
+// The path of the uefi-host program of this build.
+std::string UefiHostPath();
 
 }  // namespace hostfw

@@ -5,9 +5,13 @@
 //   exit      Exit with status 0x2A and the exit data u"probe exit"
 //   resident  set an Unload function (which sets the variable ProbeUnloaded) and stay
 //   check     verify the loaded-image protocol; EFI_SUCCESS or EFI_CRC_ERROR
+//   echo      print each key typed, forever
+//   alloc     allocate pool and return its status
 #include "platform/runtime/entry.h"
 #include "platform/runtime/firmware.h"
 #include "platform/uefi/protocols/loaded_image.h"
+#include "platform/uefi/protocols/simple_text_input.h"
+#include "platform/uefi/protocols/simple_text_output.h"
 
 namespace {
 
@@ -51,6 +55,24 @@ extern "C" EFI_STATUS EFIAPI EfiMain(EFI_HANDLE ImageHandle, EFI_SYSTEM_TABLE* S
   if (OptionsAre(Loaded, "resident")) {
     Loaded->Unload = ProbeUnload;
     return EFI_SUCCESS;
+  }
+  if (OptionsAre(Loaded, "echo")) {
+    (void)gST->ConOut->OutputString(gST->ConOut, u"probe: type\r\n");
+    for (;;) {
+      UINTN Index = 0;
+      Status = gBS->WaitForEvent(1, &gST->ConIn->WaitForKey, &Index);
+      if (EFI_ERROR(Status)) return Status;
+      EFI_INPUT_KEY Key{};
+      if (EFI_ERROR(gST->ConIn->ReadKeyStroke(gST->ConIn, &Key))) continue;
+      CHAR16 Text[2] = {Key.UnicodeChar, u'\0'};
+      (void)gST->ConOut->OutputString(gST->ConOut, Text);
+    }
+  }
+  if (OptionsAre(Loaded, "alloc")) {
+    void* Data = nullptr;
+    Status = gBS->AllocatePool(EfiBootServicesData, 16, &Data);
+    if (!EFI_ERROR(Status)) (void)gBS->FreePool(Data);
+    return Status;
   }
   if (OptionsAre(Loaded, "check")) {
     bool Good = Loaded->Revision == EFI_LOADED_IMAGE_PROTOCOL_REVISION && Loaded->SystemTable == SystemTable &&
