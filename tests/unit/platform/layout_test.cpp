@@ -11,6 +11,7 @@
 #include "platform/browser/form_browser_keys.h"
 #include "platform/browser/form_renderer.h"
 #include "platform/browser/ifr_extensions.h"
+#include "platform/uefi/acpi_tables.h"
 #include "platform/uefi/base.h"
 #include "platform/uefi/configuration_tables.h"
 #include "platform/uefi/global_variable.h"
@@ -66,8 +67,10 @@
 #include "platform/uefi/protocols/simple_pointer.h"
 #include "platform/uefi/protocols/simple_text_input.h"
 #include "platform/uefi/protocols/simple_text_output.h"
+#include "platform/uefi/protocols/smbios.h"
 #include "platform/uefi/protocols/unicode_collation.h"
 #include "platform/uefi/protocols/usb_io.h"
+#include "platform/uefi/smbios_tables.h"
 #include "platform/uefi/system_table.h"
 
 namespace {
@@ -139,6 +142,13 @@ TEST(PLATFORM_LAYOUT, IfrHeaderSplitsLengthAndScope) {
   Header.Set(EFI_IFR_END_OP, sizeof(EFI_IFR_END), false);
   EXPECT_EQ(Header.LengthAndScope, 2);
   EXPECT_FALSE(Header.Scope());
+}
+
+TEST(PLATFORM_LAYOUT, SignaturesReadAsTheirAsciiText) {
+  EXPECT_EQ(std::memcmp(&ACPI_RSDP_SIGNATURE, "RSD PTR ", 8), 0);
+  EXPECT_EQ(std::memcmp(&EFI_SYSTEM_TABLE_SIGNATURE, "IBI SYST", 8), 0);
+  EXPECT_EQ(std::memcmp(&EFI_BOOT_SERVICES_SIGNATURE, "BOOTSERV", 8), 0);
+  EXPECT_EQ(std::memcmp(&EFI_RUNTIME_SERVICES_SIGNATURE, "RUNTSERV", 8), 0);
 }
 
 }  // namespace
