@@ -27,15 +27,6 @@ bool IsNumberText(CHAR16_VIEW Text) {
   return ParseNumber(Text, ~0ULL, &Ignored);
 }
 
-// A string argument as node bytes: ASCII only.
-bool CopyAscii(CHAR16_VIEW Text, UINT8* Out) {
-  for (UINTN I = 0; I < Text.Length; ++I) {
-    if (Text[I] == 0 || Text[I] > 0x7E) return false;
-    Out[I] = static_cast<UINT8>(Text[I]);
-  }
-  return true;
-}
-
 EFI_STATUS NewAcpiEx(NODE_BUILDER& Builder, UINT32 Hid, UINT32 Uid, UINT32 Cid, const ACPI_EX_STRINGS& Strings) {
   const UINTN Extra = Strings.Hid.Length + Strings.Uid.Length + Strings.Cid.Length + 3;
   auto* Node = Builder.New<ACPI_EXTENDED_HID_DEVICE_PATH>(ACPI_DEVICE_PATH, ACPI_EXTENDED_DP, Extra);
@@ -46,7 +37,7 @@ EFI_STATUS NewAcpiEx(NODE_BUILDER& Builder, UINT32 Hid, UINT32 Uid, UINT32 Cid, 
   UINT8* Data = NodeData(Node);
   const CHAR16_VIEW Texts[3] = {Strings.Hid, Strings.Uid, Strings.Cid};
   for (const CHAR16_VIEW& Text : Texts) {
-    if (!CopyAscii(Text, Data)) return EFI_INVALID_PARAMETER;
+    if (!CopyAsciiArgument(Text, Data)) return EFI_INVALID_PARAMETER;
     Data += Text.Length + 1;
   }
   return EFI_SUCCESS;

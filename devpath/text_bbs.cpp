@@ -28,10 +28,7 @@ EFI_STATUS BbsFromText(const NODE_TEXT_ENTRY&, ARG_READER& Arguments, NODE_BUILD
   auto* Bbs = Builder.New<BBS_BBS_DEVICE_PATH>(BBS_DEVICE_PATH, BBS_BBS_DP, Description.Length + 1);
   if (Bbs == nullptr) return Builder.Status();
   Bbs->DeviceType = static_cast<UINT16>(Arguments.Keyword(0, BBS_TYPES, CountOf(BBS_TYPES), 0, 0xFFFF));
-  for (UINTN I = 0; I < Description.Length; ++I) {
-    if (Description[I] == 0 || Description[I] > 0x7E) return EFI_INVALID_PARAMETER;
-    NodeData(Bbs)[I] = static_cast<UINT8>(Description[I]);
-  }
+  if (!CopyAsciiArgument(Description, NodeData(Bbs))) return EFI_INVALID_PARAMETER;
   Bbs->StatusFlag = Arguments.U16(2);
   return Arguments.Finish(3);
 }

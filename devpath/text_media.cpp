@@ -6,13 +6,6 @@ namespace {
 
 constexpr DEVPATH_KEYWORD PARTITION_FORMATS[] = {{u"MBR", SIGNATURE_TYPE_MBR}, {u"GPT", SIGNATURE_TYPE_GUID}};
 
-bool IsZero(const UINT8* Bytes, UINTN Count) {
-  for (UINTN I = 0; I < Count; ++I) {
-    if (Bytes[I] != 0) return false;
-  }
-  return true;
-}
-
 // A text that reads back as Name(...) rather than as a file path.
 bool LooksLikeNode(const CHAR16* Chars, UINTN Length) {
   NODE_TEXT Split;
@@ -27,7 +20,7 @@ bool HardDriveToText(TEXT_WRITER& Writer, const EFI_DEVICE_PATH_PROTOCOL* Node) 
   // The text names the partition format once, so only the pairs it can stand for
   // are written this way: an MBR signature, or a GPT partition GUID.
   const bool IsMbr = Hd->SignatureType == SIGNATURE_TYPE_MBR && Hd->MBRType == MBR_TYPE_PCAT &&
-                     IsZero(Hd->Signature + 4, sizeof(Hd->Signature) - 4);
+                     IsZeroBytes(Hd->Signature + 4, sizeof(Hd->Signature) - 4);
   const bool IsGpt = Hd->SignatureType == SIGNATURE_TYPE_GUID && Hd->MBRType == MBR_TYPE_EFI_PARTITION_TABLE_HEADER;
   if (!IsMbr && !IsGpt) return false;
   Writer.Open(u"HD");

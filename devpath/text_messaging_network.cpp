@@ -13,21 +13,10 @@ constexpr DEVPATH_KEYWORD IPV6_ORIGINS[] = {
 // 6-byte address; the 32-byte field holds longer ones for other link layers.
 UINTN MacAddressSize(UINT8 IfType) { return IfType <= 1 ? 6 : 32; }
 
-bool IsZero(const UINT8* Bytes, UINTN Count) {
-  for (UINTN I = 0; I < Count; ++I) {
-    if (Bytes[I] != 0) return false;
-  }
-  return true;
-}
-
 EFI_STATUS NewAsciiNode(NODE_BUILDER& Builder, UINT8 SubType, CHAR16_VIEW Text) {
   UINT8* Node = Builder.NewBytes(MESSAGING_DEVICE_PATH, SubType, DEVICE_PATH_NODE_HEADER_SIZE, Text.Length);
   if (Node == nullptr) return Builder.Status();
-  for (UINTN I = 0; I < Text.Length; ++I) {
-    if (Text[I] == 0 || Text[I] > 0x7E) return EFI_INVALID_PARAMETER;
-    Node[DEVICE_PATH_NODE_HEADER_SIZE + I] = static_cast<UINT8>(Text[I]);
-  }
-  return EFI_SUCCESS;
+  return CopyAsciiArgument(Text, Node + DEVICE_PATH_NODE_HEADER_SIZE) ? EFI_SUCCESS : EFI_INVALID_PARAMETER;
 }
 
 }  // namespace
@@ -36,7 +25,7 @@ bool MacToText(TEXT_WRITER& Writer, const EFI_DEVICE_PATH_PROTOCOL* Node) {
   const auto* Mac = NodeAs<MAC_ADDR_DEVICE_PATH>(Node);
   if (Mac == nullptr) return false;
   const UINTN Size = MacAddressSize(Mac->IfType);
-  if (!IsZero(Mac->MacAddress + Size, sizeof(Mac->MacAddress) - Size)) return false;
+  if (!IsZeroBytes(Mac->MacAddress + Size, sizeof(Mac->MacAddress) - Size)) return false;
   Writer.Open(u"MAC");
   Writer.HexBytes(Mac->MacAddress, Size);
   Writer.Hex(Mac->IfType);
@@ -181,7 +170,7 @@ bool DnsToText(TEXT_WRITER& Writer, const EFI_DEVICE_PATH_PROTOCOL* Node) {
   }
   const UINT8* Addresses = NodeData(Dns);
   for (UINTN Offset = 0; Offset < Size && Dns->IsIPv6 == 0; Offset += DNS_ADDRESS_SIZE) {
-    if (!IsZero(Addresses + Offset + 4, DNS_ADDRESS_SIZE - 4)) return false;
+    if (!IsZeroBytes(Addresses + Offset + 4, DNS_ADDRESS_SIZE - 4)) return false;
   }
   Writer.Open(u"Dns");
   for (UINTN Offset = 0; Offset < Size; Offset += DNS_ADDRESS_SIZE) {
@@ -253,7 +242,7 @@ bool WifiToText(TEXT_WRITER& Writer, const EFI_DEVICE_PATH_PROTOCOL* Node) {
   if (Wifi == nullptr) return false;
   UINTN Length = 0;
   while (Length < sizeof(Wifi->SSId) && Wifi->SSId[Length] != 0) ++Length;
-  if (!IsZero(Wifi->SSId + Length, sizeof(Wifi->SSId) - Length) || !IsPlainArgument(Wifi->SSId, Length, false)) {
+  if (!IsZeroBytes(Wifi->SSId + Length, sizeof(Wifi->SSId) - Length) || !IsPlainArgument(Wifi->SSId, Length, false)) {
     return false;
   }
   Writer.Open(u"Wi-Fi");
@@ -267,9 +256,6 @@ EFI_STATUS WifiFromText(const NODE_TEXT_ENTRY&, ARG_READER& Arguments, NODE_BUIL
   if (Wifi == nullptr) return Builder.Status();
   const CHAR16_VIEW Ssid = Arguments.Text(0);
   if (Ssid.Length > sizeof(Wifi->SSId)) return EFI_INVALID_PARAMETER;
-  for (UINTN I = 0; I < Ssid.Length; ++I) {
-    if (Ssid[I] == 0 || Ssid[I] > 0x7E) return EFI_INVALID_PARAMETER;
-    Wifi->SSId[I] = static_cast<UINT8>(Ssid[I]);
-  }
+  if (!CopyAsciiArgument(Ssid, Wifi->SSId)) return EFI_INVALID_PARAMETER;
   return Arguments.Finish(1);
 }

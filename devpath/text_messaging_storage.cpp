@@ -276,10 +276,7 @@ EFI_STATUS IscsiFromText(const NODE_TEXT_ENTRY&, ARG_READER& Arguments, NODE_BUI
   const CHAR16_VIEW Name = Arguments.Text(0);
   auto* Iscsi = Builder.New<ISCSI_DEVICE_PATH>(MESSAGING_DEVICE_PATH, MSG_ISCSI_DP, Name.Length);
   if (Iscsi == nullptr) return Builder.Status();
-  for (UINTN I = 0; I < Name.Length; ++I) {
-    if (Name[I] == 0 || Name[I] > 0x7E) return EFI_INVALID_PARAMETER;
-    NodeData(Iscsi)[I] = static_cast<UINT8>(Name[I]);
-  }
+  if (!CopyAsciiArgument(Name, NodeData(Iscsi))) return EFI_INVALID_PARAMETER;
   Iscsi->TargetPortalGroupTag = Arguments.U16(1);
   Arguments.BigEndian(2, Iscsi->Lun, sizeof(Iscsi->Lun));
   UINT64 Options = Arguments.Keyword(3, ISCSI_DIGESTS, CountOf(ISCSI_DIGESTS), 0, 3);

@@ -66,6 +66,14 @@ bool EqualsIgnoringCase(CHAR16_VIEW Left, CHAR16_VIEW Right) {
   return true;
 }
 
+bool CopyAsciiArgument(CHAR16_VIEW Text, UINT8* Out) {
+  for (UINTN I = 0; I < Text.Length; ++I) {
+    if (Text[I] == 0 || Text[I] > 0x7E) return false;
+    Out[I] = static_cast<UINT8>(Text[I]);
+  }
+  return true;
+}
+
 bool ParseNumber(CHAR16_VIEW Text, UINT64 Max, UINT64* Value) {
   const bool IsHex = HasHexPrefix(Text);
   const UINTN Start = IsHex ? 2 : 0;
@@ -75,7 +83,7 @@ bool ParseNumber(CHAR16_VIEW Text, UINT64 Max, UINT64* Value) {
   for (UINTN I = Start; I < Text.Length; ++I) {
     const INTN Digit = HexValue(Text[I]);
     if (Digit < 0 || static_cast<UINT64>(Digit) >= Base) return false;
-    if (Result > (Max - static_cast<UINT64>(Digit)) / Base) return false;
+    if (static_cast<UINT64>(Digit) > Max || Result > (Max - static_cast<UINT64>(Digit)) / Base) return false;
     Result = Result * Base + static_cast<UINT64>(Digit);
   }
   *Value = Result;

@@ -19,6 +19,8 @@ bool ParseIpv6(CHAR16_VIEW Text, UINT8* Address, UINT16* Port);
 // A 7-character EISA identifier (PNP0A03) or a number.
 bool ParseAcpiId(CHAR16_VIEW Text, UINT32* Id);
 bool EqualsIgnoringCase(CHAR16_VIEW Left, CHAR16_VIEW Right);
+// Stores a string argument as the ASCII bytes a node holds; false for any other character.
+bool CopyAsciiArgument(CHAR16_VIEW Text, UINT8* Out);
 
 // A node's text: Name(Arguments), or no parentheses at all.
 struct NODE_TEXT {

@@ -42,6 +42,13 @@ bool IsPlainArgument16(const CHAR16* Chars, UINTN Count, bool AllowSeparators) {
   return IsPlain(Chars, Count, AllowSeparators);
 }
 
+bool IsZeroBytes(const UINT8* Bytes, UINTN Count) {
+  for (UINTN I = 0; I < Count; ++I) {
+    if (Bytes[I] != 0) return false;
+  }
+  return true;
+}
+
 void TEXT_WRITER::Clear() {
   Node_.Clear();
   FirstArgument_ = true;

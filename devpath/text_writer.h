@@ -27,6 +27,8 @@ const CHAR16* KeywordFor(const DEVPATH_KEYWORD* Words, UINTN Count, UINT64 Value
 bool IsPlainArgument(const UINT8* Bytes, UINTN Count, bool AllowSeparators);
 bool IsPlainArgument16(const CHAR16* Chars, UINTN Count, bool AllowSeparators);
 
+bool IsZeroBytes(const UINT8* Bytes, UINTN Count);
+
 class TEXT_WRITER {
  public:
   TEXT_WRITER(BOOLEAN DisplayOnly, BOOLEAN AllowShortcuts)
