@@ -22,10 +22,8 @@ HANDLE_DATABASE::HANDLE_DATABASE(MEMORY& Memory, EVENTS& Events) : Memory(Memory
 HANDLE_DATABASE::~HANDLE_DATABASE() = default;
 
 HANDLE_DATABASE::HANDLE* HANDLE_DATABASE::Find(EFI_HANDLE Handle) const {
-  if (Handle == nullptr) return nullptr;
-  for (const auto& H : Handles)
-    if (H.get() == Handle) return H.get();
-  return nullptr;
+  if (Handle == nullptr || Live.count(Handle) == 0) return nullptr;
+  return static_cast<HANDLE*>(Handle);
 }
 
 HANDLE_DATABASE::INTERFACE* HANDLE_DATABASE::FindInterface(EFI_HANDLE Handle, const EFI_GUID& Protocol) const {
@@ -73,6 +71,7 @@ EFI_STATUS HANDLE_DATABASE::InstallProtocolInterface(EFI_HANDLE* Handle, const E
   if (H == nullptr) {
     Handles.push_back(std::make_unique<HANDLE>());
     H = Handles.back().get();
+    Live.insert(H);
     *Handle = H;
   }
   H->Interfaces.push_back(std::move(Entry));
@@ -126,6 +125,7 @@ void HANDLE_DATABASE::RemoveInterface(EFI_HANDLE Handle, const EFI_GUID& Protoco
     for (auto& R : Registrations)
       R->Fresh.erase(std::remove_if(R->Fresh.begin(), R->Fresh.end(), [&](const auto& F) { return F.first == Handle; }),
                      R->Fresh.end());
+    Live.erase(H);
     Handles.erase(std::remove_if(Handles.begin(), Handles.end(), [&](const auto& P) { return P.get() == H; }),
                   Handles.end());
   }

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <unordered_set>
 #include <memory>
 #include <vector>
 
@@ -110,6 +111,7 @@ class HANDLE_DATABASE {
   EVENTS& Events;
   EFI_HANDLE FirmwareAgent = nullptr;
   std::vector<std::unique_ptr<HANDLE>> Handles;  // creation order
+  std::unordered_set<const void*> Live;          // the same handles, for validation
   std::vector<std::unique_ptr<REGISTRATION>> Registrations;
 };
 
