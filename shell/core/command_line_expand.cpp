@@ -57,6 +57,16 @@ STATUS_OR<POOL_PTR<CHAR16>> Enclosed(const CHAR16* Name) {
   return POOL_PTR<CHAR16>(Pattern.Release());
 }
 
+// Whether Line holds Name between two percent signs; most variables of the
+// environment are not mentioned, and this spares them a pattern of their own.
+bool MentionsVariable(const CHAR16* Line, const CHAR16* Name) {
+  const UINTN NameLength = StrLen(Name);
+  for (const CHAR16* Percent = StrChr(Line, u'%'); Percent != nullptr; Percent = StrChr(Percent + 1, u'%')) {
+    if (StrnCmp(Percent + 1, Name, NameLength) == 0 && Percent[NameLength + 1] == u'%') return true;
+  }
+  return false;
+}
+
 bool IsNameCharacter(CHAR16 Char, bool First) {
   if ((Char >= u'A' && Char <= u'Z') || (Char >= u'a' && Char <= u'z') || Char == u'_') return true;
   return !First && Char >= u'0' && Char <= u'9';
@@ -124,6 +134,7 @@ EFI_STATUS SubstituteVariables(CHAR16** Line) {
     const LIST_ENTRY* Head = GetEnvironmentList();
     for (const LIST_ENTRY* Link = Head->ForwardLink; Link != Head; Link = Link->ForwardLink) {
       const ENV_VAR_ENTRY* Entry = EnvEntryOf(Link);
+      if (!MentionsVariable(Buffers.Text(), Entry->Name)) continue;
       auto Pattern = Enclosed(Entry->Name);
       if (Pattern.IsError()) return Fail(Line, Pattern.Status());
       Status = Buffers.Replace(Pattern.Value().Get(), Entry->Value);
