@@ -22,10 +22,10 @@ constexpr ARG_SPEC TABLE[] = {
 class ArgParserTest : public ARGFMT_TEST {
  protected:
   // Parses "cmd" followed by Arguments; the package is freed with the test.
-  EFI_STATUS Parse(std::vector<std::u16string> Arguments, BOOLEAN NumbersNeverOptions = FALSE,
+  EFI_STATUS Parse(const std::vector<std::u16string>& Arguments, BOOLEAN NumbersNeverOptions = FALSE,
                    const ARG_SPEC* Table = TABLE) {
-    Arguments.insert(Arguments.begin(), u"cmd");
-    Texts_ = std::move(Arguments);
+    Texts_.assign(1, u"cmd");
+    Texts_.insert(Texts_.end(), Arguments.begin(), Arguments.end());
     Argv_.clear();
     for (std::u16string& Text : Texts_) Argv_.push_back(Text.data());
     FreeArgumentPackage(Package_);
