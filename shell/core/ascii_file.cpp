@@ -1,6 +1,7 @@
 #include "shell/core/ascii_file.h"
 
 #include "platform/runtime/pool.h"
+#include "platform/runtime/status_or.h"
 
 namespace {
 
@@ -17,10 +18,11 @@ EFI_STATUS EFIAPI AsciiRead(EFI_FILE_PROTOCOL* This, UINTN* BufferSize, VOID* Bu
     return EFI_SUCCESS;
   }
   if (Buffer == nullptr) return EFI_INVALID_PARAMETER;
-  EFI_FILE_PROTOCOL* File = Inner(This);
+  ASCII_FILE* Ascii = FileHandleRecord<ASCII_FILE>(This);
+  EFI_FILE_PROTOCOL* File = Ascii->Wrapped;
   UINT64 Position = 1;
   if (EFI_ERROR(File->GetPosition(File, &Position))) Position = 1;
-  const UINTN Bom = Position == 0 ? 1 : 0;
+  const UINTN Bom = Position == 0 && !Ascii->BomDelivered ? 1 : 0;
   UINTN Bytes = Characters - Bom;
   auto* Wide = static_cast<CHAR16*>(Buffer);
   UINT8* Narrow = static_cast<UINT8*>(Buffer) + Characters * sizeof(CHAR16) - Bytes;
@@ -31,7 +33,10 @@ EFI_STATUS EFIAPI AsciiRead(EFI_FILE_PROTOCOL* This, UINTN* BufferSize, VOID* Bu
       return Status;
     }
   }
-  if (Bom != 0) Wide[0] = UNICODE_BOM;
+  if (Bom != 0) {
+    Wide[0] = UNICODE_BOM;
+    Ascii->BomDelivered = TRUE;
+  }
   for (UINTN Index = 0; Index < Bytes; ++Index) Wide[Index + Bom] = Narrow[Index];
   *BufferSize = (Bytes + Bom) * sizeof(CHAR16);
   return EFI_SUCCESS;
@@ -84,7 +89,9 @@ EFI_STATUS EFIAPI AsciiGetPosition(EFI_FILE_PROTOCOL* This, UINT64* Position) {
 
 EFI_STATUS EFIAPI AsciiSetPosition(EFI_FILE_PROTOCOL* This, UINT64 Position) {
   EFI_FILE_PROTOCOL* File = Inner(This);
-  return File->SetPosition(File, Position);
+  TRY_STATUS(File->SetPosition(File, Position));
+  if (Position == 0) FileHandleRecord<ASCII_FILE>(This)->BomDelivered = FALSE;
+  return EFI_SUCCESS;
 }
 
 EFI_STATUS EFIAPI AsciiGetInfo(EFI_FILE_PROTOCOL* This, const EFI_GUID* InformationType, UINTN* BufferSize,

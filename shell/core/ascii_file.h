@@ -6,6 +6,9 @@
 struct ASCII_FILE {
   EFI_FILE_PROTOCOL File;
   EFI_FILE_PROTOCOL* Wrapped;  // owned: closed with the wrapper
+  // The mark was handed out for position 0; a reader with room for one
+  // character at a time would otherwise get the mark for ever.
+  BOOLEAN BomDelivered;
 };
 
 // Read widens the file's bytes to UCS-2 (a read from position 0 begins with

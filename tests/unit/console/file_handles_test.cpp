@@ -80,6 +80,8 @@ TEST_F(FileHandlesTest, AsciiWrapperWidensWithTheMarkFirstAndNarrowsByCount) {
   ASSERT_EQ(Ascii->Read(Ascii, &Odd, First), EFI_SUCCESS);
   EXPECT_EQ(Odd, 2u);
   EXPECT_EQ(First[0], u'\xFEFF');
+  // A reader with room for one character still gets past the mark.
+  EXPECT_EQ(ReadAll(Ascii, 2), Ucs2(u"hey"));
   ASSERT_EQ(Ascii->SetPosition(Ascii, 0), EFI_SUCCESS);
   EXPECT_EQ(ReadAll(Ascii, 6), Ucs2(u"hey", true));
   EXPECT_EQ(Ascii->Close(Ascii), EFI_SUCCESS);

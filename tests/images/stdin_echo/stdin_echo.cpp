@@ -1,0 +1,94 @@
+// A test application that reads its standard input to the end, as shell
+// applications do, and reports what it got: the byte count, then the text
+// (UCS-2 after a byte-order mark, else bytes) and an end marker. Output goes
+// to its standard output through the shell protocol, so that it can itself
+// stand in a pipe or be redirected.
+//   stdin_echo          reads StdIn with the shell protocol's ReadFile
+//   stdin_echo -conin   reads the system table's ConIn key by key instead
+#include "platform/runtime/entry.h"
+#include "platform/runtime/firmware.h"
+#include "platform/runtime/pool.h"
+#include "platform/runtime/str16.h"
+#include "platform/uefi/protocols/shell.h"
+#include "platform/uefi/protocols/shell_parameters.h"
+#include "platform/uefi/protocols/simple_text_input.h"
+
+namespace {
+
+constexpr UINTN CHUNK_SIZE = 100;  // small, so that reads must loop
+constexpr UINTN INPUT_LIMIT = 1 << 20;
+
+struct APP {
+  EFI_SHELL_PROTOCOL* Shell;
+  EFI_SHELL_PARAMETERS_PROTOCOL* Parameters;
+};
+
+void Print(const APP& App, const CHAR16* Text) {
+  UINTN Size = StrLen(Text) * sizeof(CHAR16);
+  (void)App.Shell->WriteFile(App.Parameters->StdOut, &Size, const_cast<CHAR16*>(Text));
+}
+
+void PrintNumber(const APP& App, UINTN Value) {
+  CHAR16 Digits[24];
+  UINTN Index = sizeof(Digits) / sizeof(Digits[0]) - 1;
+  Digits[Index] = 0;
+  do {
+    Digits[--Index] = static_cast<CHAR16>(u'0' + Value % 10);
+    Value /= 10;
+  } while (Value != 0);
+  Print(App, Digits + Index);
+}
+
+// Everything StdIn gives until a read returns no bytes.
+UINTN ReadStdIn(const APP& App, UINT8* Data) {
+  UINTN Total = 0;
+  while (Total + CHUNK_SIZE <= INPUT_LIMIT) {
+    UINTN Size = CHUNK_SIZE;
+    if (EFI_ERROR(App.Shell->ReadFile(App.Parameters->StdIn, &Size, Data + Total)) || Size == 0) break;
+    Total += Size;
+  }
+  return Total;
+}
+
+UINTN ReadConIn(UINT8* Data) {
+  UINTN Total = 0;
+  EFI_INPUT_KEY Key = {};
+  while (Total + sizeof(CHAR16) <= INPUT_LIMIT && !EFI_ERROR(gST->ConIn->ReadKeyStroke(gST->ConIn, &Key))) {
+    CopyMem(Data + Total, &Key.UnicodeChar, sizeof(CHAR16));
+    Total += sizeof(CHAR16);
+  }
+  return Total;
+}
+
+void PrintText(const APP& App, const UINT8* Data, UINTN Size) {
+  const bool Unicode = Size >= 2 && Data[0] == 0xFF && Data[1] == 0xFE;
+  const UINTN Start = Unicode ? 2 : 0;
+  const UINTN Step = Unicode ? 2 : 1;
+  for (UINTN At = Start; At + Step <= Size; At += Step) {
+    const CHAR16 Char = Unicode ? static_cast<CHAR16>(Data[At] | (Data[At + 1] << 8)) : static_cast<CHAR16>(Data[At]);
+    const CHAR16 One[2] = {Char, 0};
+    Print(App, One);
+  }
+}
+
+}  // namespace
+
+EFI_STATUS EFIAPI EfiMain(EFI_HANDLE ImageHandle, EFI_SYSTEM_TABLE* SystemTable) {
+  BindFirmware(ImageHandle, SystemTable);
+  APP App = {};
+  if (EFI_ERROR(gBS->HandleProtocol(ImageHandle, &EFI_SHELL_PARAMETERS_PROTOCOL::GUID,
+                                    reinterpret_cast<VOID**>(&App.Parameters))) ||
+      EFI_ERROR(gBS->LocateProtocol(&EFI_SHELL_PROTOCOL::GUID, nullptr, reinterpret_cast<VOID**>(&App.Shell)))) {
+    return EFI_UNSUPPORTED;
+  }
+  POOL_PTR<UINT8> Data(static_cast<UINT8*>(AllocatePool(INPUT_LIMIT)));
+  if (!Data) return EFI_OUT_OF_RESOURCES;
+  const bool FromConIn = App.Parameters->Argc > 1 && StrCmp(App.Parameters->Argv[1], u"-conin") == 0;
+  const UINTN Size = FromConIn ? ReadConIn(Data.Get()) : ReadStdIn(App, Data.Get());
+  Print(App, FromConIn ? u"conin: " : u"stdin: ");
+  PrintNumber(App, Size);
+  Print(App, u" bytes\r\n");
+  PrintText(App, Data.Get(), Size);
+  Print(App, u"[end]\r\n");
+  return EFI_SUCCESS;
+}
