@@ -67,7 +67,7 @@ CONSOLE::CONSOLE(const CONSOLE_CONFIG& TheConfig)
   Out.Protocol.ClearScreen = ClearScreen;
   Out.Protocol.SetCursorPosition = SetCursorPosition;
   Out.Protocol.EnableCursor = EnableCursor;
-  Out.Protocol.Mode = TheScreen.Mode();
+  Out.Protocol.Mode = TheScreen.ProtocolMode();
   InPath = KeyboardPath();
   OutPath = DisplayPath();
 }
@@ -185,11 +185,10 @@ void CONSOLE::Type(EFI_KEY_DATA Key) {
     EFI_KEY_DATA Copy = Key;
     (void)Function(&Copy);
   }
+  // The wait events are signalled only by their notify function, when a
+  // check finds a key waiting: signalling them here would leave them set
+  // after the key was read, and the next wait would return with no key.
   Buffer.push_back(Key);
-  if (EFI_BOOT_SERVICES* Bs = BootServices()) {
-    (void)Bs->SignalEvent(In.Protocol.WaitForKey);
-    (void)Bs->SignalEvent(InEx.Protocol.WaitForKeyEx);
-  }
 }
 
 void CONSOLE::Poll() {
@@ -322,7 +321,9 @@ void CONSOLE::Record(const CHAR16* String) {
   std::string Text;
   for (const CHAR16* P = String; *P != 0; ++P) AppendUtf8(Text, *P);
   if (TranscriptFile != nullptr) {
+    // Flushed at once, so that a run that crashes still leaves all it printed.
     std::fwrite(Text.data(), 1, Text.size(), TranscriptFile);
+    std::fflush(TranscriptFile);
   } else {
     TranscriptText += Text;
   }

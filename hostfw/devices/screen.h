@@ -29,7 +29,7 @@ class SCREEN {
   SCREEN(UINTN ExtraColumns = 0, UINTN ExtraRows = 0);
 
   // The record the protocol's Mode member points at; the screen keeps it up to date.
-  SIMPLE_TEXT_OUTPUT_MODE* Mode() { return &ModeRecord; }
+  SIMPLE_TEXT_OUTPUT_MODE* ProtocolMode() { return &ModeRecord; }
   const SIMPLE_TEXT_OUTPUT_MODE& Mode() const { return ModeRecord; }
   UINTN Columns() const { return Modes[static_cast<size_t>(ModeRecord.Mode)].Columns; }
   UINTN Rows() const { return Modes[static_cast<size_t>(ModeRecord.Mode)].Rows; }

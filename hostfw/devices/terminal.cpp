@@ -6,7 +6,6 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <utility>
 
 #include "hostfw/devices/utf8.h"
 
@@ -112,7 +111,7 @@ void TERMINAL::Paint(SCREEN& Screen) {
     }
   }
   PaintedRows = Screen.Rows();
-  const SIMPLE_TEXT_OUTPUT_MODE& Mode = std::as_const(Screen).Mode();
+  const SIMPLE_TEXT_OUTPUT_MODE& Mode = Screen.Mode();
   Out += "\x1b[" + std::to_string(Mode.CursorRow + 1) + ";" + std::to_string(Mode.CursorColumn + 1) + "H";
   if (Mode.CursorVisible) Out += "\x1b[?25h";
   WriteAll(Out);

@@ -1,0 +1,214 @@
+// The console through its protocols, in the firmware fixture: scripted keys
+// typed one at a time, key notification, the end of input, and what printing
+// leaves on the screen and in the transcript.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
+
+#include "hostfw/core/host_services.h"
+#include "hostfw/devices/devices.h"
+#include "hostfw/testing/firmware_test.h"
+#include "platform/uefi/protocols/device_path.h"
+#include "platform/uefi/protocols/simple_text_output.h"
+
+namespace hostfw {
+namespace {
+
+int gCtrlCNotifies;
+int gEscNotifies;
+
+EFI_STATUS EFIAPI CountCtrlC(EFI_KEY_DATA*) {
+  ++gCtrlCNotifies;
+  return EFI_SUCCESS;
+}
+
+EFI_STATUS EFIAPI CountEsc(EFI_KEY_DATA*) {
+  ++gEscNotifies;
+  return EFI_SUCCESS;
+}
+
+class CONSOLE_TEST : public FIRMWARE_TEST {
+ protected:
+  CONSOLE_CONFIG ConsoleConfig() const override {
+    CONSOLE_CONFIG Config;
+    std::string Error;
+    EXPECT_TRUE(ParseKeyScript(Script, KEY_SCRIPT_SYNTAX::TEXT, &Config.Keys, &Error)) << Error;
+    Config.Columns = Columns;
+    Config.Rows = Rows;
+    Config.TranscriptPath = TranscriptPath;
+    Config.ScreenDumpPath = ScreenDumpPath;
+    return Config;
+  }
+
+  EFI_SIMPLE_TEXT_INPUT_EX_PROTOCOL* InEx() {
+    VOID* Interface = nullptr;
+    EXPECT_EQ(BS()->HandleProtocol(ST()->ConsoleInHandle, &EFI_SIMPLE_TEXT_INPUT_EX_PROTOCOL::GUID, &Interface),
+              EFI_SUCCESS);
+    return static_cast<EFI_SIMPLE_TEXT_INPUT_EX_PROTOCOL*>(Interface);
+  }
+
+  std::string Script;
+  UINTN Columns = 0;
+  UINTN Rows = 0;
+  std::string TranscriptPath;
+  std::string ScreenDumpPath;
+};
+
+class SCRIPTED_CONSOLE_TEST : public CONSOLE_TEST {
+ protected:
+  SCRIPTED_CONSOLE_TEST() { Script = "a{ctrl-c}{esc}"; }
+};
+
+TEST_F(SCRIPTED_CONSOLE_TEST, KeysArriveOneAtATimeAndNotifyWhenTyped) {
+  EFI_SIMPLE_TEXT_INPUT_EX_PROTOCOL* Ex = InEx();
+  EFI_SIMPLE_TEXT_INPUT_PROTOCOL* In = ST()->ConIn;
+  gCtrlCNotifies = 0;
+  gEscNotifies = 0;
+  EFI_KEY_DATA CtrlC{};
+  CtrlC.Key.UnicodeChar = u'c';
+  CtrlC.KeyState.KeyShiftState = EFI_SHIFT_STATE_VALID | EFI_LEFT_CONTROL_PRESSED;
+  EFI_KEY_DATA Esc{};
+  Esc.Key.ScanCode = SCAN_ESC;
+  VOID* CtrlCHandle = nullptr;
+  VOID* EscHandle = nullptr;
+  ASSERT_EQ(Ex->RegisterKeyNotify(Ex, &CtrlC, CountCtrlC, &CtrlCHandle), EFI_SUCCESS);
+  ASSERT_EQ(Ex->RegisterKeyNotify(Ex, &Esc, CountEsc, &EscHandle), EFI_SUCCESS);
+
+  // A check types the first key; the second waits until the first is read.
+  EXPECT_EQ(BS()->CheckEvent(In->WaitForKey), EFI_SUCCESS);
+  EXPECT_EQ(BS()->CheckEvent(Ex->WaitForKeyEx), EFI_SUCCESS);
+  EXPECT_EQ(gCtrlCNotifies, 0);
+  EFI_KEY_DATA Key{};
+  ASSERT_EQ(Ex->ReadKeyStrokeEx(Ex, &Key), EFI_SUCCESS);
+  EXPECT_EQ(Key.Key.UnicodeChar, u'a');
+  EXPECT_EQ(Key.KeyState.KeyShiftState, EFI_SHIFT_STATE_VALID);
+  EXPECT_EQ(Key.KeyState.KeyToggleState, EFI_TOGGLE_STATE_VALID);
+
+  // The Ctrl-C notify runs as the key is typed, before anyone reads it, and
+  // the key is still queued; plain ReadKeyStroke shows it as 0x0003.
+  UINTN Index = 99;
+  EXPECT_EQ(BS()->WaitForEvent(1, &In->WaitForKey, &Index), EFI_SUCCESS);
+  EXPECT_EQ(Index, 0u);
+  EXPECT_EQ(gCtrlCNotifies, 1);
+  EFI_INPUT_KEY Plain{};
+  ASSERT_EQ(In->ReadKeyStroke(In, &Plain), EFI_SUCCESS);
+  EXPECT_EQ(Plain.UnicodeChar, 0x0003);
+  EXPECT_EQ(Plain.ScanCode, SCAN_NULL);
+
+  // An unregistered notify no longer fires.
+  ASSERT_EQ(Ex->UnregisterKeyNotify(Ex, EscHandle), EFI_SUCCESS);
+  EXPECT_EQ(Ex->UnregisterKeyNotify(Ex, EscHandle), EFI_INVALID_PARAMETER);
+  ASSERT_EQ(In->ReadKeyStroke(In, &Plain), EFI_SUCCESS);
+  EXPECT_EQ(Plain.ScanCode, SCAN_ESC);
+  EXPECT_EQ(gEscNotifies, 0);
+  EXPECT_EQ(In->ReadKeyStroke(In, &Plain), EFI_NOT_READY);
+  EXPECT_EQ(Ex->UnregisterKeyNotify(Ex, CtrlCHandle), EFI_SUCCESS);
+
+  // Nothing can arrive any more: a wait for a key ends the run.
+  EXPECT_EQ(RunUntilEnd([&] { (void)BS()->WaitForEvent(1, &In->WaitForKey, &Index); }), HOST_EXIT_INPUT_EXHAUSTED);
+}
+
+TEST_F(SCRIPTED_CONSOLE_TEST, ToggleStateAndRegistrationChecks) {
+  EFI_SIMPLE_TEXT_INPUT_EX_PROTOCOL* Ex = InEx();
+  EFI_KEY_TOGGLE_STATE Toggle = EFI_CAPS_LOCK_ACTIVE;
+  EXPECT_EQ(Ex->SetState(Ex, &Toggle), EFI_UNSUPPORTED);
+  Toggle = EFI_TOGGLE_STATE_VALID | EFI_NUM_LOCK_ACTIVE;
+  EXPECT_EQ(Ex->SetState(Ex, &Toggle), EFI_SUCCESS);
+  EFI_KEY_DATA Key{};
+  ASSERT_EQ(Ex->ReadKeyStrokeEx(Ex, &Key), EFI_SUCCESS);
+  EXPECT_EQ(Key.KeyState.KeyToggleState, EFI_TOGGLE_STATE_VALID | EFI_NUM_LOCK_ACTIVE);
+  EXPECT_EQ(Ex->ReadKeyStrokeEx(Ex, nullptr), EFI_INVALID_PARAMETER);
+
+  // Registering the same key and function twice hands back the same handle.
+  EFI_KEY_DATA CtrlC{};
+  CtrlC.Key.UnicodeChar = 0x0003;
+  VOID* First = nullptr;
+  VOID* Second = nullptr;
+  ASSERT_EQ(Ex->RegisterKeyNotify(Ex, &CtrlC, CountCtrlC, &First), EFI_SUCCESS);
+  ASSERT_EQ(Ex->RegisterKeyNotify(Ex, &CtrlC, CountCtrlC, &Second), EFI_SUCCESS);
+  EXPECT_EQ(First, Second);
+  EXPECT_EQ(Ex->RegisterKeyNotify(Ex, &CtrlC, nullptr, &Second), EFI_INVALID_PARAMETER);
+  EXPECT_EQ(Ex->UnregisterKeyNotify(Ex, First), EFI_SUCCESS);
+}
+
+TEST_F(CONSOLE_TEST, AnImageReadingInABusyLoopEndsTheRun) {
+  EFI_SIMPLE_TEXT_INPUT_PROTOCOL* In = ST()->ConIn;
+  UINT64 Reads = 0;
+  int Code = RunUntilEnd([&] {
+    EFI_INPUT_KEY Key;
+    for (;;) {
+      ++Reads;
+      if (In->ReadKeyStroke(In, &Key) != EFI_NOT_READY) return;
+    }
+  });
+  EXPECT_EQ(Code, HOST_EXIT_INPUT_EXHAUSTED);
+  EXPECT_GE(Reads, 100000u);
+}
+
+TEST_F(CONSOLE_TEST, PrintingReachesScreenAndTranscript) {
+  EFI_SIMPLE_TEXT_OUTPUT_PROTOCOL* Out = ST()->ConOut;
+  EXPECT_EQ(ST()->StdErr, Out);
+  EXPECT_EQ(Out->Mode->MaxMode, 4);
+  ASSERT_EQ(Out->SetAttribute(Out, EfiTextAttr(EFI_WHITE, EFI_BLUE)), EFI_SUCCESS);
+  ASSERT_EQ(Out->OutputString(Out, u"Hello \x2500\r\n"), EFI_SUCCESS);
+  ASSERT_EQ(Out->SetCursorPosition(Out, 3, 2), EFI_SUCCESS);
+  ASSERT_EQ(Out->OutputString(Out, u"x  "), EFI_SUCCESS);
+  EXPECT_EQ(Out->Mode->CursorColumn, 6);
+  EXPECT_EQ(Out->Mode->CursorRow, 2);
+  EXPECT_EQ(Out->SetCursorPosition(Out, 80, 0), EFI_UNSUPPORTED);
+  EXPECT_EQ(Out->SetMode(Out, 9), EFI_UNSUPPORTED);
+
+  EXPECT_EQ(Transcript(), "Hello \xE2\x94\x80\r\nx  ");
+  std::string Dump = ConsoleScreenDump();
+  EXPECT_EQ(Dump.substr(0, Dump.find('\n', Dump.find('\n', Dump.find('\n') + 1) + 1) + 1),
+            "Hello \xE2\x94\x80\n\n   x\n");
+
+  // Both console handles carry device paths.
+  for (EFI_HANDLE Handle : {ST()->ConsoleInHandle, ST()->ConsoleOutHandle}) {
+    VOID* Path = nullptr;
+    EXPECT_EQ(BS()->HandleProtocol(Handle, &EFI_DEVICE_PATH_PROTOCOL::GUID, &Path), EFI_SUCCESS);
+  }
+}
+
+class CONSOLE_FILES_TEST : public CONSOLE_TEST {
+ protected:
+  CONSOLE_FILES_TEST() {
+    char Template[] = "/tmp/hostfw-console-XXXXXX";
+    Directory = mkdtemp(Template);
+    TranscriptPath = Directory + "/transcript.txt";
+    ScreenDumpPath = Directory + "/screen.txt";
+    Columns = 20;
+    Rows = 3;
+  }
+  ~CONSOLE_FILES_TEST() override {
+    std::remove(TranscriptPath.c_str());
+    std::remove(ScreenDumpPath.c_str());
+    rmdir(Directory.c_str());
+  }
+  static std::string Read(const std::string& Path) {
+    std::ifstream File(Path, std::ios::binary);
+    std::ostringstream Text;
+    Text << File.rdbuf();
+    return Text.str();
+  }
+  std::string Directory;
+};
+
+TEST_F(CONSOLE_FILES_TEST, WritesTranscriptAndScreenDumpFiles) {
+  EFI_SIMPLE_TEXT_OUTPUT_PROTOCOL* Out = ST()->ConOut;
+  UINTN Columns = 0;
+  UINTN Rows = 0;
+  ASSERT_EQ(Out->QueryMode(Out, static_cast<UINTN>(Out->Mode->Mode), &Columns, &Rows), EFI_SUCCESS);
+  EXPECT_EQ(Columns, 20u);
+  EXPECT_EQ(Rows, 3u);
+  Out->OutputString(Out, u"one\r\ntwo\r\nthree\r\nfour\xE9");
+  EXPECT_EQ(Read(TranscriptPath), "one\r\ntwo\r\nthree\r\nfour\xC3\xA9");
+  UninstallDevices();
+  EXPECT_EQ(Read(ScreenDumpPath), "two\nthree\nfour\xC3\xA9\n");
+}
+
+}  // namespace
+}  // namespace hostfw

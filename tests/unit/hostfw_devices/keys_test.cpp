@@ -1,0 +1,197 @@
+// Key scripts, terminal key decoding and the key-notify matching rules.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "hostfw/devices/devices.h"
+#include "hostfw/devices/keys.h"
+#include "hostfw/devices/terminal_keys.h"
+
+namespace hostfw {
+namespace {
+
+constexpr UINT32 VALID = EFI_SHIFT_STATE_VALID;
+constexpr UINT32 CTRL = EFI_SHIFT_STATE_VALID | EFI_LEFT_CONTROL_PRESSED;
+
+struct KEY {
+  UINT16 Scan;
+  CHAR16 Char;
+  UINT32 Shift;
+  bool operator==(const KEY&) const = default;
+};
+
+std::vector<KEY> Flat(const std::vector<EFI_KEY_DATA>& Keys) {
+  std::vector<KEY> Out;
+  for (const EFI_KEY_DATA& K : Keys) Out.push_back({K.Key.ScanCode, K.Key.UnicodeChar, K.KeyState.KeyShiftState});
+  return Out;
+}
+
+void PrintTo(const KEY& K, std::ostream* Out) {
+  *Out << "{scan " << K.Scan << ", char " << static_cast<unsigned>(K.Char) << ", shift " << std::hex << K.Shift << "}";
+}
+
+struct SCRIPT_CASE {
+  const char* Script;
+  KEY_SCRIPT_SYNTAX Syntax;
+  std::vector<KEY> Keys;
+};
+
+TEST(KEY_SCRIPT_TEST, ParsesTextEscapesAndNewlines) {
+  const KEY_SCRIPT_SYNTAX T = KEY_SCRIPT_SYNTAX::TEXT;
+  const KEY_SCRIPT_SYNTAX F = KEY_SCRIPT_SYNTAX::FILE;
+  const std::vector<SCRIPT_CASE> Cases = {
+      {"ab", T, {{0, u'a', VALID}, {0, u'b', VALID}}},
+      {"{esc}{UP}{down}{left}{right}", T,
+       {{SCAN_ESC, 0, VALID}, {SCAN_UP, 0, VALID}, {SCAN_DOWN, 0, VALID}, {SCAN_LEFT, 0, VALID},
+        {SCAN_RIGHT, 0, VALID}}},
+      {"{home}{end}{pgup}{pgdn}{ins}{del}", T,
+       {{SCAN_HOME, 0, VALID}, {SCAN_END, 0, VALID}, {SCAN_PAGE_UP, 0, VALID}, {SCAN_PAGE_DOWN, 0, VALID},
+        {SCAN_INSERT, 0, VALID}, {SCAN_DELETE, 0, VALID}}},
+      {"{f1}{f10}{f12}", T, {{SCAN_F1, 0, VALID}, {SCAN_F10, 0, VALID}, {SCAN_F12, 0, VALID}}},
+      {"{bs}{tab}{enter}{space}", T, {{0, 8, VALID}, {0, 9, VALID}, {0, 13, VALID}, {0, u' ', VALID}}},
+      {"{ctrl-c}{Ctrl-S}", T, {{0, u'c', CTRL}, {0, u's', CTRL}}},
+      {"{{x}", T, {{0, u'{', VALID}, {0, u'x', VALID}, {0, u'}', VALID}}},
+      {"{u+e9}{U+2500}", T, {{0, 0x00E9, VALID}, {0, 0x2500, VALID}}},
+      {"\xC3\xA9", T, {{0, 0x00E9, VALID}}},
+      // Enter: a newline in any form, and \r or \n on the command line only.
+      {"a\nb\r\nc\rd", F,
+       {{0, u'a', VALID}, {0, 13, VALID}, {0, u'b', VALID}, {0, 13, VALID}, {0, u'c', VALID}, {0, 13, VALID},
+        {0, u'd', VALID}}},
+      {"x\\ny\\r", T, {{0, u'x', VALID}, {0, 13, VALID}, {0, u'y', VALID}, {0, 13, VALID}}},
+      {"fs0:\\efi\\\\", T,
+       {{0, u'f', VALID}, {0, u's', VALID}, {0, u'0', VALID}, {0, u':', VALID}, {0, u'\\', VALID}, {0, u'e', VALID},
+        {0, u'f', VALID}, {0, u'i', VALID}, {0, u'\\', VALID}}},
+      {"\\n\\\\", F, {{0, u'\\', VALID}, {0, u'n', VALID}, {0, u'\\', VALID}, {0, u'\\', VALID}}},
+  };
+  for (const SCRIPT_CASE& Case : Cases) {
+    std::vector<EFI_KEY_DATA> Keys;
+    std::string Error;
+    ASSERT_TRUE(ParseKeyScript(Case.Script, Case.Syntax, &Keys, &Error)) << Case.Script << ": " << Error;
+    EXPECT_EQ(Flat(Keys), Case.Keys) << Case.Script;
+  }
+}
+
+TEST(KEY_SCRIPT_TEST, RejectsUnknownAndUnterminatedEscapes) {
+  for (const char* Bad : {"{f13}", "{ctrl-}", "{ctrl-1}", "{u+}", "{u+12345}", "{u+0}", "ab{enter", "{}"}) {
+    std::vector<EFI_KEY_DATA> Keys;
+    std::string Error;
+    EXPECT_FALSE(ParseKeyScript(Bad, KEY_SCRIPT_SYNTAX::TEXT, &Keys, &Error)) << Bad;
+    EXPECT_NE(Error.find("offset"), std::string::npos) << Error;
+  }
+}
+
+TEST(KEY_SCRIPT_TEST, ScreenSizes) {
+  UINTN Columns = 0;
+  UINTN Rows = 0;
+  EXPECT_TRUE(ParseScreenSize("100x31", &Columns, &Rows));
+  EXPECT_EQ(Columns, 100u);
+  EXPECT_EQ(Rows, 31u);
+  for (const char* Bad : {"", "100", "x31", "100x", "0x25", "80x0", "1001x25", "80x25x", "-80x25", "80 x25"}) {
+    EXPECT_FALSE(ParseScreenSize(Bad, &Columns, &Rows)) << Bad;
+  }
+}
+
+struct DECODE_CASE {
+  const char* Bytes;
+  std::vector<KEY> Keys;
+};
+
+TEST(TERMINAL_KEYS_TEST, DecodesWhatTerminalsSend) {
+  const std::vector<DECODE_CASE> Cases = {
+      {"a\r", {{0, u'a', VALID}, {0, 13, VALID}}},
+      {"\x7f\x08\t", {{0, 8, VALID}, {0, 8, VALID}, {0, 9, VALID}}},
+      {"\x03\x01", {{0, u'c', CTRL}, {0, u'a', CTRL}}},
+      {"\x1b[A\x1b[B\x1b[C\x1b[D", {{SCAN_UP, 0, VALID}, {SCAN_DOWN, 0, VALID}, {SCAN_RIGHT, 0, VALID}, {SCAN_LEFT, 0, VALID}}},
+      {"\x1bOP\x1bOS\x1b[15~\x1b[21~\x1b[24~", {{SCAN_F1, 0, VALID}, {SCAN_F4, 0, VALID}, {SCAN_F5, 0, VALID}, {SCAN_F10, 0, VALID}, {SCAN_F12, 0, VALID}}},
+      {"\x1b[H\x1b[F\x1b[1~\x1b[4~\x1bOH", {{SCAN_HOME, 0, VALID}, {SCAN_END, 0, VALID}, {SCAN_HOME, 0, VALID}, {SCAN_END, 0, VALID}, {SCAN_HOME, 0, VALID}}},
+      {"\x1b[2~\x1b[3~\x1b[5~\x1b[6~", {{SCAN_INSERT, 0, VALID}, {SCAN_DELETE, 0, VALID}, {SCAN_PAGE_UP, 0, VALID}, {SCAN_PAGE_DOWN, 0, VALID}}},
+      {"\x1b[[A\x1b[[E", {{SCAN_F1, 0, VALID}, {SCAN_F5, 0, VALID}}},
+      {"\x1b[1;5A", {{SCAN_UP, 0, CTRL}}},
+      {"\x1bx", {{0, u'x', VALID | EFI_LEFT_ALT_PRESSED}}},
+      {"\x1b\x1b", {{SCAN_ESC, 0, VALID}, {SCAN_ESC, 0, VALID}}},
+      {"\xc3\xa9\xe2\x94\x80", {{0, 0xE9, VALID}, {0, 0x2500, VALID}}},
+  };
+  for (const DECODE_CASE& Case : Cases) {
+    TERMINAL_KEY_DECODER Decoder;
+    Decoder.Feed(Case.Bytes, 0);
+    // Late enough that a lone ESC at the end counts as the Escape key.
+    EXPECT_EQ(Flat(Decoder.Take(TERMINAL_KEY_DECODER::ESC_TIMEOUT_NS)), Case.Keys) << Case.Bytes;
+    EXPECT_FALSE(Decoder.Pending());
+  }
+}
+
+TEST(TERMINAL_KEYS_TEST, LoneEscapeWaitsForTheRestOfItsSequence) {
+  TERMINAL_KEY_DECODER Decoder;
+  Decoder.Feed("\x1b", 1000);
+  EXPECT_TRUE(Decoder.Take(2000).empty());
+  EXPECT_TRUE(Decoder.Pending());
+  // The rest of an arrow key arriving in time makes one key.
+  Decoder.Feed("[", 3000);
+  EXPECT_TRUE(Decoder.Take(4000).empty());
+  Decoder.Feed("A", 5000);
+  EXPECT_EQ(Flat(Decoder.Take(6000)), (std::vector<KEY>{{SCAN_UP, 0, VALID}}));
+
+  Decoder.Feed("\x1b", 10000);
+  EXPECT_EQ(Flat(Decoder.Take(10000 + TERMINAL_KEY_DECODER::ESC_TIMEOUT_NS)),
+            (std::vector<KEY>{{SCAN_ESC, 0, VALID}}));
+  // A split UTF-8 character waits too.
+  Decoder.Feed("\xe2\x94", 20000);
+  EXPECT_TRUE(Decoder.Take(20001).empty());
+  Decoder.Feed("\x80", 20002);
+  EXPECT_EQ(Flat(Decoder.Take(20003)), (std::vector<KEY>{{0, 0x2500, VALID}}));
+}
+
+EFI_KEY_DATA Registration(UINT16 Scan, CHAR16 Char, UINT32 Shift, EFI_KEY_TOGGLE_STATE Toggle = 0) {
+  EFI_KEY_DATA Key{};
+  Key.Key.ScanCode = Scan;
+  Key.Key.UnicodeChar = Char;
+  Key.KeyState.KeyShiftState = Shift;
+  Key.KeyState.KeyToggleState = Toggle;
+  return Key;
+}
+
+TEST(KEY_NOTIFY_TEST, MatchesKeyDataAndValidStates) {
+  EFI_KEY_DATA CtrlC = CtrlKey('c');
+  CtrlC.KeyState.KeyToggleState = EFI_TOGGLE_STATE_VALID;
+  EFI_KEY_DATA PlainC = CharKey(u'c');
+  PlainC.KeyState.KeyToggleState = EFI_TOGGLE_STATE_VALID;
+  struct CASE {
+    EFI_KEY_DATA Registered;
+    const EFI_KEY_DATA& Typed;
+    bool Fires;
+  };
+  const std::vector<CASE> Cases = {
+      // Both ways the shell registers Ctrl-C fire for the typed Ctrl-C.
+      {Registration(0, u'c', CTRL), CtrlC, true},
+      {Registration(0, 0x0003, 0), CtrlC, true},
+      {Registration(0, 0x0003, VALID), CtrlC, true},
+      {Registration(0, 0x0003, CTRL), CtrlC, true},
+      // Without a valid shift state the shift state is not compared.
+      {Registration(0, u'c', 0), CtrlC, true},
+      {Registration(0, u'c', 0), PlainC, true},
+      {Registration(0, u'c', CTRL), PlainC, false},
+      {Registration(0, u'c', VALID), CtrlC, false},
+      {Registration(0, 0x0003, 0), PlainC, false},
+      {Registration(0, u'C', CTRL), CtrlC, false},
+      {Registration(SCAN_ESC, 0, 0), CtrlC, false},
+      // The toggle state counts only when the registration's is valid.
+      {Registration(0, u'c', 0, EFI_TOGGLE_STATE_VALID), PlainC, true},
+      {Registration(0, u'c', 0, EFI_TOGGLE_STATE_VALID | EFI_CAPS_LOCK_ACTIVE), PlainC, false},
+      {Registration(0, u'c', 0, EFI_CAPS_LOCK_ACTIVE), PlainC, true},
+  };
+  for (size_t I = 0; I < Cases.size(); ++I) {
+    EXPECT_EQ(KeyNotifyMatches(Cases[I].Registered, Cases[I].Typed), Cases[I].Fires) << "case " << I;
+  }
+}
+
+TEST(KEY_NOTIFY_TEST, PlainReadGivesControlCharacters) {
+  EXPECT_EQ(PlainKey(CtrlKey('c')).UnicodeChar, 0x0003);
+  EXPECT_EQ(PlainKey(CtrlKey('Z')).UnicodeChar, 0x001A);
+  EXPECT_EQ(PlainKey(CharKey(u'c')).UnicodeChar, u'c');
+  EXPECT_EQ(PlainKey(ScanKey(SCAN_UP, EFI_LEFT_CONTROL_PRESSED)).ScanCode, SCAN_UP);
+  EXPECT_EQ(PlainKey(ScanKey(SCAN_UP, EFI_LEFT_CONTROL_PRESSED)).UnicodeChar, 0);
+}
+
+}  // namespace
+}  // namespace hostfw
