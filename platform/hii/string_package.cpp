@@ -130,9 +130,11 @@ EFI_STATUS AddStringPackages(const EFI_GUID& PackageListGuid, const HII_STRING_T
   EFI_HII_PACKAGE_LIST_HEADER* Built = nullptr;
   Status = BuildStringPackageList(PackageListGuid, Tables, TableCount, &Built);
   if (EFI_ERROR(Status)) return Status;
-  // The database keeps its own copy of the list.
+  // The database keeps its own copy of the list. It refuses a second list of
+  // the same GUID from the same driver handle (UEFI 2.10, 34.8.1), so each
+  // image registers under its own handle: a nested shell adds the same lists.
   POOL_PTR<EFI_HII_PACKAGE_LIST_HEADER> List(Built);
-  return Database->NewPackageList(Database, List.Get(), nullptr, Handle);
+  return Database->NewPackageList(Database, List.Get(), gImageHandle, Handle);
 }
 
 void RemoveStringPackages(EFI_HII_HANDLE Handle) {

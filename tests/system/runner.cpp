@@ -89,12 +89,21 @@ class SYSTEM_CASE : public ::testing::Test {
     fs::remove_all(Work);
     fs::create_directories(Work);
     std::vector<fs::path> Volumes;
+    std::vector<std::string> VolumeOptions;
     for (size_t I = 0; I < Case_.Volumes.size(); ++I) {
       const fs::path Volume = Work / ("volume" + std::to_string(I));
-      if (Case_.Volumes[I] == "-") {
+      // "fixture,usb": the volume options of uefi-host follow the name.
+      const std::string Name = Case_.Volumes[I].substr(0, Case_.Volumes[I].find(','));
+      VolumeOptions.push_back(Case_.Volumes[I].substr(Name.size()));
+      if (Name == "-") {
         fs::create_directories(Volume);
+      } else if (Name == "@images") {
+        fs::create_directories(Volume);
+        for (const auto& Image : fs::directory_iterator(TESSEL_IMAGES)) {
+          if (Image.path().extension() == ".efi") fs::copy(Image.path(), Volume / Image.path().filename());
+        }
       } else {
-        const fs::path Fixture = fs::path(TESSEL_SYSTEM_TESTS) / "fixtures" / Case_.Volumes[I];
+        const fs::path Fixture = fs::path(TESSEL_SYSTEM_TESTS) / "fixtures" / Name;
         ASSERT_TRUE(fs::is_directory(Fixture)) << "no fixture " << Fixture;
         fs::copy(Fixture, Volume, fs::copy_options::recursive);
       }
@@ -102,7 +111,9 @@ class SYSTEM_CASE : public ::testing::Test {
     }
 
     std::string Command = "timeout 120 " + ShellQuote(TESSEL_UEFI_HOST);
-    for (const auto& Volume : Volumes) Command += " --fs " + ShellQuote(Volume.string());
+    for (size_t I = 0; I < Volumes.size(); ++I) {
+      Command += " --fs " + ShellQuote(Volumes[I].string() + VolumeOptions[I]);
+    }
     Command += " --vars " + ShellQuote((Work / "variables").string());
     Command += " --transcript " + ShellQuote((Work / "transcript").string());
     Command += " --screen-dump " + ShellQuote((Work / "screen").string());
