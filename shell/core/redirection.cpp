@@ -221,6 +221,9 @@ EFI_STATUS ApplyRedirections(CHAR16* Line, EFI_SHELL_PARAMETERS_PROTOCOL* Parame
   if (Stage != nullptr) Status = InstallPipeStage(Parameters, Stage);
   if (!EFI_ERROR(Status) && HasRedirections(&Plan)) {
     Status = gEfiShellProtocol == nullptr ? EFI_UNSUPPORTED : InstallTargets(Parameters, Plan);
+    // EFI_NOT_FOUND tells the caller the redirection was redundant; a target
+    // that cannot be opened is a plain failure to redirect.
+    if (Status == EFI_NOT_FOUND) Status = EFI_INVALID_PARAMETER;
   }
   if (EFI_ERROR(Status)) {
     CloseRedirections(Parameters, Saved);
