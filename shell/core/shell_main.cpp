@@ -1,5 +1,6 @@
 // The Shell image: start-up in its fixed order, the prompt loop, and the
 // clean-up that undoes start-up in reverse.
+#include "devpath/devpath.h"
 #include "platform/hii/string_package.h"
 #include "platform/runtime/entry.h"
 #include "platform/runtime/firmware.h"
@@ -7,6 +8,7 @@
 #include "platform/runtime/str16.h"
 #include "platform/uefi/protocols/loaded_image.h"
 #include "platform/uefi/protocols/simple_text_output.h"
+#include "shell/core/alias_store.h"
 #include "shell/core/banner.h"
 #include "shell/core/break_keys.h"
 #include "shell/core/buffers_to_free.h"
@@ -30,7 +32,9 @@
 #include "shell/core/start_options.h"
 #include "shell/core/startup_countdown.h"
 #include "shell/lib/bind_command_library.h"
+#include "shell/lib/command_registry.h"
 #include "shell/lib/exit_request.h"
+#include "shell/lib/formatter.h"
 #include "shell/lib/initial_mappings.h"
 #include "shell/lib/library_state.h"
 #include "shell/lib/map_list.h"
@@ -64,6 +68,44 @@ EFI_STATUS ParseOptions(SHELL_RUN& Run) {
   return Status;
 }
 
+// Where the shell image came from: the device of its volume and the file path
+// on it, for the search of startup.nsh beside the image.
+EFI_STATUS RecordImageLocation() {
+  VOID* Interface = nullptr;
+  TRY_STATUS(gBS->HandleProtocol(gImageHandle, &EFI_LOADED_IMAGE_PROTOCOL::GUID, &Interface));
+  const auto* Image = static_cast<EFI_LOADED_IMAGE_PROTOCOL*>(Interface);
+  VOID* DevicePath = nullptr;
+  if (Image->DeviceHandle != nullptr &&
+      !EFI_ERROR(gBS->HandleProtocol(Image->DeviceHandle, &EFI_DEVICE_PATH_PROTOCOL::GUID, &DevicePath))) {
+    gShellCore.ImageDevicePath = DuplicateDevicePath(static_cast<EFI_DEVICE_PATH_PROTOCOL*>(DevicePath));
+  }
+  if (Image->FilePath != nullptr) gShellCore.FileDevicePath = DuplicateDevicePath(Image->FilePath);
+  return EFI_SUCCESS;
+}
+
+// The built-in aliases become volatile aliases of the store; the
+// registration list itself stays for IsOnBuiltInAliasList.
+void PushBuiltInAliases() {
+  const LIST_ENTRY* Head = GetBuiltInAliasList();
+  for (LIST_ENTRY* Link = Head->ForwardLink; Link != Head; Link = Link->ForwardLink) {
+    const SHELL_ALIAS_REGISTRATION* Alias = BASE_CR(Link, SHELL_ALIAS_REGISTRATION, Link);
+    (void)SetAliasInternal(Alias->CommandText, Alias->AliasName, TRUE);
+  }
+}
+
+// "profiles" and the version variables that scripts test.
+EFI_STATUS SetVersionVariables() {
+  if (const CHAR16* Profiles = GetProfileString()) TRY_STATUS(SetEnvInternal(u"profiles", Profiles, TRUE));
+  constexpr UINTN VERSION_TEXT_SIZE = 100;
+  CHAR16 Text[VERSION_TEXT_SIZE / sizeof(CHAR16)];
+  (void)FormatText(Text, VERSION_TEXT_SIZE, u"%d", SHELL_SUPPORT_LEVEL);
+  TRY_STATUS(SetEnvInternal(u"uefishellsupport", Text, TRUE));
+  (void)FormatText(Text, VERSION_TEXT_SIZE, u"%d.%d", SHELL_MAJOR_VERSION, SHELL_MINOR_VERSION);
+  TRY_STATUS(SetEnvInternal(u"uefishellversion", Text, TRUE));
+  (void)FormatText(Text, VERSION_TEXT_SIZE, u"%d.%d", gST->Hdr.Revision >> 16, gST->Hdr.Revision & 0xFFFF);
+  return SetEnvInternal(u"uefiversion", Text, TRUE);
+}
+
 // Steps after the screen is cleared, up to the choice of what runs first.
 EFI_STATUS StartShell(SHELL_RUN& Run) {
   ResetShellCoreState();
@@ -84,7 +126,11 @@ EFI_STATUS StartShell(SHELL_RUN& Run) {
   // A machine without any storage still gets a shell.
   if (const EFI_STATUS Status = CreateInitialMappings(); Status != EFI_NOT_FOUND) TRY_STATUS(Status);
   TRY_STATUS(SetEnvInternal(u"nonesting", HasStartOption(Options, START_OPTION_NO_NEST) ? u"True" : u"False", TRUE));
+  TRY_STATUS(RecordImageLocation());
   if (!HasStartOption(Options, START_OPTION_NO_VERSION)) PrintBanner();
+  // FIXME(#9): unless -nomap, the command line "map" prints the mappings here.
+  PushBuiltInAliases();
+  TRY_STATUS(SetVersionVariables());
   if (!HasStartOption(Options, START_OPTION_NO_INTERRUPT)) {
     const EFI_STATUS Status = RegisterBreakKeys();
     if (Status == EFI_NOT_FOUND) {
@@ -132,6 +178,10 @@ void RunFirstWork() {
 }
 
 void CleanUpShell(SHELL_RUN& Run) {
+  FreePool(gShellCore.ImageDevicePath);
+  FreePool(gShellCore.FileDevicePath);
+  gShellCore.ImageDevicePath = nullptr;
+  gShellCore.FileDevicePath = nullptr;
   UninstallShellParameters();
   UninstallShellProtocol();
   UnregisterControlKeys();
