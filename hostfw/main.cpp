@@ -3,14 +3,13 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "hostfw/core/device_path_nodes.h"
 #include "hostfw/core/firmware.h"
+#include "hostfw/core/host_file.h"
 #include "hostfw/core/host_services.h"
 #include "hostfw/core/run_options.h"
 #include "hostfw/devices/devices.h"
@@ -26,13 +25,6 @@ constexpr uint64_t MEMORY_IMAGE_BASE = 0x50000000ULL;
 int Fail(const std::string& Message) {
   std::fprintf(stderr, "uefi-host: %s\n", Message.c_str());
   return HOST_EXIT_USAGE;
-}
-
-bool ReadFile(const std::string& Path, std::string& Bytes) {
-  std::ifstream In(Path, std::ios::binary);
-  if (!In) return false;
-  Bytes.assign(std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>());
-  return true;
 }
 
 std::string RealPath(const std::string& Path) {
@@ -75,7 +67,7 @@ int Run(const RUN_OPTIONS& Options) {
     return Fail("--keys: " + Error);
   if (Options.KeysFile) {
     std::string Text;
-    if (!ReadFile(*Options.KeysFile, Text)) return Fail("cannot read " + *Options.KeysFile);
+    if (!ReadHostFile(*Options.KeysFile, Text)) return Fail("cannot read " + *Options.KeysFile);
     std::vector<EFI_KEY_DATA> More;
     if (!ParseKeyScript(Text, KEY_SCRIPT_SYNTAX::FILE, &More, &Error)) return Fail(*Options.KeysFile + ": " + Error);
     Console.Keys.insert(Console.Keys.end(), More.begin(), More.end());
@@ -85,7 +77,7 @@ int Run(const RUN_OPTIONS& Options) {
   Console.ScreenDumpPath = Options.ScreenDumpPath;
 
   std::string ImageBytes;
-  if (!ReadFile(Options.Image, ImageBytes)) return Fail("cannot read " + Options.Image);
+  if (!ReadHostFile(Options.Image, ImageBytes)) return Fail("cannot read " + Options.Image);
 
   FIRMWARE_CONFIG Config;
   Config.VirtualTime = Options.VirtualTime.value_or(Scripted);

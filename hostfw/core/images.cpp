@@ -262,24 +262,11 @@ EFI_STATUS IMAGES::LoadImage(BOOLEAN, EFI_HANDLE Parent, EFI_DEVICE_PATH_PROTOCO
 EFI_STATUS IMAGES::StartImage(EFI_HANDLE ImageHandle, UINTN* ExitDataSize, CHAR16** ExitData) {
   IMAGE* Image = Find(ImageHandle);
   if (Image == nullptr || Image->Started) return EFI_INVALID_PARAMETER;
-  // Exit unwinds to here with longjmp. That is sound on this host: image code
-  // is built without exceptions or unwind tables and owns no host objects, so
-  // nothing between Exit and this frame has a destructor that must run (as on
-  // real firmware, what the image held stays held). The frame lives until the
-  // image ends, and each start has a jump buffer of its own, so nested images
-  // unwind only to their own StartImage.
-  std::jmp_buf Jump;
-  Image->ExitJump = &Jump;
   Image->Started = true;
   Running.push_back(ImageHandle);
   EFI_TPL Tpl = Events.CurrentTpl();
-  EFI_STATUS Status;
-  if (setjmp(Jump) == 0) {
-    Status = Image->Entry(ImageHandle, SystemTable);
-  } else {
-    Image = Find(ImageHandle);
-    Status = Image->ExitStatus;
-  }
+  EFI_STATUS Status = Enter(ImageHandle, Image);
+  Image = Find(ImageHandle);
   Running.pop_back();
   // An image that exits at a raised TPL leaves the caller's level intact.
   if (Events.CurrentTpl() > Tpl) Events.RestoreTpl(Tpl);
@@ -297,6 +284,20 @@ EFI_STATUS IMAGES::StartImage(EFI_HANDLE ImageHandle, UINTN* ExitDataSize, CHAR1
   // (UEFI 2.10, 7.4.2); a driver that succeeds stays resident.
   if (EFI_ERROR(Status) || Image->Subsystem == EFI_IMAGE_SUBSYSTEM_EFI_APPLICATION) Release(ImageHandle);
   return Status;
+}
+
+EFI_STATUS IMAGES::Enter(EFI_HANDLE ImageHandle, IMAGE* Image) {
+  // Exit unwinds to here with longjmp. That is sound on this host: image code
+  // is built without exceptions or unwind tables and owns no host objects, so
+  // nothing between Exit and this frame has a destructor that must run (as on
+  // real firmware, what the image held stays held). This frame lives until
+  // the image ends, and each start has a jump buffer of its own, so nested
+  // images unwind only to their own StartImage. Nothing here is changed
+  // between setjmp and longjmp, so no local can be clobbered.
+  std::jmp_buf Jump;
+  Image->ExitJump = &Jump;
+  if (setjmp(Jump) != 0) return Find(ImageHandle)->ExitStatus;
+  return Image->Entry(ImageHandle, SystemTable);
 }
 
 EFI_STATUS IMAGES::Exit(EFI_HANDLE ImageHandle, EFI_STATUS ExitStatus, UINTN ExitDataSize, CHAR16* ExitData) {

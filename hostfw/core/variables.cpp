@@ -1,9 +1,9 @@
 #include "hostfw/core/variables.h"
 
+#include "hostfw/core/host_file.h"
+
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 
 namespace hostfw {
 namespace {
@@ -59,10 +59,9 @@ uint64_t VARIABLES::Used(bool NonVolatile) const {
 bool VARIABLES::Load(const std::string& File, std::string& Error) {
   Path = File;
   if (Path.empty()) return true;
-  std::ifstream In(Path, std::ios::binary);
-  if (!In) return true;  // a new file, written at the first change
-  std::string Bytes((std::istreambuf_iterator<char>(In)), std::istreambuf_iterator<char>());
-  if (Bytes.empty()) return true;
+  std::string Bytes;
+  // A file that does not exist yet is written at the first change.
+  if (!ReadHostFile(Path, Bytes) || Bytes.empty()) return true;
   if (Bytes.size() < sizeof(MAGIC) || std::memcmp(Bytes.data(), MAGIC, sizeof(MAGIC)) != 0) {
     Error = Path + ": not a variable file";
     return false;
@@ -110,11 +109,12 @@ bool VARIABLES::Save() {
   }
   // Write beside and rename, so a crash never leaves half a file.
   std::string Temporary = Path + ".tmp";
-  {
-    std::ofstream File(Temporary, std::ios::binary | std::ios::trunc);
-    if (!File) return false;
-    File.write(Out.data(), static_cast<std::streamsize>(Out.size()));
-    if (!File) return false;
+  std::FILE* File = std::fopen(Temporary.c_str(), "wb");
+  if (File == nullptr) return false;
+  bool Written = std::fwrite(Out.data(), 1, Out.size(), File) == Out.size();
+  if (std::fclose(File) != 0 || !Written) {
+    std::remove(Temporary.c_str());
+    return false;
   }
   return std::rename(Temporary.c_str(), Path.c_str()) == 0;
 }

@@ -5,10 +5,10 @@
 
 #include <cstdio>
 #include <fstream>
-#include <iterator>
 #include <string>
 
 #include "hostfw/core/device_path_nodes.h"
+#include "hostfw/core/host_file.h"
 #include "hostfw/testing/firmware_test.h"
 
 namespace hostfw {
@@ -19,9 +19,9 @@ constexpr EFI_GUID PROBE_GUID = {0x5c1a3c6e, 0x5d43, 0x4e8b, {0x9a, 0x42, 0x11, 
 class IMAGES_TEST : public FIRMWARE_TEST {
  protected:
   std::string Read(const std::string& Path) {
-    std::ifstream In(Path, std::ios::binary);
-    EXPECT_TRUE(In) << Path;
-    return std::string(std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>());
+    std::string Bytes;
+    EXPECT_TRUE(ReadHostFile(Path, Bytes)) << Path;
+    return Bytes;
   }
   // Loads from memory, as uefi-host does for an image on no volume, with the
   // load options given.

@@ -5,10 +5,9 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <string>
 
+#include "hostfw/core/host_file.h"
 #include "hostfw/core/host_services.h"
 #include "hostfw/testing/firmware_test.h"
 
@@ -22,8 +21,9 @@ struct RUN {
 };
 
 std::string Slurp(const std::string& Path) {
-  std::ifstream In(Path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>());
+  std::string Bytes;
+  (void)ReadHostFile(Path, Bytes);
+  return Bytes;
 }
 
 // Options go before the image, Arguments after it; both are shell words.
