@@ -1,12 +1,18 @@
 // A test application that reports what the shell handed it: Argc and Argv
 // from the Shell Parameters protocol on its own handle, and its load options.
 // "-status N" makes it return N, "-error N" the error status of number N.
+// Through the shell protocol, after the report:
+//   -setenv NAME VALUE     SetEnv, volatile
+//   -setenvnv NAME VALUE   SetEnv, non-volatile
+//   -getenv NAME           GetEnv
 #include "platform/runtime/entry.h"
 #include "platform/runtime/firmware.h"
 #include "platform/runtime/str16.h"
 #include "platform/uefi/protocols/loaded_image.h"
+#include "platform/uefi/protocols/shell.h"
 #include "platform/uefi/protocols/shell_parameters.h"
 #include "platform/uefi/protocols/simple_text_output.h"
+#include "shell/lib/formatter.h"
 
 namespace {
 
@@ -41,6 +47,37 @@ void PrintLoadOptions(const EFI_LOADED_IMAGE_PROTOCOL* Loaded) {
   Print(u">\r\n");
 }
 
+void PrintFormatted(const CHAR16* Format, ...) {
+  CHAR16 Line[256];
+  VA_LIST Marker;
+  VA_START(Marker, Format);
+  (void)FormatTextV(Line, sizeof(Line), Format, Marker);
+  VA_END(Marker);
+  Print(Line);
+}
+
+// Runs the environment requests among the arguments; without a shell
+// protocol there is no one to ask, and they are skipped.
+void RunEnvironmentRequests(const EFI_SHELL_PARAMETERS_PROTOCOL* Parameters) {
+  EFI_SHELL_PROTOCOL* Shell = nullptr;
+  const bool HasShell =
+      !EFI_ERROR(gBS->LocateProtocol(&EFI_SHELL_PROTOCOL::GUID, nullptr, reinterpret_cast<VOID**>(&Shell)));
+  for (UINTN Index = 1; Index < Parameters->Argc; ++Index) {
+    const CHAR16* Request = Parameters->Argv[Index];
+    const bool Set = StrCmp(Request, u"-setenv") == 0 || StrCmp(Request, u"-setenvnv") == 0;
+    if (Set && Index + 2 < Parameters->Argc && HasShell) {
+      const CHAR16* Name = Parameters->Argv[Index + 1];
+      const EFI_STATUS Status = Shell->SetEnv(Name, Parameters->Argv[Index + 2], StrCmp(Request, u"-setenv") == 0);
+      PrintFormatted(u"SetEnv(%s) = %r\r\n", Name, Status);
+      Index += 2;
+    } else if (StrCmp(Request, u"-getenv") == 0 && Index + 1 < Parameters->Argc && HasShell) {
+      const CHAR16* Value = Shell->GetEnv(Parameters->Argv[Index + 1]);
+      PrintFormatted(u"GetEnv(%s) = %s\r\n", Parameters->Argv[Index + 1], Value != nullptr ? Value : u"(null)");
+      Index += 1;
+    }
+  }
+}
+
 }  // namespace
 
 EFI_STATUS EFIAPI EfiMain(EFI_HANDLE ImageHandle, EFI_SYSTEM_TABLE* SystemTable) {
@@ -72,5 +109,6 @@ EFI_STATUS EFIAPI EfiMain(EFI_HANDLE ImageHandle, EFI_SYSTEM_TABLE* SystemTable)
           gBS->HandleProtocol(ImageHandle, &EFI_LOADED_IMAGE_PROTOCOL::GUID, reinterpret_cast<VOID**>(&Loaded)))) {
     PrintLoadOptions(Loaded);
   }
+  RunEnvironmentRequests(Parameters);
   return Result;
 }
