@@ -1,6 +1,7 @@
 #include "devpath/path_buffer.h"
 
 bool PATH_BUFFER::TryAppend(const void* Bytes, UINTN Size) {
+  if (Size == 0) return true;
   if (Size > DEVICE_PATH_MAX_SIZE - Size_) return false;
   if (Size_ + Size > Capacity_) {
     UINTN NewCapacity = Capacity_ == 0 ? 128 : Capacity_ * 2;

@@ -76,7 +76,10 @@ EFI_STATUS Ipv4FromText(const NODE_TEXT_ENTRY&, ARG_READER& Arguments, NODE_BUIL
 
 bool Ipv6ToText(TEXT_WRITER& Writer, const EFI_DEVICE_PATH_PROTOCOL* Node) {
   const auto* Ip = NodeAs<IPV6_DEVICE_PATH>(Node);
-  if (Ip == nullptr || KeywordFor(IPV6_ORIGINS, CountOf(IPV6_ORIGINS), Ip->IpAddressOrigin) == nullptr) return false;
+  if (Ip == nullptr || KeywordFor(IPV6_ORIGINS, CountOf(IPV6_ORIGINS), Ip->IpAddressOrigin) == nullptr ||
+      Ip->PrefixLength > 128) {
+    return false;
+  }
   Writer.Open(u"IPv6");
   Writer.Ipv6(Ip->RemoteIpAddress, Ip->RemotePort);
   if (!Writer.DisplayOnly) {

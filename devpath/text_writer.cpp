@@ -55,7 +55,7 @@ void TEXT_WRITER::Clear() {
 }
 
 void TEXT_WRITER::Text(CHAR16_VIEW Text) {
-  if (!OutOfMemory_ && !Node_.TryAppend(Text)) OutOfMemory_ = true;
+  if (Text.Length != 0 && !OutOfMemory_ && !Node_.TryAppend(Text)) OutOfMemory_ = true;
 }
 
 void TEXT_WRITER::PutChar(CHAR16 Char) { Text(CHAR16_VIEW(&Char, 1)); }

@@ -43,6 +43,8 @@ TEST_F(DEVPATH_TEST, AppendPathsAndNodes) {
   ASSERT_TRUE(Neither);
   EXPECT_EQ(GetDevicePathSize(Neither.Get()), 4u);
   EXPECT_EQ(Text(Neither.Get()), "");
+  DEVICE_PATH_PTR AfterEmpty(AppendDevicePath(Neither.Get(), First.Get()));
+  EXPECT_TRUE(IsDevicePathEqual(AfterEmpty.Get(), First.Get()));
 
   EFI_DEVICE_PATH_PROTOCOL* Node = nullptr;
   ASSERT_EQ(ConvertTextToDeviceNode(u"Sata(0x2,0xFFFF,0x0)", &Node), EFI_SUCCESS);
