@@ -349,6 +349,8 @@ EFI_STATUS EFIAPI CONSOLE::OutputString(EFI_SIMPLE_TEXT_OUTPUT_PROTOCOL* This, c
   CONSOLE* Self = From(This);
   if (Self == nullptr || String == nullptr) return EFI_INVALID_PARAMETER;
   Self->Record(String);
+  // An image that prints between its reads is not stuck in a read loop.
+  Self->EmptyReads = 0;
   EFI_STATUS Status = Self->TheScreen.OutputString(String);
   Self->Painted();
   return Status;

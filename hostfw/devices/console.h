@@ -22,9 +22,9 @@ namespace hostfw {
 
 class CONSOLE {
  public:
-  // A scripted run ends after this many ReadKeyStroke calls in a row found
-  // nothing once the script was used up: an image polling in a busy loop would
-  // otherwise never end.
+  // A scripted run ends after this many ReadKeyStroke calls in a row (with
+  // nothing printed between them) found nothing once the script was used up:
+  // an image polling in a busy loop would otherwise never end.
   static constexpr UINT64 MAX_EMPTY_READS = 100000;
 
   explicit CONSOLE(const CONSOLE_CONFIG& Config);

@@ -123,8 +123,10 @@ struct VOLUME_OPTIONS {
 bool ParseVolumeSpec(std::string_view Spec, std::string* Directory, VOLUME_OPTIONS* Options,
                      std::string* Error);
 
-// A volume over a host directory: a disk handle (Block I/O of the whole disk)
-// and a partition handle (Block I/O of the partition, Simple File System),
+// A volume over a host directory: a disk handle (Block I/O of the whole disk,
+// which holds a GPT or MBR table for one EFI system partition at LBA 0x800)
+// and a partition handle (Block I/O of the partition, Partition Information,
+// Simple File System),
 // each with its device path, created in call order so that the handle order
 // follows the order of the `--fs` options. N in Sata(N,..) / USB(N,..) counts
 // the ports of each bus from 0 in call order (disks share the SATA ports).

@@ -15,6 +15,7 @@
 #include "hostfw/devices/installer.h"
 #include "hostfw/devices/path_nodes.h"
 #include "platform/uefi/protocols/device_path.h"
+#include "platform/uefi/protocols/partition_info.h"
 
 namespace hostfw {
 
@@ -41,6 +42,7 @@ struct VOLUME_DEVICE {
   std::unique_ptr<VOLUME> Volume;
   std::unique_ptr<BLOCK_DEVICE> Disk;
   std::unique_ptr<BLOCK_DEVICE> Partition;
+  EFI_PARTITION_INFO_PROTOCOL PartitionInfo{};
   std::vector<UINT8> DiskPath;
   std::vector<UINT8> PartitionPath;
   EFI_HANDLE DiskHandle = nullptr;
@@ -52,6 +54,7 @@ struct VOLUME_DEVICE {
   std::vector<PROTOCOL_ENTRY> PartitionProtocols() {
     return {{&EFI_DEVICE_PATH_PROTOCOL::GUID, PartitionPath.data()},
             {&EFI_BLOCK_IO_PROTOCOL::GUID, Partition->Protocol()},
+            {&EFI_PARTITION_INFO_PROTOCOL::GUID, &PartitionInfo},
             {&EFI_SIMPLE_FILE_SYSTEM_PROTOCOL::GUID, Volume->Protocol()}};
   }
 };
@@ -198,6 +201,20 @@ EFI_STATUS InstallVolume(const std::string& Directory, const VOLUME_OPTIONS& Opt
     Device->DiskPath = SataPath(Port);
   }
   Device->PartitionPath = AppendNode(Device->DiskPath, Hd);
+  // The partition's own table record, as a partition driver reports it.
+  std::vector<UINT8> Table(BLOCK_SIZE);
+  EFI_PARTITION_INFO_PROTOCOL& PartitionInfo = Device->PartitionInfo;
+  PartitionInfo.Revision = EFI_PARTITION_INFO_PROTOCOL_REVISION;
+  PartitionInfo.System = 1;
+  if (Usb) {
+    (void)Store->Read(0, 1, Table.data());
+    PartitionInfo.Type = PARTITION_TYPE_MBR;
+    std::memcpy(&PartitionInfo.Info.Mbr, Table.data() + 446, sizeof(MBR_PARTITION_RECORD));
+  } else {
+    (void)Store->Read(2, 1, Table.data());
+    PartitionInfo.Type = PARTITION_TYPE_GPT;
+    std::memcpy(&PartitionInfo.Info.Gpt, Table.data(), sizeof(EFI_PARTITION_ENTRY));
+  }
   Device->Disk = std::make_unique<BLOCK_DEVICE>(Store, 0, Store->Blocks(), Options.ReadOnly, Usb, false);
   Device->Partition =
       std::make_unique<BLOCK_DEVICE>(Store, PARTITION_LBA, PartitionBlocks, Options.ReadOnly, Usb, true);

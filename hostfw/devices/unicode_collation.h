@@ -14,6 +14,8 @@ INTN CollationCompare(const CHAR16* A, const CHAR16* B);
 // nothing.
 bool CollationMatch(const CHAR16* String, const CHAR16* Pattern);
 void CollationToFat(const CHAR16* String, UINTN FatSize, CHAR8* Fat, bool* Substituted);
+// Stops at FatSize characters or a NUL, and terminates String: it holds
+// FatSize + 1 characters, as every firmware's FatToStr writes them.
 void CollationFromFat(UINTN FatSize, const CHAR8* Fat, CHAR16* String);
 
 }  // namespace hostfw

@@ -3,25 +3,27 @@
 namespace hostfw {
 
 const char* DevicesUsage() {
-  return "Volumes and disks:\n"
-         "  --fs DIR[,OPTION]...   a volume over host directory DIR (repeatable; handles in\n"
-         "                         the order given). Options: ro (read-only), usb (USB\n"
-         "                         device path instead of SATA), full (no free space),\n"
-         "                         free=BYTES, fail-write=N (the Nth write fails with a\n"
-         "                         device error). FAT attributes are kept in\n"
-         "                         .uefi-attributes and the label in .uefi-volume-label.\n"
-         "  --disk IMG[,ro]        Block I/O over a raw file of 512-byte blocks (repeatable)\n"
-         "Console:\n"
-         "  --screen COLSxROWS     an extra text mode, also the start mode (modes: 80x25,\n"
-         "                         80x50, 100x31, 128x40)\n"
-         "  --keys TEXT            type these keys (\\r, \\n: Enter; \\\\: a backslash)\n"
-         "  --keys-file FILE       type the keys in FILE (a newline is Enter)\n"
-         "      Key escapes: {enter} {esc} {tab} {bs} {space} {up} {down} {left} {right}\n"
-         "      {home} {end} {pgup} {pgdn} {ins} {del} {f1}..{f12} {ctrl-X} (X a letter)\n"
-         "      {u+XXXX} (a character by its hex code) {{ (a literal '{')\n"
-         "  --transcript FILE      everything printed, UTF-8, CR LF as printed\n"
-         "  --screen-dump FILE     the final screen, one line per row, trailing blanks\n"
-         "                         trimmed, UTF-8\n";
+  return "volume options (--fs DIR,OPTION,...; options are read from the right):\n"
+         "  ro            read-only volume (writes give EFI_WRITE_PROTECTED)\n"
+         "  usb           PciRoot(0x0)/Pci(0x14,0x0)/USB(N,0x0)/HD(1,MBR,..) instead of\n"
+         "                PciRoot(0x0)/Pci(0x1F,0x2)/Sata(N,0xFFFF,0x0)/HD(1,GPT,..)\n"
+         "  full          no free space (EFI_VOLUME_FULL); free=BYTES: this much\n"
+         "  fail-write=N  the Nth write on the volume fails with EFI_DEVICE_ERROR\n"
+         "  Volumes keep the FAT attributes of their entries in .uefi-attributes (one\n"
+         "  per directory) and their label in .uefi-volume-label; the image sees\n"
+         "  neither. Names match without regard to case and keep their case.\n"
+         "\n"
+         "key scripts (--keys TEXT, --keys-file FILE): each character is a key, and\n"
+         "  {enter} {esc} {tab} {bs} {space} {up} {down} {left} {right} {home} {end}\n"
+         "  {pgup} {pgdn} {ins} {del} {f1}..{f12}   that key\n"
+         "  {ctrl-X}      Ctrl with letter X (ReadKeyStroke gives the control code)\n"
+         "  {u+XXXX}      the character with that hexadecimal code\n"
+         "  {{            a literal '{'\n"
+         "  a newline is Enter; in TEXT also \\r and \\n, and \\\\ is one backslash.\n"
+         "  A key is typed when the image looks for one and none is waiting.\n"
+         "\n"
+         "screen modes: 0 80x25, 1 80x50, 2 100x31, 3 128x40, and --screen's size.\n"
+         "The screen dump has one line per row, trailing blanks trimmed, UTF-8.\n";
 }
 
 }  // namespace hostfw

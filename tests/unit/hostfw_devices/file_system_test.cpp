@@ -5,6 +5,7 @@
 
 #include "platform/uefi/protocols/block_io.h"
 #include "platform/uefi/protocols/device_path.h"
+#include "platform/uefi/protocols/partition_info.h"
 #include "tests/unit/hostfw_devices/volume_fixture.h"
 
 namespace hostfw {
@@ -318,15 +319,35 @@ TEST_F(VOLUME_TEST, HandlesAndDevicePaths) {
   EXPECT_EQ(UsbPath[19], 0x05);
   EXPECT_EQ(UsbPath[24 + 40], 0x01);
 
-  // The disk handle (the path without HD) has Block I/O of the whole disk, the
-  // partition handle Block I/O of the partition.
-  EFI_DEVICE_PATH_PROTOCOL* Remaining = reinterpret_cast<EFI_DEVICE_PATH_PROTOCOL*>(SataPath.data());
-  EFI_HANDLE Found = nullptr;
-  ASSERT_EQ(BS()->LocateDevicePath(&EFI_BLOCK_IO_PROTOCOL::GUID, &Remaining, &Found), EFI_SUCCESS);
-  EXPECT_EQ(Found, Sata);
+  // The partition handle has Block I/O of the partition and its table entry;
+  // the disk handle (the path without HD) Block I/O of the whole disk.
+  VOID* Interface = nullptr;
+  ASSERT_EQ(BS()->HandleProtocol(Sata, &EFI_BLOCK_IO_PROTOCOL::GUID, &Interface), EFI_SUCCESS);
+  auto* PartitionIo = static_cast<EFI_BLOCK_IO_PROTOCOL*>(Interface);
+  EXPECT_EQ(PartitionIo->Media->LogicalPartition, TRUE);
+  EXPECT_EQ(PartitionIo->Media->BlockSize, 512u);
+  UINT32 MediaId = PartitionIo->Media->MediaId;
+  std::vector<UINT8> Block(1024, 0xAA);
+  EXPECT_EQ(PartitionIo->ReadBlocks(PartitionIo, MediaId, 0, Block.size(), Block.data()), EFI_SUCCESS);
+  EXPECT_EQ(Block[0], 0);
+  EXPECT_EQ(PartitionIo->ReadBlocks(PartitionIo, MediaId, PartitionIo->Media->LastBlock, 1024, Block.data()),
+            EFI_INVALID_PARAMETER);
+  EXPECT_EQ(PartitionIo->ReadBlocks(PartitionIo, MediaId, 0, 100, Block.data()), EFI_BAD_BUFFER_SIZE);
+  EXPECT_EQ(PartitionIo->ReadBlocks(PartitionIo, MediaId + 1, 0, 512, Block.data()), EFI_MEDIA_CHANGED);
+
+  VOID* Info = nullptr;
+  ASSERT_EQ(BS()->HandleProtocol(Sata, &EFI_PARTITION_INFO_PROTOCOL::GUID, &Info), EFI_SUCCESS);
+  auto* Partition = static_cast<EFI_PARTITION_INFO_PROTOCOL*>(Info);
+  EXPECT_EQ(Partition->Type, PARTITION_TYPE_GPT);
+  EXPECT_EQ(Partition->Info.Gpt.StartingLBA, 0x800u);
+  // The GPT entry's unique GUID is the one in the HD node.
+  EXPECT_EQ(std::memcmp(&Partition->Info.Gpt.UniquePartitionGUID, SataPath.data() + 28 + 24, 16), 0);
+  ASSERT_EQ(BS()->HandleProtocol(Usb, &EFI_PARTITION_INFO_PROTOCOL::GUID, &Info), EFI_SUCCESS);
+  EXPECT_EQ(static_cast<EFI_PARTITION_INFO_PROTOCOL*>(Info)->Type, PARTITION_TYPE_MBR);
+
   std::vector<UINT8> DiskPath(SataPath.begin(), SataPath.begin() + 28);
   DiskPath.insert(DiskPath.end(), {END_DEVICE_PATH_TYPE, END_ENTIRE_DEVICE_PATH_SUBTYPE, 4, 0});
-  Remaining = reinterpret_cast<EFI_DEVICE_PATH_PROTOCOL*>(DiskPath.data());
+  auto* Remaining = reinterpret_cast<EFI_DEVICE_PATH_PROTOCOL*>(DiskPath.data());
   EFI_HANDLE Disk = nullptr;
   ASSERT_EQ(BS()->LocateDevicePath(&EFI_BLOCK_IO_PROTOCOL::GUID, &Remaining, &Disk), EFI_SUCCESS);
   EXPECT_NE(Disk, Sata);
@@ -334,23 +355,10 @@ TEST_F(VOLUME_TEST, HandlesAndDevicePaths) {
   ASSERT_EQ(BS()->HandleProtocol(Disk, &EFI_BLOCK_IO_PROTOCOL::GUID, &DiskIo), EFI_SUCCESS);
   auto* Whole = static_cast<EFI_BLOCK_IO_PROTOCOL*>(DiskIo);
   EXPECT_EQ(Whole->Media->LogicalPartition, FALSE);
+  EXPECT_EQ(Whole->Media->LastBlock, PartitionIo->Media->LastBlock + 0x800 + 33);
   std::vector<UINT8> Gpt(512);
   ASSERT_EQ(Whole->ReadBlocks(Whole, Whole->Media->MediaId, 1, Gpt.size(), Gpt.data()), EFI_SUCCESS);
   EXPECT_EQ(std::string(Gpt.begin(), Gpt.begin() + 8), "EFI PART");
-  VOID* Interface = nullptr;
-  ASSERT_EQ(BS()->HandleProtocol(Sata, &EFI_BLOCK_IO_PROTOCOL::GUID, &Interface), EFI_SUCCESS);
-  auto* Partition = static_cast<EFI_BLOCK_IO_PROTOCOL*>(Interface);
-  EXPECT_EQ(Partition->Media->LogicalPartition, TRUE);
-  EXPECT_EQ(Partition->Media->BlockSize, 512u);
-  std::vector<UINT8> Block(1024, 0xAA);
-  EXPECT_EQ(Partition->ReadBlocks(Partition, Partition->Media->MediaId, 0, Block.size(), Block.data()), EFI_SUCCESS);
-  EXPECT_EQ(Block[0], 0);
-  EXPECT_EQ(Partition->ReadBlocks(Partition, Partition->Media->MediaId, Partition->Media->LastBlock, 1024,
-                                  Block.data()),
-            EFI_INVALID_PARAMETER);
-  EXPECT_EQ(Partition->ReadBlocks(Partition, Partition->Media->MediaId, 0, 100, Block.data()), EFI_BAD_BUFFER_SIZE);
-  EXPECT_EQ(Partition->ReadBlocks(Partition, Partition->Media->MediaId + 1, 0, 512, Block.data()),
-            EFI_MEDIA_CHANGED);
 }
 
 TEST(VOLUME_SPEC_TEST, ParsesOptionsFromTheRight) {
