@@ -5,6 +5,7 @@
 // stand in a pipe or be redirected.
 //   stdin_echo          reads StdIn with the shell protocol's ReadFile
 //   stdin_echo -conin   reads the system table's ConIn key by key instead
+//   stdin_echo -stderr  also writes one line to its standard error
 #include "platform/runtime/entry.h"
 #include "platform/runtime/firmware.h"
 #include "platform/runtime/pool.h"
@@ -23,9 +24,18 @@ struct APP {
   EFI_SHELL_PARAMETERS_PROTOCOL* Parameters;
 };
 
-void Print(const APP& App, const CHAR16* Text) {
+void Write(const APP& App, SHELL_FILE_HANDLE Handle, const CHAR16* Text) {
   UINTN Size = StrLen(Text) * sizeof(CHAR16);
-  (void)App.Shell->WriteFile(App.Parameters->StdOut, &Size, const_cast<CHAR16*>(Text));
+  (void)App.Shell->WriteFile(Handle, &Size, const_cast<CHAR16*>(Text));
+}
+
+void Print(const APP& App, const CHAR16* Text) { Write(App, App.Parameters->StdOut, Text); }
+
+bool HasOption(const APP& App, const CHAR16* Option) {
+  for (UINTN Index = 1; Index < App.Parameters->Argc; ++Index) {
+    if (StrCmp(App.Parameters->Argv[Index], Option) == 0) return true;
+  }
+  return false;
 }
 
 void PrintNumber(const APP& App, UINTN Value) {
@@ -83,7 +93,8 @@ EFI_STATUS EFIAPI EfiMain(EFI_HANDLE ImageHandle, EFI_SYSTEM_TABLE* SystemTable)
   }
   POOL_PTR<UINT8> Data(static_cast<UINT8*>(AllocatePool(INPUT_LIMIT)));
   if (!Data) return EFI_OUT_OF_RESOURCES;
-  const bool FromConIn = App.Parameters->Argc > 1 && StrCmp(App.Parameters->Argv[1], u"-conin") == 0;
+  if (HasOption(App, u"-stderr")) Write(App, App.Parameters->StdErr, u"to stderr\r\n");
+  const bool FromConIn = HasOption(App, u"-conin");
   const UINTN Size = FromConIn ? ReadConIn(Data.Get()) : ReadStdIn(App, Data.Get());
   Print(App, FromConIn ? u"conin: " : u"stdin: ");
   PrintNumber(App, Size);
