@@ -167,9 +167,15 @@ EFI_STATUS EVENTS::CloseEvent(EFI_EVENT Event) {
 }
 
 void EVENTS::Poll() {
-  // A source may add or remove sources; walk a copy.
+  // A notify run from inside a poll may check events again; the sources are
+  // not entered twice.
+  if (Polling) return;
+  Polling = true;
+  // A source may add or remove sources; walk a copy and skip the removed.
   auto Sources = PollSources;
-  for (auto& [Function, Context] : Sources) Function(Context);
+  for (auto& Source : Sources)
+    if (std::find(PollSources.begin(), PollSources.end(), Source) != PollSources.end()) Source.first(Source.second);
+  Polling = false;
 }
 
 void EVENTS::FireTimers() {

@@ -81,6 +81,7 @@ class EVENTS {
   std::vector<EVENT*> Order;
   std::array<std::deque<EVENT*>, TPL_HIGH_LEVEL + 1> Pending;
   std::vector<std::pair<POLL_FUNCTION, void*>> PollSources;
+  bool Polling = false;
   INPUT_PENDING_FUNCTION InputFunction = nullptr;
   void* InputContext = nullptr;
   std::function<void(EFI_EVENT)> CloseObserver;
