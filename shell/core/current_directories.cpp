@@ -59,7 +59,12 @@ CHAR16* GetCurrentDirectory(const CHAR16* FileSystem) {
 EFI_STATUS SetCurrentDirectory(const CHAR16* FileSystem, const CHAR16* Directory) {
   if (Directory == nullptr) return EFI_INVALID_PARAMETER;
   if (IsListEmpty(GetMapList())) return EFI_NOT_FOUND;
-  POOL_PTR<CHAR16> Clean(StrDup(Directory));
+  // A directory without a mapping name is taken from the volume root, so it is
+  // cleaned as a rooted path: its ".." elements can never climb above it.
+  STRING_BUILDER Rooted;
+  if (StrChr(Directory, u':') == nullptr && !Rooted.TryAppendChar(u'\\')) return EFI_OUT_OF_RESOURCES;
+  if (!Rooted.TryAppend(Directory)) return EFI_OUT_OF_RESOURCES;
+  POOL_PTR<CHAR16> Clean(StrDup(Rooted.Text()));
   if (!Clean) return EFI_OUT_OF_RESOURCES;
   CleanPath(Clean.Get());
   const CHAR16_VIEW Text(Clean.Get());
@@ -83,8 +88,10 @@ EFI_STATUS SetCurrentDirectory(const CHAR16* FileSystem, const CHAR16* Directory
       Entry = GetCurrentMapping();
       if (Entry == nullptr) return EFI_NOT_FOUND;
     }
-    // "FS1:" alone switches file systems and keeps FS1:'s own directory.
-    if (Colon == nullptr || !Rest.IsEmpty()) TRY_STATUS(ReplaceDirectory(Entry, Rest));
+    // "FS1:" alone switches file systems and keeps FS1:'s own directory; a
+    // text that only cleans down to "FS1:" ("FS1:a\..") means its root.
+    const UINTN Length = StrLen(Directory);
+    if (Length == 0 || Directory[Length - 1] != u':') TRY_STATUS(ReplaceDirectory(Entry, Rest));
     SetCurrentMapping(Entry);
   }
   return Entry == GetCurrentMapping() ? UpdateCwd() : EFI_SUCCESS;

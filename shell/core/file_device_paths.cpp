@@ -22,9 +22,7 @@ CHAR16* QualifyWithCurrentDirectory(const CHAR16* Path) {
   }
   STRING_BUILDER Full;
   if (!Full.TryAppend(Base) || !Full.TryAppendChar(u'\\') || !Full.TryAppend(Path)) return nullptr;
-  CHAR16* Result = Full.Release();
-  if (Result != nullptr) CleanPath(Result);
-  return Result;
+  return Full.Release();
 }
 
 // The file-path nodes after the file system, as one text.
@@ -59,12 +57,12 @@ EFI_HANDLE LocateFileSystem(const EFI_DEVICE_PATH_PROTOCOL* DevicePath, const EF
 
 EFI_DEVICE_PATH_PROTOCOL* GetDevicePathFromFilePath(const CHAR16* Path) {
   if (Path == nullptr) return nullptr;
-  POOL_PTR<CHAR16> Full;
-  if (StrChr(Path, u':') == nullptr) {
-    Full.Reset(QualifyWithCurrentDirectory(Path));
-    if (!Full) return nullptr;
-    Path = Full.Get();
-  }
+  // Cleaned so that no ".." reaches the file system: it never climbs above
+  // the volume root.
+  POOL_PTR<CHAR16> Full(StrChr(Path, u':') == nullptr ? QualifyWithCurrentDirectory(Path) : StrDup(Path));
+  if (!Full) return nullptr;
+  CleanPath(Full.Get());
+  Path = Full.Get();
   const CHAR16* Colon = StrChr(Path, u':');
   POOL_PTR<CHAR16> Name(StrnDup(Path, static_cast<UINTN>(Colon - Path) + 1));
   if (!Name) return nullptr;

@@ -8,9 +8,13 @@
 //   devpath:PATH         GetDevicePathFromFilePath(PATH) as text, and back
 //   maps                 every file system's GetMapFromDevicePath
 //   setmap               SetMap: bad name, unknown name, define and delete
+//   dropcurrent          SetMap deletes the current mapping, then SetCurDir
 //   guid                 RegisterGuidName, GetGuidName, GetGuidFromName
-//   files                CreateFile with missing directories, FindFiles,
+//   files                CreateFile with missing directories, a write, and
 //                        DeleteFileByName of a missing file
+//   delete:PATH          DeleteFileByName(PATH)
+//   find:PATTERN         FindFiles(PATTERN), every entry
+//   openlist:PATTERN     OpenFileList(PATTERN) for reading, every entry
 //   devname              GetDeviceName by device path of the first volume
 //   exec:LINE            Execute(LINE) with "shproto_var=inner" in force
 //   execplain:LINE       Execute(LINE) with the shell's environment
@@ -149,19 +153,32 @@ void FileCases() {
   Print(u"DeleteFileByName(FS0:\\missing.txt) = %r\n", gShell->DeleteFileByName(u"FS0:\\missing.txt"));
   Print(u"OpenFileByName(FS0:\\missing.txt) = %r\n",
         gShell->OpenFileByName(u"FS0:\\missing.txt", &File, EFI_FILE_MODE_READ));
-  const CHAR16* Patterns[] = {u"FS0:\\new\\*\\*.TXT", u"fs0:\\N?W", u"FS0:\\[m-o]ew\\dir\\..\\..\\..\\new",
-                              u"FS0:\\*.none"};
-  for (const CHAR16* Pattern : Patterns) {
-    EFI_SHELL_FILE_INFO* List = nullptr;
-    const EFI_STATUS Status = gShell->FindFiles(Pattern, &List);
-    Print(u"FindFiles(%s) = %r\n", Pattern, Status);
-    if (List == nullptr) continue;
-    for (LIST_ENTRY* Link = List->Link.ForwardLink; Link != &List->Link; Link = Link->ForwardLink) {
-      Print(u"  %s\n", BASE_CR(Link, EFI_SHELL_FILE_INFO, Link)->FullName);
-    }
-    (void)gShell->FreeFileList(&List);
+}
+
+void PrintList(EFI_SHELL_FILE_INFO* List) {
+  for (LIST_ENTRY* Link = List->Link.ForwardLink; Link != &List->Link; Link = Link->ForwardLink) {
+    const EFI_SHELL_FILE_INFO* Entry = BASE_CR(Link, EFI_SHELL_FILE_INFO, Link);
+    Print(u"  %s (%s)%s\n", Entry->FullName, Entry->FileName, Entry->Handle != nullptr ? u" open" : u"");
   }
-  Print(u"DeleteFileByName(FS0:\\new\\dir\\file.txt) = %r\n", gShell->DeleteFileByName(u"FS0:\\new\\dir\\file.txt"));
+}
+
+void FindCase(const CHAR16* Pattern) {
+  EFI_SHELL_FILE_INFO* List = nullptr;
+  Print(u"FindFiles(%s) = %r\n", Pattern, gShell->FindFiles(Pattern, &List));
+  if (List == nullptr) return;
+  PrintList(List);
+  (void)gShell->FreeFileList(&List);
+}
+
+void OpenListCase(const CHAR16* Pattern) {
+  EFI_SHELL_FILE_INFO Head = {};
+  InitializeListHead(&Head.Link);
+  EFI_SHELL_FILE_INFO* List = static_cast<EFI_SHELL_FILE_INFO*>(AllocateCopyPool(&Head, sizeof(Head)));
+  InitializeListHead(&List->Link);
+  POOL_PTR<CHAR16> Path(StrDup(Pattern));
+  Print(u"OpenFileList(%s) = %r\n", Pattern, gShell->OpenFileList(Path.Get(), EFI_FILE_MODE_READ, &List));
+  PrintList(List);
+  (void)gShell->FreeFileList(&List);
 }
 
 void DeviceNameCase() {
@@ -212,10 +229,19 @@ void RunOne(CHAR16* Argument) {
     ShowMaps();
   } else if (StrCmp(Argument, u"setmap") == 0) {
     SetMapCases();
+  } else if (StrCmp(Argument, u"dropcurrent") == 0) {
+    Print(u"SetMap(NULL, \"fs0:\") = %r\n", gShell->SetMap(nullptr, u"fs0:"));
+    Print(u"SetCurDir(NULL, \\efi) = %r\n", gShell->SetCurDir(nullptr, u"\\efi"));
   } else if (StrCmp(Argument, u"guid") == 0) {
     GuidCases();
   } else if (StrCmp(Argument, u"files") == 0) {
     FileCases();
+  } else if (StrnCmp(Argument, u"delete:", 7) == 0) {
+    Print(u"DeleteFileByName(%s) = %r\n", Argument + 7, gShell->DeleteFileByName(Argument + 7));
+  } else if (StrnCmp(Argument, u"find:", 5) == 0) {
+    FindCase(Argument + 5);
+  } else if (StrnCmp(Argument, u"openlist:", 9) == 0) {
+    OpenListCase(Argument + 9);
   } else if (StrCmp(Argument, u"devname") == 0) {
     DeviceNameCase();
   } else if (StrnCmp(Argument, u"exec:", 5) == 0) {
