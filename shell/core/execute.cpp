@@ -21,6 +21,7 @@
 #include "shell/core/run_internal_command.h"
 #include "shell/core/script_engine_link.h"
 #include "shell/lib/library_state.h"
+#include "shell/lib/map_list.h"
 #include "shell/lib/print.h"
 
 namespace {
@@ -124,8 +125,8 @@ EFI_STATUS RunWithRedirections(COMMAND_WORD_KIND Kind, const CHAR16* Word, CHAR1
   return Status;
 }
 
-// A current directory whose volume or folder went away is forgotten, so that
-// the prompt stops naming it.
+// A current directory whose volume or folder went away is forgotten, with the
+// current file system, so that the prompt stops naming it.
 void ForgetVanishedDirectory() {
   POOL_PTR<CHAR16> Cwd(GetEnv(u"cwd"));
   if (!Cwd || gEfiShellProtocol == nullptr) return;
@@ -135,6 +136,7 @@ void ForgetVanishedDirectory() {
     return;
   }
   (void)SetEnvInternal(u"cwd", nullptr, TRUE);
+  SetCurrentMapping(nullptr);
 }
 
 }  // namespace

@@ -230,4 +230,13 @@ TEST_F(EXECUTE_FILE_TEST, FailuresOfImagesAreSummarisedAndRecorded) {
   EXPECT_EQ(RunCommandLine(u"FS0:", nullptr), EFI_SUCCESS);
 }
 
+TEST_F(EXECUTE_FILE_TEST, CurrentDirectoryThatVanishedIsForgotten) {
+  ASSERT_EQ(SetEnvInternal(u"cwd", u"FS0:\\efi", TRUE), EFI_SUCCESS);
+  EXPECT_EQ(RunCommandLine(u"nosuchcmd", nullptr), EFI_SUCCESS);
+  EXPECT_EQ(Env(u"cwd"), u"FS0:\\efi");
+  fs::remove_all(Volume / "efi");
+  EXPECT_EQ(RunCommandLine(u"nosuchcmd", nullptr), EFI_SUCCESS);
+  EXPECT_EQ(Env(u"cwd"), u"(null)");
+}
+
 }  // namespace
