@@ -56,6 +56,11 @@ class IMAGE_ARGUMENTS {
 
   CHAR16** Argv() const { return Argv_; }
   UINTN Argc() const { return Argc_; }
+  // Leaves the arguments allocated for whoever still points at them.
+  void Abandon() {
+    Argv_ = nullptr;
+    Argc_ = 0;
+  }
 
  private:
   CHAR16** Argv_ = nullptr;
@@ -94,24 +99,34 @@ EFI_STATUS StartLoaded(EFI_HANDLE Image, EFI_LOADED_IMAGE_PROTOCOL* Loaded, EFI_
 
   IMAGE_ARGUMENTS Arguments;
   TRY_STATUS(Arguments.Build(Options, DevicePath));
-  EFI_SHELL_PARAMETERS_PROTOCOL Parameters = {};
+  POOL_PTR<EFI_SHELL_PARAMETERS_PROTOCOL> Parameters(
+      static_cast<EFI_SHELL_PARAMETERS_PROTOCOL*>(AllocateZeroPool(sizeof(EFI_SHELL_PARAMETERS_PROTOCOL))));
+  if (!Parameters) return EFI_OUT_OF_RESOURCES;
   if (gEfiShellParametersProtocol != nullptr) {
-    Parameters.StdIn = gEfiShellParametersProtocol->StdIn;
-    Parameters.StdOut = gEfiShellParametersProtocol->StdOut;
-    Parameters.StdErr = gEfiShellParametersProtocol->StdErr;
+    Parameters->StdIn = gEfiShellParametersProtocol->StdIn;
+    Parameters->StdOut = gEfiShellParametersProtocol->StdOut;
+    Parameters->StdErr = gEfiShellParametersProtocol->StdErr;
   }
-  Parameters.Argv = Arguments.Argv();
-  Parameters.Argc = Arguments.Argc();
+  Parameters->Argv = Arguments.Argv();
+  Parameters->Argc = Arguments.Argc();
 
   EFI_HANDLE Handle = Image;
-  TRY_STATUS(
-      gBS->InstallProtocolInterface(&Handle, &EFI_SHELL_PARAMETERS_PROTOCOL::GUID, EFI_NATIVE_INTERFACE, &Parameters));
+  TRY_STATUS(gBS->InstallProtocolInterface(&Handle, &EFI_SHELL_PARAMETERS_PROTOCOL::GUID, EFI_NATIVE_INTERFACE,
+                                           Parameters.Get()));
   UINTN ExitDataSize = 0;
   CHAR16* ExitData = nullptr;
   *Started = true;
   *ExitStatus = gBS->StartImage(Image, &ExitDataSize, &ExitData);
   FreePool(ExitData);
-  return gBS->UninstallProtocolInterface(Image, &EFI_SHELL_PARAMETERS_PROTOCOL::GUID, &Parameters);
+  const EFI_STATUS Status =
+      gBS->UninstallProtocolInterface(Image, &EFI_SHELL_PARAMETERS_PROTOCOL::GUID, Parameters.Get());
+  if (EFI_ERROR(Status)) {
+    // Someone still holds the protocol open: its record and the arguments it
+    // points at must outlive this call, so they are left behind on purpose.
+    (void)Parameters.Release();
+    Arguments.Abandon();
+  }
+  return Status;
 }
 
 }  // namespace
