@@ -26,9 +26,11 @@ static_assert(sizeof(SHELL_PROMPT_RESPONSE) == 4);
 
 // Prints Prompt (when not nullptr, with mark-up) and reads keys until the
 // request is answered. *Response receives a pool buffer that the caller frees:
-// a SHELL_PROMPT_RESPONSE (SHELL_PROMPT_RESPONSE_NO_ANSWER until answered), or
-// for free form the typed string. With Response nullptr the answer is dropped.
-// EFI_ABORTED when the user breaks (Ctrl-C) while a key is awaited.
+// a SHELL_PROMPT_RESPONSE, which stays SHELL_PROMPT_RESPONSE_NO_ANSWER when the
+// prompt ends unanswered; for free form the typed string, only on success.
+// With Response nullptr the answer is dropped. EFI_ABORTED when the user
+// breaks (Ctrl-C) while a key is awaited; a failing key read ends the prompt
+// with its status.
 EFI_STATUS PromptForResponse(SHELL_PROMPT_REQUEST_TYPE Type, const CHAR16* Prompt, VOID** Response);
 // The same with the prompt taken from an HII package.
 EFI_STATUS PromptForResponseHii(SHELL_PROMPT_REQUEST_TYPE Type, EFI_STRING_ID StringId, EFI_HII_HANDLE HiiHandle,
