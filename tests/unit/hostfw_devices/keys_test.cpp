@@ -6,6 +6,7 @@
 
 #include "hostfw/devices/devices.h"
 #include "hostfw/devices/keys.h"
+#include "hostfw/devices/terminal.h"
 #include "hostfw/devices/terminal_keys.h"
 
 namespace hostfw {
@@ -191,6 +192,15 @@ TEST(KEY_NOTIFY_TEST, PlainReadGivesControlCharacters) {
   EXPECT_EQ(PlainKey(CharKey(u'c')).UnicodeChar, u'c');
   EXPECT_EQ(PlainKey(ScanKey(SCAN_UP, EFI_LEFT_CONTROL_PRESSED)).ScanCode, SCAN_UP);
   EXPECT_EQ(PlainKey(ScanKey(SCAN_UP, EFI_LEFT_CONTROL_PRESSED)).UnicodeChar, 0);
+}
+
+TEST(TERMINAL_TEST, MapsEfiColoursToAnsi) {
+  // EFI numbers blue 1 and red 4, ANSI red 1 and blue 4; bright foregrounds
+  // use the 90s.
+  EXPECT_EQ(TERMINAL::AttributeSequence(0x07), "\x1b[0;37;40m");
+  EXPECT_EQ(TERMINAL::AttributeSequence(0x1E), "\x1b[0;93;44m");
+  EXPECT_EQ(TERMINAL::AttributeSequence(0x41), "\x1b[0;34;41m");
+  EXPECT_EQ(TERMINAL::AttributeSequence(0x7F), "\x1b[0;97;47m");
 }
 
 }  // namespace
