@@ -20,6 +20,7 @@
 #include "platform/uefi/protocols/device_path_from_text.h"
 #include "platform/uefi/protocols/device_path_to_text.h"
 #include "platform/uefi/protocols/device_path_utilities.h"
+#include "platform/uefi/protocols/disk_info.h"
 #include "platform/uefi/protocols/driver_binding.h"
 #include "platform/uefi/protocols/driver_configuration.h"
 #include "platform/uefi/protocols/driver_diagnostics.h"
