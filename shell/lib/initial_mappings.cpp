@@ -46,13 +46,13 @@ EFI_STATUS AddNumbered(const CHAR16* Format, UINTN* Counter, const EFI_DEVICE_PA
   return AddMapEntry(Name, Path, UpdatePath);
 }
 
-EFI_STATUS MapFileSystems(const SORTED_DEVICES& FileSystems) {
+EFI_STATUS MapFileSystems(const SORTED_DEVICES& FileSystems, BOOLEAN UpdatePath) {
   EFI_DEVICE_PATH_PROTOCOL** Table = BuildConsistentTable();
   if (Table == nullptr) return EFI_OUT_OF_RESOURCES;
   SCOPE_EXIT FreeTable([Table] { FreeConsistentTable(Table); });
   UINTN NextFsNumber = 0;
   for (UINTN I = 0; I < FileSystems.Count; ++I) {
-    TRY_STATUS(AddNumbered(u"FS%d:", &NextFsNumber, FileSystems.Paths[I], TRUE));
+    TRY_STATUS(AddNumbered(u"FS%d:", &NextFsNumber, FileSystems.Paths[I], UpdatePath));
     POOL_PTR<CHAR16> Consistent(ConsistentName(FileSystems.Paths[I], Table));
     if (Consistent) TRY_STATUS(AddMapEntry(Consistent.Get(), FileSystems.Paths[I], FALSE));
   }
@@ -77,15 +77,24 @@ EFI_STATUS FindCurrentMappingAgain() {
   return EFI_SUCCESS;
 }
 
+// A shell started by another one (Execute) shares the volatile "path" with it:
+// its first table keeps the user's search path instead of rebuilding it.
+bool KeepsInheritedPath() {
+  if (gEfiShellProtocol == nullptr || gEfiShellProtocol->IsRootShell() || !IsListEmpty(GetMapList())) return false;
+  const CHAR16* Path = gEfiShellProtocol->GetEnv(u"path");
+  return Path != nullptr && *Path != 0;
+}
+
 }  // namespace
 
 EFI_STATUS CreateInitialMappings() {
-  if (gEfiShellProtocol != nullptr) (void)gEfiShellProtocol->SetEnv(u"path", u"", TRUE);
+  const bool KeepPath = KeepsInheritedPath();
+  if (gEfiShellProtocol != nullptr && !KeepPath) (void)gEfiShellProtocol->SetEnv(u"path", u"", TRUE);
   FreeMappings();
 
   SORTED_DEVICES FileSystems;
   TRY_STATUS(FindSortedDevices(&EFI_SIMPLE_FILE_SYSTEM_PROTOCOL::GUID, &FileSystems));
-  TRY_STATUS(MapFileSystems(FileSystems));
+  TRY_STATUS(MapFileSystems(FileSystems, KeepPath ? FALSE : TRUE));
   TRY_STATUS(FindCurrentMappingAgain());
 
   SORTED_DEVICES BlockDevices;
