@@ -6,6 +6,9 @@
 //   stdin_echo          reads StdIn with the shell protocol's ReadFile
 //   stdin_echo -conin   reads the system table's ConIn key by key instead
 //   stdin_echo -stderr  also writes one line to its standard error
+//   stdin_echo -lines N prints "line 1" to "line N" instead of reading
+//   stdin_echo -pagebreak  turns the shell's page-break mode on first
+//   stdin_echo -clear   clears the screen and prints "cleared" instead
 #include "platform/runtime/entry.h"
 #include "platform/runtime/firmware.h"
 #include "platform/runtime/pool.h"
@@ -13,6 +16,7 @@
 #include "platform/uefi/protocols/shell.h"
 #include "platform/uefi/protocols/shell_parameters.h"
 #include "platform/uefi/protocols/simple_text_input.h"
+#include "platform/uefi/protocols/simple_text_output.h"
 
 namespace {
 
@@ -47,6 +51,19 @@ void PrintNumber(const APP& App, UINTN Value) {
     Value /= 10;
   } while (Value != 0);
   Print(App, Digits + Index);
+}
+
+// The decimal number after Option, or 0.
+UINTN NumberAfter(const APP& App, const CHAR16* Option) {
+  for (UINTN Index = 1; Index + 1 < App.Parameters->Argc; ++Index) {
+    if (StrCmp(App.Parameters->Argv[Index], Option) != 0) continue;
+    UINTN Value = 0;
+    for (const CHAR16* Digit = App.Parameters->Argv[Index + 1]; *Digit >= u'0' && *Digit <= u'9'; ++Digit) {
+      Value = Value * 10 + static_cast<UINTN>(*Digit - u'0');
+    }
+    return Value;
+  }
+  return 0;
 }
 
 // Everything StdIn gives until a read returns no bytes.
@@ -90,6 +107,21 @@ EFI_STATUS EFIAPI EfiMain(EFI_HANDLE ImageHandle, EFI_SYSTEM_TABLE* SystemTable)
                                     reinterpret_cast<VOID**>(&App.Parameters))) ||
       EFI_ERROR(gBS->LocateProtocol(&EFI_SHELL_PROTOCOL::GUID, nullptr, reinterpret_cast<VOID**>(&App.Shell)))) {
     return EFI_UNSUPPORTED;
+  }
+  if (HasOption(App, u"-clear")) {
+    (void)gST->ConOut->ClearScreen(gST->ConOut);
+    Print(App, u"cleared\r\n");
+    return EFI_SUCCESS;
+  }
+  if (HasOption(App, u"-pagebreak")) App.Shell->EnablePageBreak();
+  const UINTN Lines = NumberAfter(App, u"-lines");
+  if (Lines != 0) {
+    for (UINTN Line = 1; Line <= Lines; ++Line) {
+      Print(App, u"line ");
+      PrintNumber(App, Line);
+      Print(App, u"\r\n");
+    }
+    return EFI_SUCCESS;
   }
   POOL_PTR<UINT8> Data(static_cast<UINT8*>(AllocatePool(INPUT_LIMIT)));
   if (!Data) return EFI_OUT_OF_RESOURCES;
