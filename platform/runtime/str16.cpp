@@ -108,8 +108,13 @@ bool STRING_BUILDER::Reserve(UINTN Characters) {
 }
 
 bool STRING_BUILDER::TryAppend(CHAR16_VIEW Text) {
+  // A view of this builder's own text must follow the buffer when growth moves it.
+  const auto Base = reinterpret_cast<UINTN>(Buffer_);
+  const auto Start = reinterpret_cast<UINTN>(Text.Data);
+  const bool OwnText = Buffer_ != nullptr && Start >= Base && Start < Base + Capacity_ * sizeof(CHAR16);
+  const UINTN OwnOffset = OwnText ? (Start - Base) / sizeof(CHAR16) : 0;
   if (!Reserve(Length_ + Text.Length)) return false;
-  CopyMem(Buffer_ + Length_, Text.Data, Text.Length * sizeof(CHAR16));
+  CopyMem(Buffer_ + Length_, OwnText ? Buffer_ + OwnOffset : Text.Data, Text.Length * sizeof(CHAR16));
   Length_ += Text.Length;
   Buffer_[Length_] = 0;
   return true;

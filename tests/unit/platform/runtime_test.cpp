@@ -50,6 +50,17 @@ TEST_F(STRING_BUILDER_TEST, FailedGrowthKeepsWhatWasThere) {
   EXPECT_EQ(std::u16string(Builder.Text()), First + u"0123456789");
 }
 
+TEST_F(STRING_BUILDER_TEST, AppendingItsOwnTextSurvivesGrowth) {
+  STRING_BUILDER Builder;
+  const std::u16string Half(40, u'x');
+  ASSERT_TRUE(Builder.TryAppend(Half.c_str()));
+  // 80 characters no longer fit the first buffer: the view's source moves.
+  ASSERT_TRUE(Builder.TryAppend(CHAR16_VIEW(Builder.Text(), Builder.Length())));
+  EXPECT_EQ(std::u16string(Builder.Text()), Half + Half);
+  ASSERT_TRUE(Builder.TryAppend(CHAR16_VIEW(Builder.Text() + 70, 10)));
+  EXPECT_EQ(Builder.Length(), 90U);
+}
+
 TEST_F(STRING_BUILDER_TEST, EmptyBuilderReadsEmptyAndReleasesNothing) {
   STRING_BUILDER Builder;
   EXPECT_EQ(std::u16string(Builder.Text()), u"");
