@@ -36,11 +36,12 @@ SCREEN::SCREEN(UINTN ExtraColumns, UINTN ExtraRows) : Modes{{80, 25}, {80, 50}, 
 void SCREEN::Blank() {
   Cells.assign(Columns() * Rows(), SCREEN_CELL{u' ', static_cast<UINT8>(ModeRecord.Attribute)});
   Dirty.assign(Rows(), true);
+  Scrolled = 0;
+  Cleared = true;
   ModeRecord.CursorColumn = 0;
   ModeRecord.CursorRow = 0;
 }
 
-void SCREEN::MarkAllDirty() { std::fill(Dirty.begin(), Dirty.end(), true); }
 
 void SCREEN::Reset() {
   ModeRecord.Attribute = DEFAULT_ATTRIBUTE;
@@ -66,7 +67,10 @@ void SCREEN::LineFeed() {
   std::move(Cells.begin() + static_cast<std::ptrdiff_t>(Columns()), Cells.end(), Cells.begin());
   std::fill(Cells.end() - static_cast<std::ptrdiff_t>(Columns()), Cells.end(),
             SCREEN_CELL{u' ', static_cast<UINT8>(ModeRecord.Attribute)});
-  MarkAllDirty();
+  // The rows keep their damage as they move up; the new bottom row is drawn.
+  Dirty.erase(Dirty.begin());
+  Dirty.push_back(true);
+  ++Scrolled;
 }
 
 void SCREEN::Put(CHAR16 Char) {
@@ -176,9 +180,14 @@ std::string SCREEN::Dump() const {
   return Out;
 }
 
-std::vector<bool> SCREEN::TakeDirtyRows() {
-  std::vector<bool> Taken = Dirty;
+SCREEN::DAMAGE SCREEN::TakeDamage() {
+  DAMAGE Taken;
+  Taken.Scrolled = Scrolled;
+  Taken.Cleared = Cleared;
+  Taken.Rows = Dirty;
   std::fill(Dirty.begin(), Dirty.end(), false);
+  Scrolled = 0;
+  Cleared = false;
   return Taken;
 }
 

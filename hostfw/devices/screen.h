@@ -55,9 +55,15 @@ class SCREEN {
   // blanks trimmed; empty rows stay as empty lines. UTF-8.
   std::string Dump() const;
 
-  // Rows changed since the painter last took them (all of them after a
-  // scroll, a clear or a mode change).
-  std::vector<bool> TakeDirtyRows();
+  // What changed since the painter last looked: the rows the whole display
+  // moved up by, then the rows to draw again (all of them after a clear or a
+  // mode change, which also set Cleared).
+  struct DAMAGE {
+    UINTN Scrolled = 0;
+    bool Cleared = false;
+    std::vector<bool> Rows;
+  };
+  DAMAGE TakeDamage();
 
  private:
   static bool HasGlyph(CHAR16 Char);
@@ -65,12 +71,13 @@ class SCREEN {
   void Put(CHAR16 Char);
   void LineFeed();
   void MarkDirty(UINTN Row) { Dirty[Row] = true; }
-  void MarkAllDirty();
 
   std::vector<TEXT_MODE> Modes;
   SIMPLE_TEXT_OUTPUT_MODE ModeRecord{};
   std::vector<SCREEN_CELL> Cells;
   std::vector<bool> Dirty;
+  UINTN Scrolled = 0;
+  bool Cleared = true;
 };
 
 }  // namespace hostfw

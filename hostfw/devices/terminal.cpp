@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <algorithm>
 #include <cstdlib>
 
 #include "hostfw/devices/utf8.h"
@@ -95,11 +96,25 @@ void TERMINAL::Leave() {
 
 void TERMINAL::Paint(SCREEN& Screen) {
   if (!Active) return;
-  std::vector<bool> Dirty = Screen.TakeDirtyRows();
+  SCREEN::DAMAGE Damage = Screen.TakeDamage();
   std::string Out;
   Out += "\x1b[?25l";
-  for (UINTN Row = 0; Row < Dirty.size(); ++Row) {
-    if (!Dirty[Row]) continue;
+  UINTN Rows = Screen.Rows();
+  if (Damage.Cleared) {
+    Out += "\x1b[0m\x1b[2J";
+    LastAttribute = -1;
+    std::fill(Damage.Rows.begin(), Damage.Rows.end(), true);
+  } else if (Damage.Scrolled >= Rows) {
+    std::fill(Damage.Rows.begin(), Damage.Rows.end(), true);
+  } else if (Damage.Scrolled > 0) {
+    // Let the terminal move the rows itself inside a region of the model's
+    // height; only the rows that changed are drawn after it.
+    Out += "\x1b[1;" + std::to_string(Rows) + "r\x1b[" + std::to_string(Rows) + ";1H";
+    Out.append(Damage.Scrolled, '\n');
+    Out += "\x1b[r";
+  }
+  for (UINTN Row = 0; Row < Damage.Rows.size(); ++Row) {
+    if (!Damage.Rows[Row]) continue;
     Out += "\x1b[" + std::to_string(Row + 1) + ";1H";
     for (UINTN Column = 0; Column < Screen.Columns(); ++Column) {
       const SCREEN_CELL& Cell = Screen.Cell(Column, Row);
@@ -110,7 +125,7 @@ void TERMINAL::Paint(SCREEN& Screen) {
       AppendUtf8(Out, Cell.Char);
     }
   }
-  PaintedRows = Screen.Rows();
+  PaintedRows = Rows;
   const SIMPLE_TEXT_OUTPUT_MODE& Mode = Screen.Mode();
   Out += "\x1b[" + std::to_string(Mode.CursorRow + 1) + ";" + std::to_string(Mode.CursorColumn + 1) + "H";
   if (Mode.CursorVisible) Out += "\x1b[?25h";

@@ -146,5 +146,28 @@ TEST(SCREEN_TEST, GlyphsTabsAndTheDump) {
   EXPECT_EQ(Dump.substr(Dump.size() - 3), "\n\n\n");
 }
 
+TEST(SCREEN_TEST, DamageFollowsScrolls) {
+  SCREEN Screen;
+  SCREEN::DAMAGE First = Screen.TakeDamage();
+  EXPECT_TRUE(First.Cleared);
+  EXPECT_EQ(std::count(First.Rows.begin(), First.Rows.end(), true), 25);
+  SCREEN::DAMAGE Quiet = Screen.TakeDamage();
+  EXPECT_EQ(std::count(Quiet.Rows.begin(), Quiet.Rows.end(), true), 0);
+
+  Screen.OutputString(u"top");
+  Screen.SetCursorPosition(0, 24);
+  Screen.OutputString(u"x\r\n");
+  SCREEN::DAMAGE Damage = Screen.TakeDamage();
+  EXPECT_FALSE(Damage.Cleared);
+  EXPECT_EQ(Damage.Scrolled, 1u);
+  // Row 0 changed before the scroll and so went off the screen; the line
+  // written at the bottom is now row 23, and row 24 is new.
+  std::vector<bool> Expected(25, false);
+  Expected[23] = true;
+  Expected[24] = true;
+  EXPECT_EQ(Damage.Rows, Expected);
+  EXPECT_EQ(Row(Screen, 23), "x");
+}
+
 }  // namespace
 }  // namespace hostfw
