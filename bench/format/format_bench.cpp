@@ -23,18 +23,18 @@ namespace {
 constexpr const CHAR16* LS_LINE = u"%t %5s %1c % ,L11d  %s\r\n";
 constexpr EFI_TIME MODIFIED = {2024, 11, 3, 14, 27, 5, 0, 0, 0, 0, 0};
 
-void BM_FormatLsLine(benchmark::State& State) {
+void FormatLsLine(benchmark::State& State) {
   static CHAR16 Buffer[PRINT_WORK_BUFFER_SIZE / sizeof(CHAR16)];
   for (auto _ : State) {
-    const UINTN Length = FormatText(Buffer, sizeof(Buffer), LS_LINE, &MODIFIED, u"", u'a',
-                                    static_cast<INT64>(1234567), u"startup.nsh");
+    const UINTN Length =
+        FormatText(Buffer, sizeof(Buffer), LS_LINE, &MODIFIED, u"", u'a', static_cast<INT64>(1234567), u"startup.nsh");
     benchmark::DoNotOptimize(Length);
     benchmark::ClobberMemory();
   }
   State.SetItemsProcessed(static_cast<int64_t>(State.iterations()));
   State.SetLabel("lines");
 }
-BENCHMARK(BM_FormatLsLine);
+BENCHMARK(FormatLsLine);
 
 UINTN gBytesWritten = 0;
 EFI_STATUS EFIAPI DiscardWrite(SHELL_FILE_HANDLE, UINTN* Size, VOID*) {
@@ -42,7 +42,7 @@ EFI_STATUS EFIAPI DiscardWrite(SHELL_FILE_HANDLE, UINTN* Size, VOID*) {
   return EFI_SUCCESS;
 }
 
-void BM_PrintLsLine(benchmark::State& State) {
+void PrintLsLine(benchmark::State& State) {
   std::string Error;
   std::unique_ptr<hostfw::FIRMWARE> Firmware = hostfw::FIRMWARE::Create(hostfw::FIRMWARE_CONFIG{}, Error);
   if (!Firmware || hostfw::InstallConsole(hostfw::CONSOLE_CONFIG{}) != EFI_SUCCESS) {
@@ -70,7 +70,7 @@ void BM_PrintLsLine(benchmark::State& State) {
   hostfw::UninstallDevices();
   Firmware.reset();
 }
-BENCHMARK(BM_PrintLsLine);
+BENCHMARK(PrintLsLine);
 
 }  // namespace
 

@@ -52,8 +52,7 @@ void FreeEntry(ARG_ENTRY* Entry) {
 
 // Entries go into the package as soon as they are made: the pending option is
 // then always the newest entry, which is where storing it later would put it.
-ARG_ENTRY* AddEntry(ARG_PACKAGE* Package, const CHAR16* Name, ARG_KIND Kind, const CHAR16* Value,
-                    INTN Position) {
+ARG_ENTRY* AddEntry(ARG_PACKAGE* Package, const CHAR16* Name, ARG_KIND Kind, const CHAR16* Value, INTN Position) {
   auto* Entry = static_cast<ARG_ENTRY*>(AllocateZeroPool(sizeof(ARG_ENTRY)));
   if (Entry == nullptr) return nullptr;
   Entry->Kind = Kind;
@@ -150,8 +149,7 @@ EFI_STATUS ParseArgumentList(const ARG_SPEC* Table, CHAR16* const* Argv, UINTN A
         return EFI_VOLUME_CORRUPTED;
       }
       // "^-x" is how a user writes the positional "-x".
-      const bool Escaped = Argument[0] == u'^' &&
-                           (Argument[1] == u'-' || Argument[1] == u'+' || Argument[1] == u'/');
+      const bool Escaped = Argument[0] == u'^' && (Argument[1] == u'-' || Argument[1] == u'+' || Argument[1] == u'/');
       if (AddEntry(Result, nullptr, ARG_POSITIONAL, Escaped ? Argument + 1 : Argument, NextPosition) == nullptr) {
         return EFI_OUT_OF_RESOURCES;
       }

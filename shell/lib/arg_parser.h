@@ -24,7 +24,7 @@ struct ARG_SPEC {
 
 struct ARG_ENTRY {
   LIST_ENTRY Link;
-  CHAR16* Name;   // owned copy of the option as typed; nullptr for a positional
+  CHAR16* Name;  // owned copy of the option as typed; nullptr for a positional
   ARG_KIND Kind;
   CHAR16* Value;  // owned; nullptr when the option got no value
   INTN Position;  // 0, 1, 2 ... for positionals (0 is the command name); -1 for options

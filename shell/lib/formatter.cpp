@@ -65,8 +65,8 @@ void EmitNumber(SINK& Sink, const DIRECTIVE& Directive, UINT64 Magnitude, CHAR16
   const UINTN Commas = Group ? (TotalDigits - 1) / 3 : 0;
   const UINTN Length = (Sign != 0 ? 1 : 0) + TotalDigits + Commas;
 
-  const bool ZeroFill = (Directive.Flags & (FLAG_ZERO | FLAG_LEFT | FLAG_COMMA)) == FLAG_ZERO &&
-                        !Directive.HasPrecision;
+  const bool ZeroFill =
+      (Directive.Flags & (FLAG_ZERO | FLAG_LEFT | FLAG_COMMA)) == FLAG_ZERO && !Directive.HasPrecision;
   const UINTN Padding = Directive.Width > Length ? Directive.Width - Length : 0;
 
   if (!ZeroFill && (Directive.Flags & FLAG_LEFT) == 0) Sink.Repeat(u' ', Padding);
@@ -105,17 +105,17 @@ void EmitString(SINK& Sink, const DIRECTIVE& Directive, const CHAR* Text) {
 void EmitGuid(SINK& Sink, const DIRECTIVE& Directive, const EFI_GUID* Guid) {
   if (Guid == nullptr) return EmitString(Sink, Directive, u"<null guid>");
   CHAR16 Text[40];
-  (void)FormatText(Text, sizeof(Text), u"%08x-%04x-%04x-%02x%02x-%02x%02x%02x%02x%02x%02x", Guid->Data1,
-                   Guid->Data2, Guid->Data3, Guid->Data4[0], Guid->Data4[1], Guid->Data4[2], Guid->Data4[3],
-                   Guid->Data4[4], Guid->Data4[5], Guid->Data4[6], Guid->Data4[7]);
+  (void)FormatText(Text, sizeof(Text), u"%08x-%04x-%04x-%02x%02x-%02x%02x%02x%02x%02x%02x", Guid->Data1, Guid->Data2,
+                   Guid->Data3, Guid->Data4[0], Guid->Data4[1], Guid->Data4[2], Guid->Data4[3], Guid->Data4[4],
+                   Guid->Data4[5], Guid->Data4[6], Guid->Data4[7]);
   EmitString(Sink, Directive, Text);
 }
 
 void EmitTime(SINK& Sink, const DIRECTIVE& Directive, const EFI_TIME* Time) {
   if (Time == nullptr) return EmitString(Sink, Directive, u"<null time>");
   CHAR16 Text[40];
-  (void)FormatText(Text, sizeof(Text), u"%02d/%02d/%04d  %02d:%02d", Time->Month, Time->Day, Time->Year,
-                   Time->Hour, Time->Minute);
+  (void)FormatText(Text, sizeof(Text), u"%02d/%02d/%04d  %02d:%02d", Time->Month, Time->Day, Time->Year, Time->Hour,
+                   Time->Minute);
   EmitString(Sink, Directive, Text);
 }
 

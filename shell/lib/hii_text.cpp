@@ -57,9 +57,8 @@ POOL_PTR<CHAR8> ReadSized(READ Read) {
 CHAR16* GetHiiString(EFI_HII_HANDLE HiiHandle, EFI_STRING_ID StringId, const CHAR8* Language) {
   if (gHiiString == nullptr || HiiHandle == nullptr) return nullptr;
 
-  POOL_PTR<CHAR8> Supported = ReadSized([&](CHAR8* Buffer, UINTN* Size) {
-    return gHiiString->GetLanguages(gHiiString, HiiHandle, Buffer, Size);
-  });
+  POOL_PTR<CHAR8> Supported = ReadSized(
+      [&](CHAR8* Buffer, UINTN* Size) { return gHiiString->GetLanguages(gHiiString, HiiHandle, Buffer, Size); });
   if (!Supported || Supported[0] == 0) return nullptr;
   POOL_PTR<CHAR8> PlatformLang = ReadSized([&](CHAR8* Buffer, UINTN* Size) {
     return gRT->GetVariable(u"PlatformLang", &EFI_GLOBAL_VARIABLE, nullptr, Size, Buffer);

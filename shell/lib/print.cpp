@@ -63,9 +63,9 @@ struct COLOUR_STATE {
 
 void ApplyMarkUp(CHAR16 Letter, COLOUR_STATE& Colour) {
   EFI_SIMPLE_TEXT_OUTPUT_PROTOCOL* Console = gST->ConOut;
-  const UINTN Attribute =
-      Letter == u'N' ? Colour.Saved
-                     : (static_cast<UINTN>(Console->Mode->Attribute) & BACKGROUND_MASK) | Foreground(Letter);
+  const UINTN Attribute = Letter == u'N'
+                              ? Colour.Saved
+                              : (static_cast<UINTN>(Console->Mode->Attribute) & BACKGROUND_MASK) | Foreground(Letter);
   (void)Console->SetAttribute(Console, Attribute);
   Colour.Changed = true;
 }
@@ -130,8 +130,7 @@ EFI_STATUS PrintAt(INTN Column, INTN Row, const CHAR16* Format, ...) {
   return Status;
 }
 
-EFI_STATUS PrintMessageAt(INTN Column, INTN Row, const CHAR8* Language, EFI_HII_HANDLE HiiHandle,
-                          UINTN StringId, ...) {
+EFI_STATUS PrintMessageAt(INTN Column, INTN Row, const CHAR8* Language, EFI_HII_HANDLE HiiHandle, UINTN StringId, ...) {
   POOL_PTR<CHAR16> Format(GetHiiString(HiiHandle, static_cast<EFI_STRING_ID>(StringId), Language));
   if (!Format) return EFI_DEVICE_ERROR;
   VA_LIST Marker;

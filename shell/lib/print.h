@@ -25,5 +25,4 @@ EFI_STATUS PrintAtV(INTN Column, INTN Row, const CHAR16* Format, VA_LIST Marker)
 // string is missing; then nothing is printed. StringId is an EFI_STRING_ID
 // passed at full width: the last named parameter before "..." must not be one
 // that undergoes argument promotion.
-EFI_STATUS PrintMessageAt(INTN Column, INTN Row, const CHAR8* Language, EFI_HII_HANDLE HiiHandle,
-                          UINTN StringId, ...);
+EFI_STATUS PrintMessageAt(INTN Column, INTN Row, const CHAR8* Language, EFI_HII_HANDLE HiiHandle, UINTN StringId, ...);

@@ -15,11 +15,11 @@ namespace {
 using namespace argfmt_test;
 
 constexpr ARG_SPEC TABLE[] = {
-    {u"-n", ARG_VALUE},   {u"-x", ARG_FLAG},       {u"-t", ARG_PREFIX},     {u"-pair", ARG_TWO_VALUES},
+    {u"-n", ARG_VALUE},        {u"-x", ARG_FLAG},       {u"-t", ARG_PREFIX}, {u"-pair", ARG_TWO_VALUES},
     {u"-opt", ARG_ALL_VALUES}, {u"-s", ARG_TIME_VALUE}, {u"-sfo", ARG_FLAG}, {nullptr, ARG_FLAG},
 };
 
-class ArgParserTest : public ARGFMT_TEST {
+class ARG_PARSER_TEST : public ARGFMT_TEST {
  protected:
   // Parses "cmd" followed by Arguments; the package is freed with the test.
   EFI_STATUS Parse(const std::vector<std::u16string>& Arguments, BOOLEAN NumbersNeverOptions = FALSE,
@@ -49,7 +49,7 @@ class ArgParserTest : public ARGFMT_TEST {
   std::vector<CHAR16*> Argv_;
 };
 
-TEST_F(ArgParserTest, ValuesFlagsAndPositionals) {
+TEST_F(ARG_PARSER_TEST, ValuesFlagsAndPositionals) {
   ASSERT_EQ(Parse({u"-n", u"5", u"-x", u"file"}), EFI_SUCCESS);
   EXPECT_EQ(Text(GetValue(Package_, u"-n")), u"5");
   EXPECT_TRUE(GetFlag(Package_, u"-x"));
@@ -60,18 +60,18 @@ TEST_F(ArgParserTest, ValuesFlagsAndPositionals) {
   EXPECT_EQ(GetPositionalCount(Package_), 2u);
 }
 
-TEST_F(ArgParserTest, OptionsMatchIgnoringCaseAndKeepTheTypedText) {
+TEST_F(ARG_PARSER_TEST, OptionsMatchIgnoringCaseAndKeepTheTypedText) {
   ASSERT_EQ(Parse({u"-X", u"-N", u"7"}), EFI_SUCCESS);
   EXPECT_TRUE(GetFlag(Package_, u"-x"));
   EXPECT_EQ(Text(GetValue(Package_, u"-n")), u"7");
 }
 
-TEST_F(ArgParserTest, TheMostRecentOccurrenceWins) {
+TEST_F(ARG_PARSER_TEST, TheMostRecentOccurrenceWins) {
   ASSERT_EQ(Parse({u"-n", u"1", u"-n", u"2"}), EFI_SUCCESS);
   EXPECT_EQ(Text(GetValue(Package_, u"-n")), u"2");
 }
 
-TEST_F(ArgParserTest, MultiValueKinds) {
+TEST_F(ARG_PARSER_TEST, MultiValueKinds) {
   ASSERT_EQ(Parse({u"-opt", u"a", u"b", u"c", u"-x", u"-pair", u"p", u"q", u"r"}), EFI_SUCCESS);
   EXPECT_EQ(Text(GetValue(Package_, u"-opt")), u"a b c");
   EXPECT_TRUE(GetFlag(Package_, u"-x"));
@@ -79,21 +79,21 @@ TEST_F(ArgParserTest, MultiValueKinds) {
   EXPECT_EQ(Text(GetPositional(Package_, 1)), u"r");
 }
 
-TEST_F(ArgParserTest, AValueOptionAtTheEndHasNoValue) {
+TEST_F(ARG_PARSER_TEST, AValueOptionAtTheEndHasNoValue) {
   ASSERT_EQ(Parse({u"file", u"-n"}), EFI_SUCCESS);
   EXPECT_TRUE(GetFlag(Package_, u"-n"));
   EXPECT_EQ(GetValue(Package_, u"-n"), nullptr);
   EXPECT_EQ(GetPositionalCount(Package_), 2u);
 }
 
-TEST_F(ArgParserTest, PrefixOptions) {
+TEST_F(ARG_PARSER_TEST, PrefixOptions) {
   ASSERT_EQ(Parse({u"-tb"}), EFI_SUCCESS);
   EXPECT_TRUE(GetFlag(Package_, u"-t"));
   EXPECT_EQ(Text(GetValue(Package_, u"-t")), u"b");
   EXPECT_TRUE(GetFlag(Package_, u"-tb"));
 }
 
-TEST_F(ArgParserTest, UnknownOptionsFailWithTheirText) {
+TEST_F(ARG_PARSER_TEST, UnknownOptionsFailWithTheirText) {
   for (const char16_t* Option : {u"-q", u"/x", u"+x", u"-5", u"-"}) {
     EXPECT_EQ(Parse({u"file", Option}), EFI_VOLUME_CORRUPTED) << static_cast<int>(Option[1]);
     EXPECT_EQ(Package_, nullptr);
@@ -104,7 +104,7 @@ TEST_F(ArgParserTest, UnknownOptionsFailWithTheirText) {
   EXPECT_EQ(Text(Problem_), u"-q");
 }
 
-TEST_F(ArgParserTest, NumbersAreArgumentsOnlyWhenAsked) {
+TEST_F(ARG_PARSER_TEST, NumbersAreArgumentsOnlyWhenAsked) {
   ASSERT_EQ(Parse({u"-5", u"+7", u"-n", u"-3"}, TRUE), EFI_SUCCESS);
   EXPECT_EQ(Text(GetPositional(Package_, 1)), u"-5");
   EXPECT_EQ(Text(GetPositional(Package_, 2)), u"+7");
@@ -112,7 +112,7 @@ TEST_F(ArgParserTest, NumbersAreArgumentsOnlyWhenAsked) {
   EXPECT_EQ(Parse({u"-5x"}, TRUE), EFI_VOLUME_CORRUPTED);
 }
 
-TEST_F(ArgParserTest, TimeValuesMayCarryAColon) {
+TEST_F(ARG_PARSER_TEST, TimeValuesMayCarryAColon) {
   ASSERT_EQ(Parse({u"-s", u"-5:00"}, TRUE), EFI_SUCCESS);
   EXPECT_EQ(Text(GetValue(Package_, u"-s")), u"-5:00");
   // Only a time option takes the colon; elsewhere "-5:00" is an option.
@@ -120,7 +120,7 @@ TEST_F(ArgParserTest, TimeValuesMayCarryAColon) {
   EXPECT_EQ(Parse({u"-5:00"}, TRUE), EFI_VOLUME_CORRUPTED);
 }
 
-TEST_F(ArgParserTest, ACaretMakesAnOptionTextPositional) {
+TEST_F(ARG_PARSER_TEST, ACaretMakesAnOptionTextPositional) {
   ASSERT_EQ(Parse({u"^-x", u"^/y", u"^z"}), EFI_SUCCESS);
   EXPECT_FALSE(GetFlag(Package_, u"-x"));
   EXPECT_EQ(Text(GetPositional(Package_, 1)), u"-x");
@@ -128,7 +128,7 @@ TEST_F(ArgParserTest, ACaretMakesAnOptionTextPositional) {
   EXPECT_EQ(Text(GetPositional(Package_, 3)), u"^z");
 }
 
-TEST_F(ArgParserTest, HelpAndPageBreakAreAlwaysFlags) {
+TEST_F(ARG_PARSER_TEST, HelpAndPageBreakAreAlwaysFlags) {
   FAKE_SHELL Shell;
   ASSERT_EQ(Parse({u"-?"}, FALSE, nullptr), EFI_SUCCESS);
   EXPECT_TRUE(GetFlag(Package_, u"-?"));
@@ -144,7 +144,7 @@ TEST_F(ArgParserTest, HelpAndPageBreakAreAlwaysFlags) {
   EXPECT_EQ(Shell.PageBreakCalls(), 1u);
 }
 
-TEST_F(ArgParserTest, ParsesTheArgumentsOfTheRunningCommand) {
+TEST_F(ARG_PARSER_TEST, ParsesTheArgumentsOfTheRunningCommand) {
   FAKE_SHELL Shell({u"ls", u"-x", u"dir"});
   ASSERT_EQ(ParseArguments(TABLE, &Package_, &Problem_, FALSE), EFI_SUCCESS);
   EXPECT_TRUE(GetFlag(Package_, u"-x"));
@@ -154,7 +154,7 @@ TEST_F(ArgParserTest, ParsesTheArgumentsOfTheRunningCommand) {
 
 // Every allocation of a parse may fail: the result is then EFI_OUT_OF_RESOURCES
 // with no package and nothing leaked.
-TEST_F(ArgParserTest, EachAllocationFailureFreesEverything) {
+TEST_F(ARG_PARSER_TEST, EachAllocationFailureFreesEverything) {
   const std::vector<std::u16string> Arguments = {u"-n", u"5", u"-opt", u"a", u"b", u"file", u"-tb", u"-q"};
   for (UINT64 Failing = 1;; ++Failing) {
     FailAllocation(Failing);
@@ -170,7 +170,7 @@ TEST_F(ArgParserTest, EachAllocationFailureFreesEverything) {
   }
 }
 
-TEST_F(ArgParserTest, EmptyArgumentsGiveNoPackage) {
+TEST_F(ARG_PARSER_TEST, EmptyArgumentsGiveNoPackage) {
   CHAR16* None[1] = {nullptr};
   EXPECT_EQ(ParseArgumentList(TABLE, None, 0, &Package_, &Problem_, FALSE), EFI_SUCCESS);
   EXPECT_EQ(Package_, nullptr);

@@ -32,7 +32,7 @@ struct CASE {
 
 constexpr EFI_GUID GLOBAL_VARIABLE = {0x8be4df61, 0x93ca, 0x11d2, {0xaa, 0x0d, 0x00, 0xe0, 0x98, 0x03, 0x2b, 0x8c}};
 
-TEST(Formatter, DirectivesFollowTheTable) {
+TEST(FORMATTER_TEST, DirectivesFollowTheTable) {
   const EFI_TIME Time = {2024, 3, 7, 9, 5, 30, 0, 0, 0, 0, 0};
   const CASE Cases[] = {
       // padding, justification and zero fill
@@ -50,8 +50,7 @@ TEST(Formatter, DirectivesFollowTheTable) {
       {"32-bit unsigned", Format(u"%u", 0xFFFFFFFFu), u"4294967295"},
       {"64-bit", Format(u"%ld %Lu", static_cast<INT64>(-5000000000LL), 18446744073709551615ULL),
        u"-5000000000 18446744073709551615"},
-      {"64-bit minimum", Format(u"%ld", static_cast<INT64>(-9223372036854775807LL - 1)),
-       u"-9223372036854775808"},
+      {"64-bit minimum", Format(u"%ld", static_cast<INT64>(-9223372036854775807LL - 1)), u"-9223372036854775808"},
       // grouping
       {"grouping", Format(u"%,d", 1234567), u"1,234,567"},
       {"grouping small", Format(u"%,d|%,d", 999, 1000), u"999|1,000"},
@@ -106,7 +105,7 @@ TEST(Formatter, DirectivesFollowTheTable) {
   for (const CASE& Case : Cases) EXPECT_EQ(Case.Got, Case.Expected) << Case.What;
 }
 
-TEST(Formatter, StatusTextsCoverEveryNamedCode) {
+TEST(FORMATTER_TEST, StatusTextsCoverEveryNamedCode) {
   for (UINTN Code = 1; Code <= 35; ++Code) EXPECT_NE(StatusText(EncodeError(Code)), nullptr) << Code;
   for (UINTN Code = 0; Code <= 7; ++Code) EXPECT_NE(StatusText(Code), nullptr) << Code;
   EXPECT_EQ(StatusText(EncodeError(0)), nullptr);
@@ -115,7 +114,7 @@ TEST(Formatter, StatusTextsCoverEveryNamedCode) {
 
 // Output longer than the buffer is cut, terminated inside the buffer, and the
 // bytes around the buffer stay untouched.
-TEST(Formatter, CutsAtTheBufferSizeWithoutOverrun) {
+TEST(FORMATTER_TEST, CutsAtTheBufferSizeWithoutOverrun) {
   constexpr UINTN CANARY = 16;
   const std::u16string Long(100, u'x');
   const EFI_GUID Guid = GLOBAL_VARIABLE;
@@ -153,7 +152,7 @@ TEST(Formatter, CutsAtTheBufferSizeWithoutOverrun) {
   }
 }
 
-TEST(Formatter, MeasuresWithoutABuffer) {
+TEST(FORMATTER_TEST, MeasuresWithoutABuffer) {
   EXPECT_EQ(FormatText(nullptr, 0, u"%s-%5d\n", u"abc", 1), 11u);
   CHAR16 One[1] = {u'z'};
   EXPECT_EQ(FormatText(One, sizeof(One), u"abc"), 3u);

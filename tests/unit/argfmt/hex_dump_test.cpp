@@ -13,7 +13,7 @@ namespace {
 
 using namespace argfmt_test;
 
-using HexDumpTest = ARGFMT_TEST;
+using HEX_DUMP_TEST = ARGFMT_TEST;
 
 std::basic_string<UINT8> Bytes(UINTN Count, UINT8 First) {
   std::basic_string<UINT8> Data;
@@ -21,7 +21,7 @@ std::basic_string<UINT8> Bytes(UINTN Count, UINT8 First) {
   return Data;
 }
 
-TEST_F(HexDumpTest, TwentyBytesMakeTwoLinesWithThePartialOnePadded) {
+TEST_F(HEX_DUMP_TEST, TwentyBytesMakeTwoLinesWithThePartialOnePadded) {
   FAKE_SHELL Shell;
   const auto Data = Bytes(20, 0x3C);
   ASSERT_EQ(HexDump(2, 0x100, Data.size(), Data.data()), EFI_SUCCESS);
@@ -30,7 +30,7 @@ TEST_F(HexDumpTest, TwentyBytesMakeTwoLinesWithThePartialOnePadded) {
             u"  00000110: 4C 4D 4E 4F                                      *LMNO*\r\n");
 }
 
-TEST_F(HexDumpTest, UnprintableBytesShowAsDotsAndPercentStaysData) {
+TEST_F(HEX_DUMP_TEST, UnprintableBytesShowAsDotsAndPercentStaysData) {
   FAKE_SHELL Shell;
   RECORDING_CONSOLE Console(0x07);
   const UINT8 Data[] = {0x00, 0x1F, 0x20, 0x7E, 0x7F, 0xFF, '%', 'E', '^', '%', 'N'};
@@ -39,20 +39,19 @@ TEST_F(HexDumpTest, UnprintableBytesShowAsDotsAndPercentStaysData) {
   EXPECT_TRUE(Console.AttributesSet().empty());
 }
 
-TEST_F(HexDumpTest, OffsetsAboveFourGigabytesKeepTheirHighDigits) {
+TEST_F(HEX_DUMP_TEST, OffsetsAboveFourGigabytesKeepTheirHighDigits) {
   FAKE_SHELL Shell;
   const UINT8 Data[] = {0xAB};
   ASSERT_EQ(HexDump(0, 0x123456789ULL, 1, Data), EFI_SUCCESS);
   EXPECT_EQ(Shell.Output().substr(0, 11), u"123456789: ");
 }
 
-TEST_F(HexDumpTest, ToStringExtendsWithIndentFourAndShowsUpToZ) {
+TEST_F(HEX_DUMP_TEST, ToStringExtendsWithIndentFourAndShowsUpToZ) {
   const UINT8 Data[] = {'z', '{', '~', 'A'};
   CHAR16* Start = StrDup(u"head\r\n");
   CHAR16* Text = HexDumpToString(Start, sizeof(Data), Data);
   ASSERT_NE(Text, nullptr);
-  EXPECT_EQ(std::u16string(Text),
-            u"head\r\n    00000000: 7A 7B 7E 41                                      *z..A*\r\n");
+  EXPECT_EQ(std::u16string(Text), u"head\r\n    00000000: 7A 7B 7E 41                                      *z..A*\r\n");
   FreePool(Text);
 
   CHAR16* Empty = HexDumpToString(nullptr, 0, nullptr);

@@ -13,17 +13,17 @@ struct VALID_CASE {
   BOOLEAN Valid;
 };
 
-TEST(NumberText, IsValidNumber) {
+TEST(NUMBER_TEXT_TEST, IsValidNumber) {
   const VALID_CASE Cases[] = {
-      {u"0", FALSE, FALSE, FALSE, TRUE},        {u"00", FALSE, FALSE, FALSE, TRUE},
-      {u"0x", FALSE, FALSE, FALSE, TRUE},       {u"-0", FALSE, FALSE, FALSE, TRUE},
-      {u"-0x3FFF", FALSE, FALSE, FALSE, TRUE},  {u"123", FALSE, FALSE, FALSE, TRUE},
-      {u"-", FALSE, FALSE, FALSE, FALSE},       {u"", FALSE, FALSE, FALSE, FALSE},
-      {nullptr, FALSE, FALSE, FALSE, FALSE},    {u"x5", FALSE, FALSE, FALSE, FALSE},
-      {u"1x", FALSE, FALSE, FALSE, FALSE},      {u"12a", FALSE, FALSE, FALSE, FALSE},
-      {u"12a", TRUE, FALSE, FALSE, TRUE},       {u"12g", TRUE, FALSE, FALSE, FALSE},
-      {u"12 a", FALSE, TRUE, FALSE, TRUE},      {u"12 a", FALSE, FALSE, FALSE, FALSE},
-      {u"-5:00", FALSE, FALSE, TRUE, TRUE},     {u"-5:00", FALSE, FALSE, FALSE, FALSE},
+      {u"0", FALSE, FALSE, FALSE, TRUE},       {u"00", FALSE, FALSE, FALSE, TRUE},
+      {u"0x", FALSE, FALSE, FALSE, TRUE},      {u"-0", FALSE, FALSE, FALSE, TRUE},
+      {u"-0x3FFF", FALSE, FALSE, FALSE, TRUE}, {u"123", FALSE, FALSE, FALSE, TRUE},
+      {u"-", FALSE, FALSE, FALSE, FALSE},      {u"", FALSE, FALSE, FALSE, FALSE},
+      {nullptr, FALSE, FALSE, FALSE, FALSE},   {u"x5", FALSE, FALSE, FALSE, FALSE},
+      {u"1x", FALSE, FALSE, FALSE, FALSE},     {u"12a", FALSE, FALSE, FALSE, FALSE},
+      {u"12a", TRUE, FALSE, FALSE, TRUE},      {u"12g", TRUE, FALSE, FALSE, FALSE},
+      {u"12 a", FALSE, TRUE, FALSE, TRUE},     {u"12 a", FALSE, FALSE, FALSE, FALSE},
+      {u"-5:00", FALSE, FALSE, TRUE, TRUE},    {u"-5:00", FALSE, FALSE, FALSE, FALSE},
   };
   for (UINTN Index = 0; Index < sizeof(Cases) / sizeof(Cases[0]); ++Index) {
     const VALID_CASE& Case = Cases[Index];
@@ -41,7 +41,7 @@ struct CONVERT_CASE {
   UINT64 Value;
 };
 
-TEST(NumberText, TextToUint64) {
+TEST(NUMBER_TEXT_TEST, TextToUint64) {
   const CONVERT_CASE Cases[] = {
       {"decimal", u"10", FALSE, FALSE, EFI_SUCCESS, 10},
       {"leading zeros", u"007", FALSE, FALSE, EFI_SUCCESS, 7},
@@ -80,12 +80,12 @@ TEST(NumberText, TextToUint64) {
   }
 }
 
-TEST(NumberText, TextToUint64WithoutOutputAnswersNotFound) {
+TEST(NUMBER_TEXT_TEST, TextToUint64WithoutOutputAnswersNotFound) {
   EXPECT_EQ(TextToUint64(u"12", nullptr, FALSE, FALSE), EFI_NOT_FOUND);
   EXPECT_EQ(TextToUint64(u"1q", nullptr, FALSE, FALSE), EFI_INVALID_PARAMETER);
 }
 
-TEST(NumberText, TextToUintn) {
+TEST(NUMBER_TEXT_TEST, TextToUintn) {
   EXPECT_EQ(TextToUintn(u"10"), 10u);
   EXPECT_EQ(TextToUintn(u"1A"), 0x1Au);
   EXPECT_EQ(TextToUintn(u"0x10"), 0x10u);

@@ -22,9 +22,9 @@ using namespace argfmt_test;
 constexpr UINTN BLUE_ON_RED = EFI_BLUE | EFI_BACKGROUND_RED;
 constexpr UINTN RED_BACKGROUND = EFI_BACKGROUND_RED;
 
-using PrintTest = ARGFMT_TEST;
+using PRINT_TEST = ARGFMT_TEST;
 
-TEST_F(PrintTest, MarkUpsSetColoursOverTheBackgroundAndNRestores) {
+TEST_F(PRINT_TEST, MarkUpsSetColoursOverTheBackgroundAndNRestores) {
   RECORDING_CONSOLE Console(BLUE_ON_RED);
   ASSERT_EQ(PrintAt(-1, -1, u"a%Hb%Ec%Bd%Ve%Nf%Hg"), EFI_SUCCESS);
   const std::vector<RECORDING_CONSOLE::PIECE> Expected = {
@@ -45,21 +45,21 @@ TEST_F(PrintTest, MarkUpsSetColoursOverTheBackgroundAndNRestores) {
   EXPECT_EQ(Console.Attribute(), BLUE_ON_RED);
 }
 
-TEST_F(PrintTest, TheFirmwareConsoleShowsTheTextAndGetsItsAttributeBack) {
+TEST_F(PRINT_TEST, TheFirmwareConsoleShowsTheTextAndGetsItsAttributeBack) {
   ASSERT_EQ(gST->ConOut->SetAttribute(gST->ConOut, BLUE_ON_RED), EFI_SUCCESS);
   ASSERT_EQ(PrintAt(-1, -1, u"a%Hb%Vc%Nd\n"), EFI_SUCCESS);
   EXPECT_EQ(Transcript(), "abcd\r\n");
   EXPECT_EQ(static_cast<UINTN>(gST->ConOut->Mode->Attribute), BLUE_ON_RED);
 }
 
-TEST_F(PrintTest, PlainTextSetsNoAttribute) {
+TEST_F(PRINT_TEST, PlainTextSetsNoAttribute) {
   RECORDING_CONSOLE Console(0x07);
   ASSERT_EQ(PrintAt(-1, -1, u"%d%% done, %s\n", 50, u"ok"), EFI_SUCCESS);
   EXPECT_EQ(Console.Text(), u"50% done, ok\r\n");
   EXPECT_TRUE(Console.AttributesSet().empty());
 }
 
-TEST_F(PrintTest, MarkUpsInValuesApplyAndOtherLettersPrint) {
+TEST_F(PRINT_TEST, MarkUpsInValuesApplyAndOtherLettersPrint) {
   RECORDING_CONSOLE Console(0x07);
   ASSERT_EQ(PrintAt(-1, -1, u"[%s]", u"x%Ey%Qz%"), EFI_SUCCESS);
   EXPECT_EQ(Console.Text(), u"[xy%Qz%]");
@@ -68,7 +68,7 @@ TEST_F(PrintTest, MarkUpsInValuesApplyAndOtherLettersPrint) {
   EXPECT_EQ(Console.Attribute(), 0x07u);
 }
 
-TEST_F(PrintTest, CaretEscapeDropsTheCaretAndNeverMovesTheCursor) {
+TEST_F(PRINT_TEST, CaretEscapeDropsTheCaretAndNeverMovesTheCursor) {
   RECORDING_CONSOLE Console(0x07);
   ASSERT_EQ(PrintAt(-1, -1, u"100^%"), EFI_SUCCESS);
   ASSERT_EQ(PrintAt(-1, -1, u"%s", u"^%E at column 0 and ^%N"), EFI_SUCCESS);
@@ -78,7 +78,7 @@ TEST_F(PrintTest, CaretEscapeDropsTheCaretAndNeverMovesTheCursor) {
   EXPECT_TRUE(Console.AttributesSet().empty());
 }
 
-TEST_F(PrintTest, RedirectedOutputGetsTextWithoutMarkUpsWhileTheConsoleChangesColour) {
+TEST_F(PRINT_TEST, RedirectedOutputGetsTextWithoutMarkUpsWhileTheConsoleChangesColour) {
   RECORDING_CONSOLE Console(0x07);
   FAKE_SHELL Shell;
   ASSERT_EQ(PrintAt(-1, -1, u"%H%s%N: 5^% of %E%d%N\r\n", u"ls", 20), EFI_SUCCESS);
@@ -88,7 +88,7 @@ TEST_F(PrintTest, RedirectedOutputGetsTextWithoutMarkUpsWhileTheConsoleChangesCo
   EXPECT_EQ(Console.AttributesSet(), Expected);
 }
 
-TEST_F(PrintTest, AFailedWriteStopsPrintingAndStillRestoresTheAttribute) {
+TEST_F(PRINT_TEST, AFailedWriteStopsPrintingAndStillRestoresTheAttribute) {
   RECORDING_CONSOLE Console(0x07);
   FAKE_SHELL Shell;
   Shell.FailWritesAfter(1);
@@ -97,7 +97,7 @@ TEST_F(PrintTest, AFailedWriteStopsPrintingAndStillRestoresTheAttribute) {
   EXPECT_EQ(Console.Attribute(), 0x07u);
 }
 
-TEST_F(PrintTest, MovesTheCursorOnlyWithBothCoordinates) {
+TEST_F(PRINT_TEST, MovesTheCursorOnlyWithBothCoordinates) {
   RECORDING_CONSOLE Console(0x07);
   ASSERT_EQ(PrintAt(4, 2, u"x"), EFI_SUCCESS);
   ASSERT_EQ(PrintAt(-1, 2, u"y"), EFI_SUCCESS);
@@ -108,7 +108,7 @@ TEST_F(PrintTest, MovesTheCursorOnlyWithBothCoordinates) {
   EXPECT_EQ(PrintAt(0, 0, nullptr), EFI_INVALID_PARAMETER);
 }
 
-TEST_F(PrintTest, OutputIsCutAtTheWorkBufferSize) {
+TEST_F(PRINT_TEST, OutputIsCutAtTheWorkBufferSize) {
   FAKE_SHELL Shell;
   const std::u16string Long(20000, u'w');
   ASSERT_EQ(PrintAt(-1, -1, u"%s%s", Long.c_str(), u"tail"), EFI_SUCCESS);
@@ -118,7 +118,7 @@ TEST_F(PrintTest, OutputIsCutAtTheWorkBufferSize) {
   EXPECT_EQ(Shell.Output().size(), 2 * (PRINT_WORK_BUFFER_SIZE / sizeof(CHAR16) - 1));
 }
 
-TEST_F(PrintTest, WithoutWorkBuffersNothingIsPrinted) {
+TEST_F(PRINT_TEST, WithoutWorkBuffersNothingIsPrinted) {
   RECORDING_CONSOLE Console(0x07);
   for (UINT64 Failing : {1, 2}) {
     FailAllocation(Failing);
@@ -132,7 +132,7 @@ TEST_F(PrintTest, WithoutWorkBuffersNothingIsPrinted) {
   FailAllocation(0);
 }
 
-TEST_F(PrintTest, PrintTextWritesAsItIs) {
+TEST_F(PRINT_TEST, PrintTextWritesAsItIs) {
   FAKE_SHELL Shell;
   ASSERT_EQ(PrintText(u"%H raw %s\n"), EFI_SUCCESS);
   ASSERT_EQ(PrintText(u""), EFI_SUCCESS);
@@ -140,7 +140,7 @@ TEST_F(PrintTest, PrintTextWritesAsItIs) {
   EXPECT_EQ(Shell.Output(), u"%H raw %s\n");
 }
 
-TEST_F(PrintTest, AppendFormattedBuildsANewStringOfAnyLength) {
+TEST_F(PRINT_TEST, AppendFormattedBuildsANewStringOfAnyLength) {
   CHAR16* First = AppendFormatted(nullptr, u"%d-%s", 7, u"a");
   ASSERT_NE(First, nullptr);
   const std::u16string Long(9000, u'L');
@@ -193,8 +193,7 @@ class FAKE_HII_STRINGS {
     *Size = Needed;
     return EFI_SUCCESS;
   }
-  static EFI_STATUS EFIAPI GetLanguages(const EFI_HII_STRING_PROTOCOL*, EFI_HII_HANDLE, CHAR8* Languages,
-                                        UINTN* Size) {
+  static EFI_STATUS EFIAPI GetLanguages(const EFI_HII_STRING_PROTOCOL*, EFI_HII_HANDLE, CHAR8* Languages, UINTN* Size) {
     const std::string& List = Instance_->Languages;
     if (*Size < List.size() + 1) {
       *Size = List.size() + 1;
@@ -211,7 +210,7 @@ class FAKE_HII_STRINGS {
   std::string LastLanguage_;
 };
 
-TEST_F(PrintTest, MessagesComeInTheBestLanguage) {
+TEST_F(PRINT_TEST, MessagesComeInTheBestLanguage) {
   FAKE_HII_STRINGS Hii;
   FAKE_SHELL Shell;
   ASSERT_EQ(PrintMessageAt(-1, -1, nullptr, Hii.Handle(), 6, u"ls", u"-q"), EFI_SUCCESS);
@@ -230,7 +229,7 @@ TEST_F(PrintTest, MessagesComeInTheBestLanguage) {
   EXPECT_EQ(Hii.LastLanguage(), "en-US");
 }
 
-TEST_F(PrintTest, AMissingMessagePrintsNothing) {
+TEST_F(PRINT_TEST, AMissingMessagePrintsNothing) {
   FAKE_HII_STRINGS Hii;
   FAKE_SHELL Shell;
   EXPECT_EQ(PrintMessageAt(-1, -1, nullptr, Hii.Handle(), 7), EFI_DEVICE_ERROR);

@@ -13,7 +13,7 @@ namespace {
 
 using namespace argfmt_test;
 
-class PromptTest : public ARGFMT_TEST {
+class PROMPT_TEST : public ARGFMT_TEST {
  protected:
   struct OUTCOME {
     EFI_STATUS Status;
@@ -34,7 +34,7 @@ class PromptTest : public ARGFMT_TEST {
   }
 };
 
-TEST_F(PromptTest, FixedAnswersFollowTheirKeys) {
+TEST_F(PROMPT_TEST, FixedAnswersFollowTheirKeys) {
   struct CASE {
     SHELL_PROMPT_REQUEST_TYPE Type;
     std::u16string Keys;
@@ -67,7 +67,7 @@ TEST_F(PromptTest, FixedAnswersFollowTheirKeys) {
   }
 }
 
-TEST_F(PromptTest, ABreakWhileWaitingAborts) {
+TEST_F(PROMPT_TEST, ABreakWhileWaitingAborts) {
   // The script runs dry without an answer: the double then raises the break.
   const OUTCOME Outcome = Ask(SHELL_PROMPT_REQUEST_YES_NO, u"xz");
   EXPECT_EQ(Outcome.Status, EFI_ABORTED);
@@ -80,7 +80,7 @@ TEST_F(PromptTest, ABreakWhileWaitingAborts) {
   EXPECT_EQ(PromptForResponse(SHELL_PROMPT_REQUEST_YES_NO, nullptr, nullptr), EFI_ABORTED);
 }
 
-TEST_F(PromptTest, FreeFormEchoesAndCollectsUntilEnter) {
+TEST_F(PROMPT_TEST, FreeFormEchoesAndCollectsUntilEnter) {
   FAKE_SHELL Shell;
   SCRIPTED_KEYS Input(&Shell);
   Input.Type(u"ab");
@@ -95,7 +95,7 @@ TEST_F(PromptTest, FreeFormEchoesAndCollectsUntilEnter) {
   FreePool(Response);
 }
 
-TEST_F(PromptTest, AnEmptyFreeFormAnswerIsAnEmptyString) {
+TEST_F(PROMPT_TEST, AnEmptyFreeFormAnswerIsAnEmptyString) {
   FAKE_SHELL Shell;
   SCRIPTED_KEYS Input(&Shell);
   Input.Type(u"\b\r");
