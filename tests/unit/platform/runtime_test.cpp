@@ -84,8 +84,8 @@ TEST(CHAR16_VIEW_TEST, SubClampsToTheViewAndNeverPointsPastIt) {
   const CHAR16* Text = u"abcdefXYZ";
   const CHAR16_VIEW View(Text, 6);  // "abcdef": what follows is not part of the view
   const SLICE_CASE CASES[] = {
-      {0, 3, u"abc", 0},  {2, 100, u"cdef", 2}, {5, 1, u"f", 5},      {6, 1, u"", 6},
-      {10, 2, u"", 6},    {1, ~UINTN{0}, u"bcdef", 1}, {~UINTN{0}, ~UINTN{0}, u"", 6}, {3, 0, u"", 3},
+      {0, 3, u"abc", 0},           {2, 100, u"cdef", 2},           {5, 1, u"f", 5}, {6, 1, u"", 6}, {10, 2, u"", 6},
+      {1, ~UINTN{0}, u"bcdef", 1}, {~UINTN{0}, ~UINTN{0}, u"", 6}, {3, 0, u"", 3},
   };
   for (const SLICE_CASE& Case : CASES) {
     const CHAR16_VIEW Slice = View.Sub(Case.Start, Case.Count);

@@ -1,5 +1,7 @@
 // The string-package builder, checked by walking the bytes it produces the way
 // an HII database reads them.
+#include "platform/hii/string_package.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -8,7 +10,6 @@
 #include <vector>
 
 #include "hostfw/testing/firmware_test.h"
-#include "platform/hii/string_package.h"
 #include "platform/runtime/firmware.h"
 #include "platform/runtime/pool.h"
 #include "platform/uefi/protocols/hii_string.h"
@@ -133,8 +134,8 @@ class STRING_PACKAGE_TEST : public hostfw::FIRMWARE_TEST {
 TEST_F(STRING_PACKAGE_TEST, OnePackagePerLanguageThenTheEndPackage) {
   const PACKAGE_LIST List = Build(TWO_LANGUAGES, 2);
   EXPECT_TRUE(List.Guid == LIST_GUID);
-  EXPECT_EQ(List.PackageTypes, (std::vector<UINT8>{EFI_HII_PACKAGE_STRINGS, EFI_HII_PACKAGE_STRINGS,
-                                                    EFI_HII_PACKAGE_END}));
+  EXPECT_EQ(List.PackageTypes,
+            (std::vector<UINT8>{EFI_HII_PACKAGE_STRINGS, EFI_HII_PACKAGE_STRINGS, EFI_HII_PACKAGE_END}));
   ASSERT_EQ(List.StringPackages.size(), 2U);
   const STRING_PACKAGE& English = List.StringPackages[0];
   const STRING_PACKAGE& French = List.StringPackages[1];
@@ -153,8 +154,8 @@ TEST_F(STRING_PACKAGE_TEST, GapsInTheNumberingBecomeSkipBlocks) {
   ASSERT_EQ(List.StringPackages.size(), 2U);
   const STRING_PACKAGE& English = List.StringPackages[0];
   const std::vector<std::pair<UINT8, UINTN>> EXPECTED_ENGLISH = {
-      {EFI_HII_SIBT_STRING_UCS2, 1}, {EFI_HII_SIBT_STRING_UCS2, 2}, {EFI_HII_SIBT_STRING_UCS2, 3},
-      {EFI_HII_SIBT_SKIP1, 3},       {EFI_HII_SIBT_STRING_UCS2, 7}, {EFI_HII_SIBT_SKIP2, 292},
+      {EFI_HII_SIBT_STRING_UCS2, 1},   {EFI_HII_SIBT_STRING_UCS2, 2}, {EFI_HII_SIBT_STRING_UCS2, 3},
+      {EFI_HII_SIBT_SKIP1, 3},         {EFI_HII_SIBT_STRING_UCS2, 7}, {EFI_HII_SIBT_SKIP2, 292},
       {EFI_HII_SIBT_STRING_UCS2, 300}, {EFI_HII_SIBT_END, 0}};
   ASSERT_EQ(English.Blocks.size(), EXPECTED_ENGLISH.size());
   for (UINTN I = 0; I < EXPECTED_ENGLISH.size(); ++I) {
@@ -183,7 +184,7 @@ TEST_F(STRING_PACKAGE_TEST, MalformedTablesAreRefused) {
   constexpr HII_STRING NAME_ID[] = {{1, u"clashes with the language name"}};
   constexpr HII_STRING NO_TEXT[] = {{2, nullptr}};
   const HII_STRING_TABLE CASES[] = {
-      {nullptr, u"English", ENGLISH, 1}, {"", u"English", ENGLISH, 1},    {"en-US", nullptr, ENGLISH, 1},
+      {nullptr, u"English", ENGLISH, 1},    {"", u"English", ENGLISH, 1},        {"en-US", nullptr, ENGLISH, 1},
       {"en-US", u"English", DESCENDING, 2}, {"en-US", u"English", DUPLICATE, 2}, {"en-US", u"English", NAME_ID, 1},
       {"en-US", u"English", NO_TEXT, 1},    {"en-US", u"English", nullptr, 1},
   };
@@ -237,7 +238,7 @@ TEST_F(STRING_PACKAGE_DATABASE_TEST, AddedPackagesAnswerEveryLanguageUntilRemove
     const char16_t* Text;  // nullptr: not in that language
   };
   const LOOKUP LOOKUPS[] = {
-      {"en-US", 1, u"English"}, {"en-US", 3, u"World"}, {"en-US", 300, u"Far away"}, {"en-US", 5, nullptr},
+      {"en-US", 1, u"English"}, {"en-US", 3, u"World"}, {"en-US", 300, u"Far away"},   {"en-US", 5, nullptr},
       {"fr-FR", 2, u"Bonjour"}, {"fr-FR", 5, u"Cinq"},  {"fr-FR", 0xFFFF, u"Dernier"}, {"fr-FR", 3, nullptr},
   };
   for (const LOOKUP& Lookup : LOOKUPS) {
