@@ -11,6 +11,7 @@
 #include "hostfw/core/firmware.h"
 #include "hostfw/core/host_file.h"
 #include "hostfw/core/host_services.h"
+#include "hostfw/core/private_files.h"
 #include "hostfw/core/run_options.h"
 #include "hostfw/devices/devices.h"
 #include "hostfw/devices/utf8.h"
@@ -183,6 +184,7 @@ int Run(const RUN_OPTIONS& Options) {
 }  // namespace
 
 int main(int Argc, char** Argv) {
+  InstallCrashCleanup();
   std::vector<std::string> Args(Argv + 1, Argv + Argc);
   RUN_OPTIONS Options;
   std::string Error;

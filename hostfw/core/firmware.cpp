@@ -8,6 +8,7 @@
 
 #include "hostfw/core/crc32.h"
 #include "hostfw/core/host_services.h"
+#include "hostfw/core/private_files.h"
 
 namespace hostfw {
 namespace {
@@ -208,7 +209,7 @@ void FIRMWARE::RunShutdownHooks() {
 void FIRMWARE::EndRun(int ExitCode) {
   if (EndTrap) EndTrap(ExitCode);
   RunShutdownHooks();
-  TheImages.RemovePrivateFiles();
+  RemovePrivateFiles();
   std::fflush(nullptr);
   // The run ends inside an image: nothing above this frame may be unwound or
   // destroyed, so the process ends without running destructors.

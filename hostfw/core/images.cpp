@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "hostfw/core/private_files.h"
 #include "platform/uefi/protocols/simple_file_system.h"
 
 namespace hostfw {
@@ -36,6 +37,11 @@ int FindExtent(dl_phdr_info* Info, size_t, void* Context) {
     Extent->Size = High - Low;
   }
   return 1;
+}
+
+void DeletePrivateFile(const std::string& Path) {
+  unlink(Path.c_str());
+  UntrackPrivateFile(Path);
 }
 
 std::string PrivateDirectory() {
@@ -142,6 +148,7 @@ EFI_STATUS IMAGES::Instantiate(IMAGE& Image, const std::vector<uint8_t>& Bytes) 
   std::string Template = PrivateDirectory() + "/uefi-host-image-XXXXXX.efi";
   int Fd = mkstemps(Template.data(), 4);
   if (Fd < 0) return EFI_OUT_OF_RESOURCES;
+  TrackPrivateFile(Template);
   size_t Written = 0;
   while (Written < Bytes.size()) {
     ssize_t N = write(Fd, Bytes.data() + Written, Bytes.size() - Written);
@@ -150,13 +157,13 @@ EFI_STATUS IMAGES::Instantiate(IMAGE& Image, const std::vector<uint8_t>& Bytes) 
   }
   close(Fd);
   if (Written != Bytes.size()) {
-    unlink(Template.c_str());
+    DeletePrivateFile(Template);
     return EFI_OUT_OF_RESOURCES;
   }
   void* Library = dlopen(Template.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (Library == nullptr) {
     std::fprintf(stderr, "uefi-host: LoadImage: %s\n", dlerror());
-    unlink(Template.c_str());
+    DeletePrivateFile(Template);
     return EFI_LOAD_ERROR;
   }
   void* Entry = dlsym(Library, "EfiMain");
@@ -168,7 +175,7 @@ EFI_STATUS IMAGES::Instantiate(IMAGE& Image, const std::vector<uint8_t>& Bytes) 
     Status = EFI_UNSUPPORTED;
   if (EFI_ERROR(Status)) {
     dlclose(Library);
-    unlink(Template.c_str());
+    DeletePrivateFile(Template);
     return Status;
   }
   Image.Library = Library;
@@ -247,7 +254,7 @@ EFI_STATUS IMAGES::LoadImage(BOOLEAN, EFI_HANDLE Parent, EFI_DEVICE_PATH_PROTOCO
   }
   if (EFI_ERROR(Status)) {
     dlclose(Image->Library);
-    unlink(Image->PrivatePath.c_str());
+    DeletePrivateFile(Image->PrivatePath);
     return Status;
   }
   Image->Handle = Handle;
@@ -335,15 +342,12 @@ void IMAGES::Release(EFI_HANDLE Handle) {
                                            Image->FullPath.empty() ? nullptr : Image->FullPath.data());
   (void)Handles.UninstallProtocolInterface(Handle, &EFI_LOADED_IMAGE_PROTOCOL::GUID, &Image->Loaded);
   dlclose(Image->Library);
-  unlink(Image->PrivatePath.c_str());
+  DeletePrivateFile(Image->PrivatePath);
   Images.erase(Handle);
   uint64_t Total = 0;
   for (const auto& [H, I] : Images) Total += I->Loaded.ImageSize;
   Memory.SetImageBytes(Total);
 }
 
-void IMAGES::RemovePrivateFiles() {
-  for (const auto& [Handle, Image] : Images) unlink(Image->PrivatePath.c_str());
-}
 
 }  // namespace hostfw

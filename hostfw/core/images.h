@@ -38,8 +38,6 @@ class IMAGES {
   EFI_STATUS UnloadImage(EFI_HANDLE ImageHandle);
 
   size_t LoadedCount() const { return Images.size(); }
-  // Deletes the private copies without unloading (the process is ending).
-  void RemovePrivateFiles();
 
  private:
   struct IMAGE {

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "hostfw/core/private_files.h"
 #include "platform/runtime/firmware.h"
 
 namespace hostfw {
@@ -20,6 +21,7 @@ void UnexpectedEnd(int ExitCode) {
 }  // namespace
 
 void FIRMWARE_TEST::SetUp() {
+  InstallCrashCleanup();
   std::string Error;
   Fw = FIRMWARE::Create(FirmwareConfig(), Error);
   ASSERT_TRUE(Fw) << Error;

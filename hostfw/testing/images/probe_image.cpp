@@ -7,6 +7,7 @@
 //   check     verify the loaded-image protocol; EFI_SUCCESS or EFI_CRC_ERROR
 //   echo      print each key typed, forever
 //   alloc     allocate pool and return its status
+//   crash     write through a null pointer
 #include "platform/runtime/entry.h"
 #include "platform/runtime/firmware.h"
 #include "platform/uefi/protocols/loaded_image.h"
@@ -16,6 +17,8 @@
 namespace {
 
 constinit UINTN gEntries = 0;
+// Volatile so that the compiler cannot see the null write coming.
+constinit volatile UINTN gNowhere = 0;
 constexpr EFI_GUID PROBE_GUID = {0x5c1a3c6e, 0x5d43, 0x4e8b, {0x9a, 0x42, 0x11, 0x22, 0x33, 0x44, 0x55, 0x66}};
 
 bool OptionsAre(const EFI_LOADED_IMAGE_PROTOCOL* Loaded, const char* Word) {
@@ -67,6 +70,10 @@ extern "C" EFI_STATUS EFIAPI EfiMain(EFI_HANDLE ImageHandle, EFI_SYSTEM_TABLE* S
       CHAR16 Text[2] = {Key.UnicodeChar, u'\0'};
       (void)gST->ConOut->OutputString(gST->ConOut, Text);
     }
+  }
+  if (OptionsAre(Loaded, "crash")) {
+    *reinterpret_cast<volatile UINTN*>(gNowhere) = 1;
+    return EFI_ABORTED;
   }
   if (OptionsAre(Loaded, "alloc")) {
     void* Data = nullptr;

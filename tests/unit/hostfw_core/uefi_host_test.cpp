@@ -26,11 +26,13 @@ std::string Slurp(const std::string& Path) {
   return Bytes;
 }
 
-// Options go before the image, Arguments after it; both are shell words.
-RUN RunHost(const std::string& Options, const std::string& Image, const std::string& Arguments) {
+// Options go before the image, Arguments after it, Environment before the
+// command; all are shell words.
+RUN RunHost(const std::string& Options, const std::string& Image, const std::string& Arguments,
+            const std::string& Environment = "") {
   std::string Base = "/tmp/hfcore-run-" + std::to_string(getpid());
-  std::string Command = UefiHostPath() + " --transcript " + Base + ".t " + Options + " " + Image + " " + Arguments +
-                        " </dev/null >/dev/null 2>" + Base + ".err";
+  std::string Command = Environment + " " + UefiHostPath() + " --transcript " + Base + ".t " + Options + " " + Image +
+                        " " + Arguments + " </dev/null >/dev/null 2>" + Base + ".err";
   int Status = std::system(Command.c_str());
   RUN Result{WIFEXITED(Status) ? WEXITSTATUS(Status) : -1, Slurp(Base + ".err"), Slurp(Base + ".t")};
   std::remove((Base + ".err").c_str());
@@ -65,6 +67,15 @@ TEST(UEFI_HOST, ScriptedKeysRunOutWithTheirOwnExitCode) {
   EXPECT_EQ(Run.Transcript, "probe: type\r\nab\r");
   EXPECT_NE(Run.Err.find("uefi-host: "), std::string::npos);
   EXPECT_EQ(Run.Err.find('\n'), Run.Err.size() - 1);  // one line
+}
+
+TEST(UEFI_HOST, ACrashInsideAnImageLeavesNoPrivateCopyBehind) {
+  char Directory[] = "/tmp/hfcore-crash-XXXXXX";
+  ASSERT_NE(mkdtemp(Directory), nullptr);
+  RUN Crashed = RunHost("", TestImagePath("HostfwProbe.efi"), "crash", std::string("TMPDIR=") + Directory);
+  EXPECT_NE(Crashed.Code, 0);
+  // rmdir succeeds only on an empty directory.
+  EXPECT_EQ(rmdir(Directory), 0) << "private copies left in " << Directory;
 }
 
 }  // namespace
