@@ -33,12 +33,12 @@ class SHELL_SETUP {
  public:
   SHELL_SETUP() {
     std::string Error;
-    Firmware_ = hostfw::FIRMWARE::Create(hostfw::FIRMWARE_CONFIG{}, Error);
-    if (!Firmware_ || EFI_ERROR(hostfw::InstallUnicodeCollation())) {
+    Firmware = hostfw::FIRMWARE::Create(hostfw::FIRMWARE_CONFIG{}, Error);
+    if (!Firmware || EFI_ERROR(hostfw::InstallUnicodeCollation())) {
       std::fprintf(stderr, "firmware: %s\n", Error.c_str());
       std::exit(1);
     }
-    BindFirmware(nullptr, Firmware_->SystemTable());
+    BindFirmware(nullptr, Firmware->SystemTable());
     InitializeCommandRegistry();
     for (const CHAR16* Name : {u"ls", u"cp", u"echo", u"set", u"bench"}) {
       RegisterCommand(Name, Nothing, ManFile, 0, u"", TRUE, nullptr, 1);
@@ -68,7 +68,7 @@ class SHELL_SETUP {
   }
 
  private:
-  std::unique_ptr<hostfw::FIRMWARE> Firmware_;
+  std::unique_ptr<hostfw::FIRMWARE> Firmware;
 };
 
 void RunTypicalLine(benchmark::State& State) {

@@ -22,31 +22,31 @@ class EXPANSION_BUFFERS {
  public:
   EFI_STATUS Start(const CHAR16* Line) {
     const UINTN LineSize = StrSize(Line);
-    Size_ = LineSize > COMMAND_LINE_WORK_BUFFER_SIZE ? LineSize : COMMAND_LINE_WORK_BUFFER_SIZE;
-    Current_.Reset(static_cast<CHAR16*>(AllocatePool(Size_)));
-    Spare_.Reset(static_cast<CHAR16*>(AllocatePool(Size_)));
-    if (!Current_ || !Spare_) return EFI_OUT_OF_RESOURCES;
-    CopyMem(Current_.Get(), Line, LineSize);
+    Size = LineSize > COMMAND_LINE_WORK_BUFFER_SIZE ? LineSize : COMMAND_LINE_WORK_BUFFER_SIZE;
+    Current.Reset(static_cast<CHAR16*>(AllocatePool(Size)));
+    Spare.Reset(static_cast<CHAR16*>(AllocatePool(Size)));
+    if (!Current || !Spare) return EFI_OUT_OF_RESOURCES;
+    CopyMem(Current.Get(), Line, LineSize);
     return EFI_SUCCESS;
   }
 
   EFI_STATUS Replace(const CHAR16* Pattern, const CHAR16* Replacement) {
-    if (Current_[0] == 0 || StrStr(Current_.Get(), Pattern) == nullptr) return EFI_SUCCESS;
-    TRY_STATUS(ReplaceText(Current_.Get(), Spare_.Get(), Size_, Pattern, Replacement, TRUE));
-    POOL_PTR<CHAR16> Done(Spare_.Release());
-    Spare_ = static_cast<POOL_PTR<CHAR16>&&>(Current_);
-    Current_ = static_cast<POOL_PTR<CHAR16>&&>(Done);
+    if (Current[0] == 0 || StrStr(Current.Get(), Pattern) == nullptr) return EFI_SUCCESS;
+    TRY_STATUS(ReplaceText(Current.Get(), Spare.Get(), Size, Pattern, Replacement, TRUE));
+    POOL_PTR<CHAR16> Done(Spare.Release());
+    Spare = static_cast<POOL_PTR<CHAR16>&&>(Current);
+    Current = static_cast<POOL_PTR<CHAR16>&&>(Done);
     return EFI_SUCCESS;
   }
 
-  CHAR16* Text() const { return Current_.Get(); }
+  CHAR16* Text() const { return Current.Get(); }
   // The result as a string of its own size.
-  CHAR16* Take() const { return StrDup(Current_.Get()); }
+  CHAR16* Take() const { return StrDup(Current.Get()); }
 
  private:
-  POOL_PTR<CHAR16> Current_;
-  POOL_PTR<CHAR16> Spare_;
-  UINTN Size_ = 0;
+  POOL_PTR<CHAR16> Current;
+  POOL_PTR<CHAR16> Spare;
+  UINTN Size = 0;
 };
 
 STATUS_OR<POOL_PTR<CHAR16>> Enclosed(const CHAR16* Name) {

@@ -34,58 +34,58 @@ class IMAGE_ARGUMENTS {
   IMAGE_ARGUMENTS() = default;
   IMAGE_ARGUMENTS(const IMAGE_ARGUMENTS&) = delete;
   IMAGE_ARGUMENTS& operator=(const IMAGE_ARGUMENTS&) = delete;
-  ~IMAGE_ARGUMENTS() { FreeArguments(Argv_, Argc_); }
+  ~IMAGE_ARGUMENTS() { FreeArguments(Values, Count); }
 
   EFI_STATUS Build(const CHAR16* CommandLine, const EFI_DEVICE_PATH_PROTOCOL* DevicePath) {
-    TRY_STATUS(SplitCommandLine(CommandLine, TRUE, &Argv_, &Argc_));
+    TRY_STATUS(SplitCommandLine(CommandLine, TRUE, &Values, &Count));
     CHAR16* FilePath =
         gEfiShellProtocol != nullptr ? gEfiShellProtocol->GetFilePathFromDevicePath(DevicePath) : nullptr;
     if (FilePath == nullptr) return EFI_SUCCESS;
-    if (Argc_ == 0) {
-      Argv_ = static_cast<CHAR16**>(AllocateZeroPool(sizeof(CHAR16*)));
-      if (Argv_ == nullptr) {
+    if (Count == 0) {
+      Values = static_cast<CHAR16**>(AllocateZeroPool(sizeof(CHAR16*)));
+      if (Values == nullptr) {
         FreePool(FilePath);
         return EFI_OUT_OF_RESOURCES;
       }
-      Argc_ = 1;
+      Count = 1;
     }
-    FreePool(Argv_[0]);
-    Argv_[0] = FilePath;
+    FreePool(Values[0]);
+    Values[0] = FilePath;
     return EFI_SUCCESS;
   }
 
-  CHAR16** Argv() const { return Argv_; }
-  UINTN Argc() const { return Argc_; }
+  CHAR16** Argv() const { return Values; }
+  UINTN Argc() const { return Count; }
   // Leaves the arguments allocated for whoever still points at them.
   void Abandon() {
-    Argv_ = nullptr;
-    Argc_ = 0;
+    Values = nullptr;
+    Count = 0;
   }
 
  private:
-  CHAR16** Argv_ = nullptr;
-  UINTN Argc_ = 0;
+  CHAR16** Values = nullptr;
+  UINTN Count = 0;
 };
 
 // Holds the shell's environment while a child runs with a block of its own.
 class TEMPORARY_ENVIRONMENT {
  public:
-  TEMPORARY_ENVIRONMENT() { InitializeListHead(&Saved_); }
+  TEMPORARY_ENVIRONMENT() { InitializeListHead(&Saved); }
   TEMPORARY_ENVIRONMENT(const TEMPORARY_ENVIRONMENT&) = delete;
   TEMPORARY_ENVIRONMENT& operator=(const TEMPORARY_ENVIRONMENT&) = delete;
   ~TEMPORARY_ENVIRONMENT() {
-    if (Applied_) (void)ReplaceEnvironment(&Saved_);
+    if (Applied) (void)ReplaceEnvironment(&Saved);
   }
 
   EFI_STATUS Apply(const CHAR16* const* Block) {
-    TRY_STATUS(LoadEnvironmentList(&Saved_));
-    Applied_ = true;
+    TRY_STATUS(LoadEnvironmentList(&Saved));
+    Applied = true;
     return ApplyEnvironmentBlock(Block);
   }
 
  private:
-  LIST_ENTRY Saved_;
-  bool Applied_ = false;
+  LIST_ENTRY Saved;
+  bool Applied = false;
 };
 
 EFI_STATUS StartLoaded(EFI_HANDLE Image, EFI_LOADED_IMAGE_PROTOCOL* Loaded, EFI_DEVICE_PATH_PROTOCOL* DevicePath,

@@ -39,21 +39,21 @@ EFI_STATUS ReadVariableText(const CHAR16* Name, const EFI_GUID* Guid, CHAR16** V
 }
 
 EFI_STATUS VARIABLE_NAME_CURSOR::Next() {
-  if (!Buffer_) {
-    Buffer_.Reset(static_cast<CHAR16*>(AllocateZeroPool(FIRST_NAME_BUFFER_SIZE)));
-    if (!Buffer_) return EFI_OUT_OF_RESOURCES;
-    BufferSize_ = FIRST_NAME_BUFFER_SIZE;
+  if (!NameBuffer) {
+    NameBuffer.Reset(static_cast<CHAR16*>(AllocateZeroPool(FIRST_NAME_BUFFER_SIZE)));
+    if (!NameBuffer) return EFI_OUT_OF_RESOURCES;
+    NameBufferSize = FIRST_NAME_BUFFER_SIZE;
   }
   for (;;) {
-    UINTN Size = BufferSize_;
-    const EFI_STATUS Status = gRT->GetNextVariableName(&Size, Buffer_.Get(), &Guid_);
+    UINTN Size = NameBufferSize;
+    const EFI_STATUS Status = gRT->GetNextVariableName(&Size, NameBuffer.Get(), &VendorGuid);
     if (Status != EFI_BUFFER_TOO_SMALL) return Status;
     // The firmware needs the previous name again, so the text moves to the new buffer.
-    const UINTN NewSize = Size > 2 * BufferSize_ ? Size : 2 * BufferSize_;
-    auto* Grown = static_cast<CHAR16*>(ReallocatePool(Buffer_.Get(), BufferSize_, NewSize));
+    const UINTN NewSize = Size > 2 * NameBufferSize ? Size : 2 * NameBufferSize;
+    auto* Grown = static_cast<CHAR16*>(ReallocatePool(NameBuffer.Get(), NameBufferSize, NewSize));
     if (Grown == nullptr) return EFI_OUT_OF_RESOURCES;
-    (void)Buffer_.Release();
-    Buffer_.Reset(Grown);
-    BufferSize_ = NewSize;
+    (void)NameBuffer.Release();
+    NameBuffer.Reset(Grown);
+    NameBufferSize = NewSize;
   }
 }

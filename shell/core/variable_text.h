@@ -20,11 +20,11 @@ class VARIABLE_NAME_CURSOR {
   // EFI_SUCCESS with the next name, EFI_NOT_FOUND after the last one, or the
   // firmware's or the pool's failure.
   EFI_STATUS Next();
-  const CHAR16* Name() const { return Buffer_.Get(); }
-  const EFI_GUID* Guid() const { return &Guid_; }
+  const CHAR16* Name() const { return NameBuffer.Get(); }
+  const EFI_GUID* Guid() const { return &VendorGuid; }
 
  private:
-  POOL_PTR<CHAR16> Buffer_;
-  UINTN BufferSize_ = 0;
-  EFI_GUID Guid_ = {};
+  POOL_PTR<CHAR16> NameBuffer;
+  UINTN NameBufferSize = 0;
+  EFI_GUID VendorGuid = {};
 };

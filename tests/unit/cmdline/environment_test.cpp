@@ -102,13 +102,13 @@ TEST_F(ENVIRONMENT_TEST, NameListEndsWithAnExtraTerminator) {
 // A store that refuses one write, the one numbered FailAt (from 0).
 class FAILING_STORE {
  public:
-  explicit FAILING_STORE(UINTN FailAt) : Original_(gRT->SetVariable) {
+  explicit FAILING_STORE(UINTN FailAt) : Original(gRT->SetVariable) {
     gWrites = 0;
     gFailAt = FailAt;
-    gOriginal = Original_;
+    gOriginal = Original;
     gRT->SetVariable = Refuse;
   }
-  ~FAILING_STORE() { gRT->SetVariable = Original_; }
+  ~FAILING_STORE() { gRT->SetVariable = Original; }
 
  private:
   static EFI_STATUS EFIAPI Refuse(const CHAR16* Name, const EFI_GUID* Guid, UINT32 Attributes, UINTN Size,
@@ -119,7 +119,7 @@ class FAILING_STORE {
   static inline UINTN gWrites = 0;
   static inline UINTN gFailAt = 0;
   static inline decltype(EFI_RUNTIME_SERVICES::SetVariable) gOriginal = nullptr;
-  decltype(EFI_RUNTIME_SERVICES::SetVariable) Original_;
+  decltype(EFI_RUNTIME_SERVICES::SetVariable) Original;
 };
 
 TEST_F(ENVIRONMENT_TEST, FailedWriteKeepsTheOldValue) {

@@ -220,13 +220,13 @@ TEST_F(EXECUTE_FILE_TEST, FailuresOfImagesAreSummarisedAndRecorded) {
   EXPECT_EQ(Env(u"lasterror"), u"0x3");
   EXPECT_EQ(RunCommandLine(u"argv -error 14", nullptr), EFI_NOT_FOUND);
   EXPECT_EQ(Env(u"lasterror"), u"0xE");
-  const std::string Transcript_ = Transcript();
-  EXPECT_NE(Transcript_.find("Command Error Status: Load Error\r\n"
-                             "The image is not an application.\r\n"
-                             "Command Error Status: Unsupported\r\n"),
+  const std::string Printed = Transcript();
+  EXPECT_NE(Printed.find("Command Error Status: Load Error\r\n"
+                         "The image is not an application.\r\n"
+                         "Command Error Status: Unsupported\r\n"),
             std::string::npos)
-      << Transcript_;
-  EXPECT_NE(Transcript_.find("Command Error Status: Not Found\r\n"), std::string::npos) << Transcript_;
+      << Printed;
+  EXPECT_NE(Printed.find("Command Error Status: Not Found\r\n"), std::string::npos) << Printed;
   EXPECT_EQ(RunCommandLine(u"FS0:", nullptr), EFI_SUCCESS);
 }
 
