@@ -79,6 +79,12 @@ EFI_DEVICE_PATH_PROTOCOL* AppendDevicePathInstance(const EFI_DEVICE_PATH_PROTOCO
 // size including its end node. nullptr (and *Path nullptr) when *Path is nullptr,
 // broken, or memory ran out.
 EFI_DEVICE_PATH_PROTOCOL* GetNextDevicePathInstance(const EFI_DEVICE_PATH_PROTOCOL** Path, UINTN* Size);
+inline EFI_DEVICE_PATH_PROTOCOL* GetNextDevicePathInstance(EFI_DEVICE_PATH_PROTOCOL** Path, UINTN* Size) {
+  const EFI_DEVICE_PATH_PROTOCOL* Cursor = Path == nullptr ? nullptr : *Path;
+  EFI_DEVICE_PATH_PROTOCOL* Instance = GetNextDevicePathInstance(&Cursor, Size);
+  if (Path != nullptr) *Path = const_cast<EFI_DEVICE_PATH_PROTOCOL*>(Cursor);
+  return Instance;
+}
 bool IsDevicePathMultiInstance(const EFI_DEVICE_PATH_PROTOCOL* Path);
 
 // A file-path node holding FileText.

@@ -15,12 +15,7 @@ UINT8* NODE_BUILDER::NewBytes(UINT8 Type, UINT8 SubType, UINTN Size, UINTN Extra
 
 namespace {
 
-constexpr UINT32 USB_APPLICATION_CLASS = 0xFE;
-constexpr UINT32 UsbApplication(UINT32 SubClass) { return (SubClass << 8) | USB_APPLICATION_CLASS; }
-
-// Generic spellings carry the type in the row's parameter; Path() reads it from
-// its first argument (parameter 0x100).
-constexpr UINT32 TYPE_FROM_ARGUMENTS = 0x100;
+constexpr UINT32 UsbApplication(UINT32 SubClass) { return (SubClass << 8) | USB_CLASS_APPLICATION_SPECIFIC; }
 
 constexpr NODE_TEXT_ENTRY NODE_TABLE[] = {
     {HARDWARE_DEVICE_PATH, HW_PCI_DP, u"Pci", PciToText, PciFromText, 0, nullptr},
@@ -119,7 +114,7 @@ constexpr NODE_TEXT_ENTRY NODE_TABLE[] = {
 
     {BBS_DEVICE_PATH, BBS_BBS_DP, u"BBS", BbsToText, BbsFromText, 0, nullptr},
 
-    {0, 0, u"Path", nullptr, GenericFromText, TYPE_FROM_ARGUMENTS, nullptr},
+    {0, 0, u"Path", nullptr, GenericFromText, GENERIC_TYPE_FROM_ARGUMENTS, nullptr},
     {0, 0, u"HardwarePath", nullptr, GenericFromText, HARDWARE_DEVICE_PATH, nullptr},
     {0, 0, u"AcpiPath", nullptr, GenericFromText, ACPI_DEVICE_PATH, nullptr},
     {0, 0, u"Msg", nullptr, GenericFromText, MESSAGING_DEVICE_PATH, nullptr},

@@ -46,6 +46,10 @@ struct NODE_TEXT_ENTRY {
   const EFI_GUID* Guid;
 };
 
+// The parameter of the Path() row: the type is its first argument; the other
+// generic rows (HardwarePath, AcpiPath, ...) carry their type as the parameter.
+constexpr UINT32 GENERIC_TYPE_FROM_ARGUMENTS = 0x100;
+
 const NODE_TEXT_ENTRY* FindNodeWriter(UINT8 Type, UINT8 SubType);
 const NODE_TEXT_ENTRY* FindNodeReader(CHAR16_VIEW Name);
 // The row read by Reader whose parameter (or, with Guid, whose GUID) matches: how

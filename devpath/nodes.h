@@ -70,6 +70,10 @@ constexpr UINT8 MBR_TYPE_EFI_PARTITION_TABLE_HEADER = 0x02;
 constexpr UINT8 SIGNATURE_TYPE_MBR = 0x01;
 constexpr UINT8 SIGNATURE_TYPE_GUID = 0x02;
 
+// USB class whose devices are named by subclass (device firmware upgrade, IrDA
+// bridge, test and measurement).
+constexpr UINT8 USB_CLASS_APPLICATION_SPECIFIC = 0xFE;
+
 // ACPI identifiers in EISA compressed form: "PNP" in the low 16 bits.
 constexpr UINT32 PNP_EISA_ID_CONST = 0x41D0;
 constexpr UINT32 EisaPnpId(UINT32 Product) { return (Product << 16) | PNP_EISA_ID_CONST; }

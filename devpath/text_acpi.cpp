@@ -27,6 +27,14 @@ bool IsNumberText(CHAR16_VIEW Text) {
   return ParseNumber(Text, ~0ULL, &Ignored);
 }
 
+// Whether node bytes would read back as a number; no number is 21 characters long.
+bool IsNumberBytes(const UINT8* Bytes, UINTN Length) {
+  CHAR16 Text[21];
+  if (Length >= 21) return false;
+  for (UINTN I = 0; I < Length; ++I) Text[I] = Bytes[I];
+  return IsNumberText(CHAR16_VIEW(Text, Length));
+}
+
 EFI_STATUS NewAcpiEx(NODE_BUILDER& Builder, UINT32 Hid, UINT32 Uid, UINT32 Cid, const ACPI_EX_STRINGS& Strings) {
   const UINTN Extra = Strings.Hid.Length + Strings.Uid.Length + Strings.Cid.Length + 3;
   auto* Node = Builder.New<ACPI_EXTENDED_HID_DEVICE_PATH>(ACPI_DEVICE_PATH, ACPI_EXTENDED_DP, Extra);
@@ -117,13 +125,7 @@ bool AcpiExToText(TEXT_WRITER& Writer, const EFI_DEVICE_PATH_PROTOCOL* Node) {
   // this node as long as the UID string does not look like a number.
   if (Strings.Length[HidStr] == 0 && Strings.Length[CidStr] == 0 && Strings.Length[UidStr] != 0 && Acpi->UID == 0) {
     const NODE_TEXT_ENTRY* Named = FindNamedRow(AcpiNamedFromText, Acpi->HID, nullptr);
-    CHAR16 Probe[21];
-    bool LooksNumeric = Strings.Length[UidStr] < 21;
-    if (LooksNumeric) {
-      for (UINTN I = 0; I < Strings.Length[UidStr]; ++I) Probe[I] = Strings.Start[UidStr][I];
-      LooksNumeric = IsNumberText(CHAR16_VIEW(Probe, Strings.Length[UidStr]));
-    }
-    if (Named != nullptr && Acpi->CID == 0 && !LooksNumeric) {
+    if (Named != nullptr && Acpi->CID == 0 && !IsNumberBytes(Strings.Start[UidStr], Strings.Length[UidStr])) {
       Writer.Open(Named->Name);
     } else {
       Writer.Open(u"AcpiExp");

@@ -17,8 +17,6 @@ bool GenericToText(TEXT_WRITER& Writer, const EFI_DEVICE_PATH_PROTOCOL* Node) {
 
 namespace {
 
-constexpr UINT32 TYPE_FROM_ARGUMENTS = 0x100;
-
 // Node bytes from a hexadecimal argument, behind a header of HeaderSize bytes.
 UINT8* NewNodeWithData(ARG_READER& Arguments, UINTN Index, NODE_BUILDER& Builder, UINT8 Type, UINT8 SubType,
                        UINTN HeaderSize) {
@@ -41,7 +39,7 @@ EFI_STATUS Failure(const ARG_READER& Arguments, const NODE_BUILDER& Builder) {
 }  // namespace
 
 EFI_STATUS GenericFromText(const NODE_TEXT_ENTRY& Entry, ARG_READER& Arguments, NODE_BUILDER& Builder) {
-  const bool TypeGiven = Entry.Parameter == TYPE_FROM_ARGUMENTS;
+  const bool TypeGiven = Entry.Parameter == GENERIC_TYPE_FROM_ARGUMENTS;
   const UINTN First = TypeGiven ? 1 : 0;
   const UINT8 Type = TypeGiven ? Arguments.U8(0) : static_cast<UINT8>(Entry.Parameter);
   if (TypeGiven && !Arguments.Has(0)) Arguments.Fail();

@@ -1,12 +1,6 @@
 // USB messaging nodes: USB, UsbClass and its class names, UsbWwid.
 #include "devpath/node_table.h"
 
-namespace {
-
-constexpr UINT8 USB_APPLICATION_CLASS = 0xFE;
-
-}  // namespace
-
 bool UsbToText(TEXT_WRITER& Writer, const EFI_DEVICE_PATH_PROTOCOL* Node) {
   const auto* Usb = NodeAs<USB_DEVICE_PATH>(Node);
   if (Usb == nullptr) return false;
@@ -31,8 +25,8 @@ bool UsbClassToText(TEXT_WRITER& Writer, const EFI_DEVICE_PATH_PROTOCOL* Node) {
   const NODE_TEXT_ENTRY* Named = nullptr;
   if (Writer.AllowShortcuts) {
     // The application-specific class is named per subclass; the others per class.
-    const UINT32 Key = Usb->DeviceClass == USB_APPLICATION_CLASS
-                           ? (static_cast<UINT32>(Usb->DeviceSubClass) << 8) | USB_APPLICATION_CLASS
+    const UINT32 Key = Usb->DeviceClass == USB_CLASS_APPLICATION_SPECIFIC
+                           ? (static_cast<UINT32>(Usb->DeviceSubClass) << 8) | USB_CLASS_APPLICATION_SPECIFIC
                            : Usb->DeviceClass;
     Named = FindNamedRow(UsbNamedClassFromText, Key, nullptr);
   }
@@ -40,7 +34,7 @@ bool UsbClassToText(TEXT_WRITER& Writer, const EFI_DEVICE_PATH_PROTOCOL* Node) {
   Writer.Hex(Usb->VendorId);
   Writer.Hex(Usb->ProductId);
   if (Named == nullptr) Writer.Hex(Usb->DeviceClass);
-  if (Named == nullptr || Usb->DeviceClass != USB_APPLICATION_CLASS) Writer.Hex(Usb->DeviceSubClass);
+  if (Named == nullptr || Usb->DeviceClass != USB_CLASS_APPLICATION_SPECIFIC) Writer.Hex(Usb->DeviceSubClass);
   Writer.Hex(Usb->DeviceProtocol);
   Writer.Close();
   return true;
@@ -65,7 +59,7 @@ EFI_STATUS UsbNamedClassFromText(const NODE_TEXT_ENTRY& Entry, ARG_READER& Argum
   Usb->VendorId = Arguments.U16(0, 0xFFFF);
   Usb->ProductId = Arguments.U16(1, 0xFFFF);
   Usb->DeviceClass = static_cast<UINT8>(Entry.Parameter & 0xFF);
-  if (Usb->DeviceClass == USB_APPLICATION_CLASS) {
+  if (Usb->DeviceClass == USB_CLASS_APPLICATION_SPECIFIC) {
     Usb->DeviceSubClass = static_cast<UINT8>(Entry.Parameter >> 8);
     Usb->DeviceProtocol = Arguments.U8(2, 0xFF);
     return Arguments.Finish(3);

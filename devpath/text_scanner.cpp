@@ -58,12 +58,11 @@ struct NESTING {
 
 }  // namespace
 
-bool EqualsIgnoringCase(CHAR16_VIEW Left, CHAR16_VIEW Right) {
-  if (Left.Length != Right.Length) return false;
+bool EqualsIgnoringCase(CHAR16_VIEW Left, const CHAR16* Right) {
   for (UINTN I = 0; I < Left.Length; ++I) {
-    if (CharToUpperAscii(Left[I]) != CharToUpperAscii(Right[I])) return false;
+    if (Right[I] == 0 || CharToUpperAscii(Left[I]) != CharToUpperAscii(Right[I])) return false;
   }
-  return true;
+  return Right[Left.Length] == 0;
 }
 
 bool CopyAsciiArgument(CHAR16_VIEW Text, UINT8* Out) {
@@ -291,13 +290,22 @@ CHAR16_VIEW ARG_READER::All() const { return Arguments_; }
 
 CHAR16_VIEW ARG_READER::Raw(UINTN Index) const {
   if (Index >= Count_) return CHAR16_VIEW();
-  UINTN Current = 0;
-  UINTN Start = 0;
+  if (Index < CachedIndex_) {
+    CachedIndex_ = 0;
+    CachedStart_ = 0;
+  }
+  // An argument starts outside parentheses and quotes, so the scan may begin there.
+  UINTN Current = CachedIndex_;
+  UINTN Start = CachedStart_;
   NESTING Nesting;
-  for (UINTN I = 0; I <= Arguments_.Length; ++I) {
+  for (UINTN I = Start; I <= Arguments_.Length; ++I) {
     const bool AtEnd = I == Arguments_.Length;
     if (AtEnd || (Nesting.AtTop() && Arguments_[I] == u',')) {
-      if (Current == Index) return Trim(Arguments_.Sub(Start, I - Start));
+      if (Current == Index) {
+        CachedIndex_ = Index;
+        CachedStart_ = Start;
+        return Trim(Arguments_.Sub(Start, I - Start));
+      }
       ++Current;
       Start = I + 1;
     }

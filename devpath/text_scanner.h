@@ -18,7 +18,7 @@ bool ParseIpv4(CHAR16_VIEW Text, UINT8* Address, UINT16* Port);
 bool ParseIpv6(CHAR16_VIEW Text, UINT8* Address, UINT16* Port);
 // A 7-character EISA identifier (PNP0A03) or a number.
 bool ParseAcpiId(CHAR16_VIEW Text, UINT32* Id);
-bool EqualsIgnoringCase(CHAR16_VIEW Left, CHAR16_VIEW Right);
+bool EqualsIgnoringCase(CHAR16_VIEW Left, const CHAR16* Right);
 // Stores a string argument as the ASCII bytes a node holds; false for any other character.
 bool CopyAsciiArgument(CHAR16_VIEW Text, UINT8* Out);
 
@@ -79,5 +79,9 @@ class ARG_READER {
  private:
   CHAR16_VIEW Arguments_;
   UINTN Count_ = 0;
+  // Where the argument read last starts: readers go through their arguments in
+  // order, so each lookup continues from there.
+  mutable UINTN CachedIndex_ = 0;
+  mutable UINTN CachedStart_ = 0;
   bool Failed_ = false;
 };
