@@ -508,12 +508,14 @@ EFI_STATUS SetFileInfo(FILE_HANDLE* File, UINTN BufferSize, const VOID* Buffer) 
   for (const EFI_TIME* Time : {&New.ModificationTime, &New.LastAccessTime, &New.CreateTime}) {
     if (!IsZeroTime(*Time) && !ValidTime(*Time)) return EFI_INVALID_PARAMETER;
   }
-  bool OtherThanAttributes = NameChanged || SizeChanged || ModificationChanged || AccessChanged || CreateChanged;
   // A handle opened for reading, and a read-only file, may change attributes
-  // only (UEFI 2.10, 13.5.14).
-  if (OtherThanAttributes && (!File->Writable || (Current.Attribute & EFI_FILE_READ_ONLY) != 0)) {
-    return EFI_ACCESS_DENIED;
-  }
+  // only (UEFI 2.10, 13.5.14). The access time is left out of that rule: the
+  // host moves it on reads between GetInfo and SetInfo, and a caller handing
+  // back what it got must not fail for it; such a handle just keeps it.
+  bool OtherThanAttributes = NameChanged || SizeChanged || ModificationChanged || CreateChanged;
+  bool MayChangeMore = File->Writable && (Current.Attribute & EFI_FILE_READ_ONLY) == 0;
+  if (OtherThanAttributes && !MayChangeMore) return EFI_ACCESS_DENIED;
+  if (!MayChangeMore) AccessChanged = false;
   if (File->Directory && New.FileSize != Current.FileSize && New.FileSize != 0) return EFI_ACCESS_DENIED;
   if (NameChanged) {
     if (File->Relative.empty()) return EFI_ACCESS_DENIED;
