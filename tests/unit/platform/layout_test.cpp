@@ -17,7 +17,7 @@
 #include "platform/uefi/global_variable.h"
 #include "platform/uefi/protocols/adapter_information.h"
 #include "platform/uefi/protocols/block_io.h"
-#include "platform/uefi/protocols/bus_specific_driver_override.h"
+#include "platform/uefi/protocols/bus_driver_override.h"
 #include "platform/uefi/protocols/component_name.h"
 #include "platform/uefi/protocols/cpu_io2.h"
 #include "platform/uefi/protocols/debug_support.h"
