@@ -9,7 +9,10 @@ constexpr UINT64 POSITION_END_OF_FILE = ~0ULL;
 
 EFI_STATUS Store(MEM_FILE* Mem, const VOID* Data, UINTN Size) {
   if (Mem->Position + Size > Mem->BufferSize) {
-    const UINTN NewSize = Mem->BufferSize + Size + GROWTH_SLACK;
+    // At least doubling: growing by each write's size alone copies the whole
+    // buffer on every write, which makes a pipe quadratic in its output.
+    UINTN NewSize = Mem->BufferSize + Size + GROWTH_SLACK;
+    if (NewSize < 2 * Mem->BufferSize) NewSize = 2 * Mem->BufferSize;
     auto* Grown = static_cast<UINT8*>(ReallocatePool(Mem->Buffer, Mem->BufferSize, NewSize));
     if (Grown == nullptr) return EFI_OUT_OF_RESOURCES;
     Mem->Buffer = Grown;
