@@ -5,6 +5,7 @@
 #include "platform/uefi/protocols/shell.h"
 #include "platform/uefi/protocols/simple_text_input.h"
 #include "platform/uefi/system_table.h"
+#include "shell/lib/break_request.h"
 #include "shell/lib/hii_text.h"
 #include "shell/lib/library_state.h"
 #include "shell/lib/print.h"
@@ -14,14 +15,15 @@ namespace {
 // The shell's break event, signalled by Ctrl-C; nullptr outside a shell.
 EFI_EVENT BreakEvent() { return gEfiShellProtocol != nullptr ? gEfiShellProtocol->ExecutionBreak : nullptr; }
 
-// Waits for one key. The break event is waited on beside the key event, so a
-// Ctrl-C ends the wait even when no key arrives; waiting on it resets it, which
-// counts as the one poll that sees that break.
+// Waits for one key. A break signalled before the wait is seen by the poll; the
+// break event is also waited on beside the key event, so that a Ctrl-C ends
+// the wait even when no key arrives (the wait resets it, which counts as the
+// one poll that sees that break).
 EFI_STATUS ReadKey(EFI_INPUT_KEY* Key) {
   for (;;) {
     EFI_EVENT Events[2] = {gST->ConIn->WaitForKey, BreakEvent()};
     const UINTN Count = Events[1] != nullptr ? 2 : 1;
-    if (Count == 2 && gBS->CheckEvent(Events[1]) == EFI_SUCCESS) return EFI_ABORTED;
+    if (IsBreakRequested()) return EFI_ABORTED;
     UINTN Index = 0;
     TRY_STATUS(gBS->WaitForEvent(Count, Events, &Index));
     if (Index == 1) return EFI_ABORTED;
