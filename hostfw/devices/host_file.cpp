@@ -213,6 +213,9 @@ EFI_STATUS Resolve(FILE_HANDLE* Base, std::u16string_view Path, std::string* Dir
   std::vector<std::u16string> Parts = SplitPath(Path);
   for (size_t I = 0; I < Parts.size(); ++I) {
     const std::u16string& Part = Parts[I];
+    // '/' is no separator on this file system, but it is one on the host: a
+    // name holding it must not walk host directories, nor out of the volume.
+    if (Part.find(u'/') != std::u16string::npos) return EFI_NOT_FOUND;
     bool IsLast = I + 1 == Parts.size();
     if (Part == u".") {
       if (IsLast) break;

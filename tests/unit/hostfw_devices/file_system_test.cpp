@@ -113,6 +113,11 @@ TEST_F(VOLUME_TEST, PathsDotsAndDirectories) {
   EXPECT_EQ(Root->Open(Root, &Bad, u"\\sub\\..\\..\\x", READ, 0), EFI_NOT_FOUND);
   EXPECT_EQ(Root->Open(Root, &Bad, u"nodir\\deep.txt", CREATE, 0), EFI_NOT_FOUND);
   EXPECT_EQ(Root->Open(Root, &Bad, u"sub\\deep.txt\\x", READ, 0), EFI_NOT_FOUND);
+  // A host separator in a name reaches neither host directories nor what lies
+  // outside the volume.
+  EXPECT_EQ(Root->Open(Root, &Bad, u"sub/deep.txt", READ, 0), EFI_NOT_FOUND);
+  EXPECT_EQ(Sub->Open(Sub, &Bad, u"../../../etc/passwd", READ, 0), EFI_NOT_FOUND);
+  EXPECT_EQ(Root->Open(Root, &Bad, u"sub\\..\\../x", CREATE, 0), EFI_NOT_FOUND);
 
   // A directory is not written to and only rewinds.
   EXPECT_EQ(Write(Sub, "x"), EFI_UNSUPPORTED);
