@@ -303,7 +303,8 @@ EFI_STATUS IMAGES::Enter(EFI_HANDLE ImageHandle, IMAGE* Image) {
   // between setjmp and longjmp, so no local can be clobbered.
   std::jmp_buf Jump;
   Image->ExitJump = &Jump;
-  if (setjmp(Jump) != 0) return Find(ImageHandle)->ExitStatus;
+  // A running image cannot be unloaded, so Image is still valid after the jump.
+  if (setjmp(Jump) != 0) return Image->ExitStatus;
   return Image->Entry(ImageHandle, SystemTable);
 }
 
