@@ -67,6 +67,18 @@ bool MentionsVariable(const CHAR16* Line, const CHAR16* Name) {
   return false;
 }
 
+// Whether any substitution of the running script applies to Line, so that a
+// script line with nothing to replace costs no work buffers.
+bool MentionsSubstitution(const CHAR16* Line) {
+  const SCRIPT_ENGINE_LINK* Engine = GetScriptEngineLink();
+  const CHAR16* Pattern = nullptr;
+  const CHAR16* Replacement = nullptr;
+  for (UINTN Index = 0; Engine->GetSubstitution(Index, &Pattern, &Replacement); ++Index) {
+    if (Pattern != nullptr && Pattern[0] != 0 && StrStr(Line, Pattern) != nullptr) return true;
+  }
+  return false;
+}
+
 bool IsNameCharacter(CHAR16 Char, bool First) {
   if ((Char >= u'A' && Char <= u'Z') || (Char >= u'a' && Char <= u'z') || Char == u'_') return true;
   return !First && Char >= u'0' && Char <= u'9';
@@ -124,7 +136,7 @@ EFI_STATUS ReplaceLeadingAlias(CHAR16** Line) {
 
 EFI_STATUS SubstituteVariables(CHAR16** Line) {
   const bool HasPercent = StrChr(*Line, u'%') != nullptr;
-  const bool InScript = IsScriptRunning();
+  const bool InScript = IsScriptRunning() && MentionsSubstitution(*Line);
   if (!HasPercent && !InScript) return EFI_SUCCESS;
 
   EXPANSION_BUFFERS Buffers;
