@@ -1,5 +1,7 @@
 #include "hostfw/core/memory.h"
 
+#include <sys/mman.h>
+
 #include <cstdlib>
 #include <cstring>
 
@@ -25,7 +27,14 @@ uint64_t PagesFor(uint64_t Bytes) { return (Bytes + EFI_PAGE_SIZE - 1) / EFI_PAG
 
 MEMORY::~MEMORY() {
   for (auto& [Address, Block] : Pool) std::free(Address);
-  for (auto& [Address, Block] : PageBlocks) std::free(Block.Address);
+  for (auto& [Address, Block] : PageBlocks) Release(Block);
+}
+
+void MEMORY::Release(const BLOCK& Block) {
+  if (Block.Mapped)
+    munmap(Block.Address, Block.Size);
+  else
+    std::free(Block.Address);
 }
 
 bool MEMORY::IsValidAllocationType(EFI_MEMORY_TYPE Type) {
@@ -78,14 +87,25 @@ EFI_STATUS MEMORY::AllocatePages(EFI_ALLOCATE_TYPE Type, EFI_MEMORY_TYPE MemoryT
   // The host cannot place memory at a chosen address.
   if (Type == AllocateAddress) return EFI_NOT_FOUND;
   if (ShouldFail()) return EFI_OUT_OF_RESOURCES;
-  void* Address = std::aligned_alloc(EFI_PAGE_SIZE, Pages * EFI_PAGE_SIZE);
+  UINTN Bytes = Pages * EFI_PAGE_SIZE;
+  void* Address = std::aligned_alloc(EFI_PAGE_SIZE, Bytes);
   if (Address == nullptr) return EFI_OUT_OF_RESOURCES;
   auto Physical = reinterpret_cast<EFI_PHYSICAL_ADDRESS>(Address);
-  if (Type == AllocateMaxAddress && Physical + Pages * EFI_PAGE_SIZE - 1 > *Memory) {
+  bool Mapped = false;
+  if (Type == AllocateMaxAddress && Physical + Bytes - 1 > *Memory) {
+    // Heap memory lies high; the host's low 2 GiB are the one place below a
+    // limit that it can still offer.
     std::free(Address);
-    return EFI_NOT_FOUND;
+    Address = mmap(nullptr, Bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_32BIT, -1, 0);
+    if (Address == MAP_FAILED) return EFI_NOT_FOUND;
+    Physical = reinterpret_cast<EFI_PHYSICAL_ADDRESS>(Address);
+    if (Physical + Bytes - 1 > *Memory) {
+      munmap(Address, Bytes);
+      return EFI_NOT_FOUND;
+    }
+    Mapped = true;
   }
-  PageBlocks[Physical] = BLOCK{Address, Pages * EFI_PAGE_SIZE, MemoryType, NextSerial++, true};
+  PageBlocks[Physical] = BLOCK{Address, Bytes, MemoryType, NextSerial++, true, Mapped};
   ++MapKey;
   *Memory = Physical;
   return EFI_SUCCESS;
@@ -96,7 +116,7 @@ EFI_STATUS MEMORY::FreePages(EFI_PHYSICAL_ADDRESS Memory, UINTN Pages) {
   auto It = PageBlocks.find(Memory);
   if (It == PageBlocks.end()) return EFI_NOT_FOUND;
   if (It->second.Size != Pages * EFI_PAGE_SIZE) return EFI_INVALID_PARAMETER;
-  std::free(It->second.Address);
+  Release(It->second);
   PageBlocks.erase(It);
   ++MapKey;
   return EFI_SUCCESS;

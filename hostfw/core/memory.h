@@ -39,6 +39,7 @@ class MEMORY {
     EFI_MEMORY_TYPE Type;
     uint64_t Serial;
     bool Pages;
+    bool Mapped = false;  // pages from mmap (low memory), not from the heap
   };
   uint64_t Serial() const { return NextSerial; }
   std::vector<BLOCK> LiveSince(uint64_t Serial) const;
@@ -50,6 +51,7 @@ class MEMORY {
 
  private:
   bool ShouldFail();
+  static void Release(const BLOCK& Block);
 
   std::map<void*, BLOCK> Pool;
   std::map<EFI_PHYSICAL_ADDRESS, BLOCK> PageBlocks;

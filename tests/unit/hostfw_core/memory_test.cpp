@@ -42,6 +42,14 @@ TEST_F(MEMORY_TEST, MemoryMapProbingAndDescriptors) {
                                &DescriptorSize, &Version),
             EFI_SUCCESS);
   EXPECT_NE(NewKey, Key);
+  // Below a limit, as firmware that programs 32-bit devices asks for.
+  EFI_PHYSICAL_ADDRESS Low = 0xFFFFFFFF;
+  ASSERT_EQ(BS()->AllocatePages(AllocateMaxAddress, EfiBootServicesData, 2, &Low), EFI_SUCCESS);
+  EXPECT_LE(Low + 2 * EFI_PAGE_SIZE - 1, 0xFFFFFFFFu);
+  static_cast<volatile UINT8*>(reinterpret_cast<void*>(Low))[2 * EFI_PAGE_SIZE - 1] = 1;
+  EXPECT_EQ(BS()->FreePages(Low, 2), EFI_SUCCESS);
+  EFI_PHYSICAL_ADDRESS Fixed = 0x1000;
+  EXPECT_EQ(BS()->AllocatePages(AllocateAddress, EfiBootServicesData, 1, &Fixed), EFI_NOT_FOUND);
   EXPECT_EQ(BS()->FreePages(Pages, 2), EFI_INVALID_PARAMETER);
   EXPECT_EQ(BS()->FreePages(Pages, 3), EFI_SUCCESS);
   EXPECT_EQ(BS()->FreePages(Pages, 3), EFI_NOT_FOUND);
