@@ -9,9 +9,11 @@ namespace {
 constexpr uint64_t TICK_NS = 10'000'000;
 // How long a real-time wait sleeps between polls of the input sources.
 constexpr uint64_t REAL_POLL_NS = 5'000'000;
-// A wait with no input to come that has only timers unrelated to it has run
-// for this long: nothing will ever end it.
-constexpr uint64_t HOPELESS_WAIT_NS = 3600ULL * 1'000'000'000ULL;
+// A wait with no input to come, and only timers that are not among the
+// events waited for, is given up after this long: periodic timers (a screen
+// refresh) would otherwise keep a finished scripted run alive for ever. A
+// timeout longer than this that signals the wait through a notify is cut short.
+constexpr uint64_t HOPELESS_WAIT_NS = 300ULL * 1'000'000'000ULL;
 // Each CheckEvent that finds nothing moves virtual time by this much, so that
 // an image polling a timer in a loop still sees it expire.
 constexpr uint64_t CHECK_QUANTUM_NS = 1'000;

@@ -148,6 +148,21 @@ TEST_F(EVENTS_TEST, AWaitThatNothingCanEndEndsTheRun) {
     (void)BS()->WaitForEvent(1, &Never, &Index);
   });
   EXPECT_EQ(Code, HOST_EXIT_INPUT_EXHAUSTED);
+
+  // A periodic timer that is not waited for does not keep the run alive for
+  // ever: five minutes of its time, and the run ends.
+  int Ticks = 0;
+  EFI_EVENT Refresh = nullptr;
+  ASSERT_EQ(BS()->CreateEvent(EVT_TIMER | EVT_NOTIFY_SIGNAL, TPL_CALLBACK, CountOnly, &Ticks, &Refresh), EFI_SUCCESS);
+  ASSERT_EQ(BS()->SetTimer(Refresh, TimerPeriodic, 10'000'000), EFI_SUCCESS);  // 1 s
+  Code = RunUntilEnd([&] {
+    UINTN Index = 0;
+    (void)BS()->WaitForEvent(1, &Never, &Index);
+  });
+  EXPECT_EQ(Code, HOST_EXIT_INPUT_EXHAUSTED);
+  EXPECT_GE(Ticks, 300);
+  EXPECT_LE(Ticks, 301);
+  EXPECT_EQ(BS()->CloseEvent(Refresh), EFI_SUCCESS);
   EXPECT_EQ(BS()->CloseEvent(Never), EFI_SUCCESS);
 }
 
