@@ -11,6 +11,7 @@
 #include <ctime>
 #include <algorithm>
 
+#include "hostfw/core/host_services.h"
 #include "hostfw/devices/case_fold.h"
 #include "hostfw/devices/host_volume.h"
 #include "hostfw/devices/installer.h"
@@ -85,10 +86,12 @@ std::vector<std::u16string> SplitPath(std::u16string_view Path) {
   return Parts;
 }
 
+// File times are civil times counted from 1970 like the firmware's clock
+// (GetTime), so that a file written now shows the time GetTime shows.
 EFI_TIME ToEfiTime(const timespec& Time) {
   tm Local{};
   time_t Seconds = Time.tv_sec;
-  localtime_r(&Seconds, &Local);
+  gmtime_r(&Seconds, &Local);
   EFI_TIME Out{};
   Out.Year = static_cast<UINT16>(Local.tm_year + 1900);
   Out.Month = static_cast<UINT8>(Local.tm_mon + 1);
@@ -119,11 +122,35 @@ timespec ToTimespec(const EFI_TIME& Time) {
   Local.tm_hour = Time.Hour;
   Local.tm_min = Time.Minute;
   Local.tm_sec = Time.Second;
-  Local.tm_isdst = -1;
   timespec Out{};
-  Out.tv_sec = mktime(&Local);
+  Out.tv_sec = timegm(&Local);
   Out.tv_nsec = static_cast<long>(Time.Nanosecond);
   return Out;
+}
+
+// What the firmware's clock says now, for the times a FAT driver stamps on
+// what it writes.
+timespec FirmwareNow() {
+  EFI_SYSTEM_TABLE* Table = SystemTable();
+  EFI_TIME Now{};
+  if (Table != nullptr && Table->RuntimeServices != nullptr &&
+      !EFI_ERROR(Table->RuntimeServices->GetTime(&Now, nullptr)) && ValidTime(Now)) {
+    return ToTimespec(Now);
+  }
+  timespec Host{};
+  clock_gettime(CLOCK_REALTIME, &Host);
+  return Host;
+}
+
+void StampModified(int Fd) {
+  timespec Times[2] = {{0, UTIME_OMIT}, FirmwareNow()};
+  (void)futimens(Fd, Times);
+}
+
+void StampCreated(const std::string& HostPath) {
+  timespec Now = FirmwareNow();
+  timespec Times[2] = {Now, Now};
+  (void)utimensat(AT_FDCWD, HostPath.c_str(), Times, 0);
 }
 
 bool SameTime(const EFI_TIME& A, const EFI_TIME& B) { return std::memcmp(&A, &B, sizeof(EFI_TIME)) == 0; }
@@ -287,6 +314,7 @@ EFI_STATUS EFIAPI FileOpen(EFI_FILE_PROTOCOL* This, EFI_FILE_PROTOCOL** NewHandl
     if (Fd < 0) return FromErrno(errno);
     close(Fd);
   }
+  StampCreated(HostPath);
   // FAT marks every new file for archiving; directories only get what is asked.
   Volume->SetAttributes(Relative, MakeDirectory, MakeDirectory ? Attributes : (Attributes | EFI_FILE_ARCHIVE));
   return OpenFileHandle(Volume, Relative, MakeDirectory, true, NewHandle);
@@ -412,6 +440,7 @@ EFI_STATUS EFIAPI FileWrite(EFI_FILE_PROTOCOL* This, UINTN* BufferSize, const VO
   }
   File->Position += Done;
   *BufferSize = Done;
+  if (Done > 0) StampModified(File->Fd);
   UINT64 Kept = Volume->Attributes(File->Relative, false);
   if ((Kept & EFI_FILE_ARCHIVE) == 0) Volume->SetAttributes(File->Relative, false, Kept | EFI_FILE_ARCHIVE);
   return Status;
@@ -483,6 +512,7 @@ EFI_STATUS Resize(FILE_HANDLE* File, UINT64 NewSize) {
   if (EFI_ERROR(Fault)) return Fault;
   if (NewSize > Size && !Volume->Reserve(NewSize - Size)) return EFI_VOLUME_FULL;
   if (ftruncate(File->Fd, static_cast<off_t>(NewSize)) != 0) return FromErrno(errno);
+  StampModified(File->Fd);
   if (NewSize < Size) Volume->Release(Size - NewSize);
   return EFI_SUCCESS;
 }

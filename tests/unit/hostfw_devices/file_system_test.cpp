@@ -200,6 +200,49 @@ TEST_F(VOLUME_TEST, RenameResizeAndDelete) {
   EXPECT_TRUE(HostExists(Dir + "/other.txt"));
 }
 
+TEST_F(VOLUME_TEST, TimesComeFromTheFirmwareClock) {
+  std::string Dir = MakeDirectory();
+  WriteHostFile(Dir + "/old.txt", "x");
+  EFI_FILE_PROTOCOL* Root = Mount(Dir);
+  EFI_TIME Now{};
+  ASSERT_EQ(RT()->GetTime(&Now, nullptr), EFI_SUCCESS);
+
+  // What the firmware writes carries the firmware's time, as a FAT driver
+  // stamps it from the real-time clock.
+  EFI_FILE_PROTOCOL* File = Open(Root, u"new.txt", CREATE);
+  ASSERT_EQ(Write(File, "data"), EFI_SUCCESS);
+  EFI_FILE_INFO Fixed = FileInfo(File);
+  EXPECT_EQ(Fixed.ModificationTime.Year, Now.Year);
+  EXPECT_EQ(Fixed.ModificationTime.Month, Now.Month);
+  EXPECT_EQ(Fixed.ModificationTime.Day, Now.Day);
+  EXPECT_EQ(Fixed.ModificationTime.Hour, Now.Hour);
+  EXPECT_EQ(Fixed.ModificationTime.TimeZone, EFI_UNSPECIFIED_TIMEZONE);
+
+  // A time set through SetInfo is kept as given; zeros leave a time alone.
+  EFI_TIME Set{};
+  Set.Year = 2020;
+  Set.Month = 5;
+  Set.Day = 6;
+  Set.Hour = 7;
+  Set.Minute = 8;
+  Set.Second = 9;
+  Fixed.ModificationTime = Set;
+  Fixed.LastAccessTime = EFI_TIME{};
+  Fixed.CreateTime = EFI_TIME{};
+  ASSERT_EQ(SetFileInfo(File, Fixed, u"new.txt"), EFI_SUCCESS);
+  EFI_FILE_INFO After = FileInfo(File);
+  EXPECT_EQ(After.ModificationTime.Year, 2020);
+  EXPECT_EQ(After.ModificationTime.Month, 5);
+  EXPECT_EQ(After.ModificationTime.Day, 6);
+  EXPECT_EQ(After.ModificationTime.Hour, 7);
+  EXPECT_EQ(After.ModificationTime.Minute, 8);
+  EXPECT_EQ(After.ModificationTime.Second, 9);
+  Set.Month = 13;
+  Fixed.ModificationTime = Set;
+  EXPECT_EQ(SetFileInfo(File, Fixed, u"new.txt"), EFI_INVALID_PARAMETER);
+  EXPECT_EQ(File->Close(File), EFI_SUCCESS);
+}
+
 TEST_F(VOLUME_TEST, AttributesAndLabelOutliveTheRun) {
   std::string Dir = MakeDirectory();
   {
