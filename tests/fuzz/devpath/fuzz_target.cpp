@@ -12,24 +12,9 @@
 #include <string>
 
 #include "devpath/devpath.h"
-#include "hostfw/core/firmware.h"
-#include "platform/runtime/firmware.h"
+#include "tests/fuzz/devpath/fuzz_pool.h"
 
 namespace {
-
-hostfw::FIRMWARE& Firmware() {
-  static std::unique_ptr<hostfw::FIRMWARE> Instance = [] {
-    std::string Error;
-    auto Made = hostfw::FIRMWARE::Create(hostfw::FIRMWARE_CONFIG{}, Error);
-    if (!Made) {
-      std::fprintf(stderr, "fuzz: no firmware: %s\n", Error.c_str());
-      std::abort();
-    }
-    BindFirmware(nullptr, Made->SystemTable());
-    return Made;
-  }();
-  return *Instance;
-}
 
 [[noreturn]] void Broken(const char* What) {
   std::fprintf(stderr, "fuzz: %s\n", What);
@@ -113,13 +98,14 @@ void ExerciseText(const uint8_t* Data, size_t Size) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size);
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
-  hostfw::FIRMWARE& Fw = Firmware();
-  const uint64_t Serial = Fw.Memory().Serial();
+  static const bool Bound = (BindFuzzPool(), true);
+  (void)Bound;
+  const size_t Outstanding = OutstandingPoolBlocks();
   // An exact-size copy, so that a read past the input is a sanitizer report.
   std::unique_ptr<uint8_t[]> Copy(new uint8_t[Size == 0 ? 1 : Size]);
   if (Size != 0) std::memcpy(Copy.get(), Data, Size);
   if (Size != 0) ExerciseBinary(reinterpret_cast<const EFI_DEVICE_PATH_PROTOCOL*>(Copy.get()), Size);
   ExerciseText(Copy.get(), Size);
-  if (!Fw.Memory().LiveSince(Serial).empty()) Broken("pool memory leaked");
+  if (OutstandingPoolBlocks() != Outstanding) Broken("pool memory leaked");
   return 0;
 }

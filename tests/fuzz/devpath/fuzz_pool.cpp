@@ -1,0 +1,37 @@
+#include "tests/fuzz/devpath/fuzz_pool.h"
+
+#include <cstdlib>
+
+#include "platform/runtime/firmware.h"
+
+namespace {
+
+size_t gOutstanding = 0;
+EFI_BOOT_SERVICES gBootServices;
+EFI_SYSTEM_TABLE gSystemTable;
+
+EFI_STATUS EFIAPI FuzzAllocatePool(EFI_MEMORY_TYPE, UINTN Size, VOID** Buffer) {
+  if (Buffer == nullptr) return EFI_INVALID_PARAMETER;
+  *Buffer = std::malloc(Size == 0 ? 1 : Size);
+  if (*Buffer == nullptr) return EFI_OUT_OF_RESOURCES;
+  ++gOutstanding;
+  return EFI_SUCCESS;
+}
+
+EFI_STATUS EFIAPI FuzzFreePool(VOID* Buffer) {
+  if (Buffer == nullptr) return EFI_INVALID_PARAMETER;
+  std::free(Buffer);
+  --gOutstanding;
+  return EFI_SUCCESS;
+}
+
+}  // namespace
+
+void BindFuzzPool() {
+  gBootServices.AllocatePool = FuzzAllocatePool;
+  gBootServices.FreePool = FuzzFreePool;
+  gSystemTable.BootServices = &gBootServices;
+  BindFirmware(nullptr, &gSystemTable);
+}
+
+size_t OutstandingPoolBlocks() { return gOutstanding; }
