@@ -20,20 +20,20 @@ function(add_efi_image NAME)
     file(WRITE ${SUBSYSTEM_SOURCE}
       "extern \"C\" __attribute__((visibility(\"default\"))) const unsigned short EfiImageSubsystem;\n"
       "const unsigned short EfiImageSubsystem = ${SUBSYSTEM_NUMBER};\n")
-    add_library(${NAME} MODULE ${IMAGE_SOURCES} ${SUBSYSTEM_SOURCE})
+    add_library(${NAME} MODULE ${IMAGE_SOURCES} ${SUBSYSTEM_SOURCE} $<TARGET_OBJECTS:platform_crt>)
     set_target_properties(${NAME} PROPERTIES PREFIX "" SUFFIX ".efi"
       LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/images)
-    target_link_libraries(${NAME} PRIVATE ${IMAGE_LIBRARIES} platform_crt tessel_image_flags)
+    target_link_libraries(${NAME} PRIVATE ${IMAGE_LIBRARIES} tessel_image_flags)
     target_link_options(${NAME} PRIVATE -nostdlib -Wl,--gc-sections -Wl,-z,defs)
     if(TESSEL_SANITIZE)
       # -nostdlib also drops the sanitizer runtimes; uefi-host loads them first.
       target_link_libraries(${NAME} PRIVATE asan ubsan)
     endif()
   else()
-    add_executable(${NAME} ${IMAGE_SOURCES})
+    add_executable(${NAME} ${IMAGE_SOURCES} $<TARGET_OBJECTS:platform_crt>)
     set_target_properties(${NAME} PROPERTIES SUFFIX ".efi"
       RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/images)
-    target_link_libraries(${NAME} PRIVATE ${IMAGE_LIBRARIES} platform_crt tessel_image_flags)
+    target_link_libraries(${NAME} PRIVATE ${IMAGE_LIBRARIES} tessel_image_flags)
     target_link_options(${NAME} PRIVATE /subsystem:${SUBSYSTEM_NAME} /entry:EfiMain)
   endif()
 endfunction()
