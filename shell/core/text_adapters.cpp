@@ -126,7 +126,7 @@ EFI_SIMPLE_TEXT_INPUT_PROTOCOL* CreateTextInOnFile(EFI_FILE_PROTOCOL* File, EFI_
   Adapter->File = File;
   Adapter->Input.Reset = TextInReset;
   Adapter->Input.ReadKeyStroke = TextInReadKeyStroke;
-  if (EFI_ERROR(gBS->CreateEvent(EVT_NOTIFY_WAIT, TPL_NOTIFY, TextInWaitNotify, Adapter, &Adapter->Input.WaitForKey))) {
+  if (EFI_ERROR(gBS->CreateEvent(EVT_NOTIFY_WAIT, TPL_CALLBACK, TextInWaitNotify, Adapter, &Adapter->Input.WaitForKey))) {
     FreePool(Adapter);
     return nullptr;
   }
