@@ -1,5 +1,6 @@
 #include "shell/core/environment.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "shell/core/core_state.h"
@@ -82,6 +83,20 @@ TEST_F(ENVIRONMENT_TEST, FindsVariablesWrittenBehindTheMirrorAndTerminatesThem) 
   EXPECT_EQ(Attributes, VOLATILE);
   EXPECT_EQ(MirrorNames(), std::vector<std::u16string>{u"odd"});
   EXPECT_EQ(Env(u"missing"), u"(null)");
+}
+
+TEST_F(ENVIRONMENT_TEST, LoadsNamesAndValuesLongerThanTheFirstBuffers) {
+  // Past the first name buffer (128 bytes) and the first value buffer (1026).
+  const std::u16string LongName(100, u'n');
+  const std::u16string LongValue(3000, u'v');
+  WriteStore(u"short", u"s", 2, VOLATILE);
+  WriteStore(LongName.c_str(), LongValue.c_str(), LongValue.size() * sizeof(CHAR16), NON_VOLATILE);
+  FreeEnvironment();
+  ASSERT_EQ(InitializeEnvironment(), EFI_SUCCESS);
+  std::vector<std::u16string> Names = MirrorNames();
+  std::sort(Names.begin(), Names.end());
+  EXPECT_EQ(Names, (std::vector<std::u16string>{LongName, u"short"}));
+  EXPECT_EQ(Env(LongName.c_str()), LongValue);
 }
 
 TEST_F(ENVIRONMENT_TEST, NameListEndsWithAnExtraTerminator) {
