@@ -8,13 +8,6 @@
 
 namespace {
 
-EFI_SIMPLE_TEXT_OUTPUT_PROTOCOL* ConsoleTextOutput() {
-  // While redirected, ConOut is an adapter over a file: the console itself is
-  // the logger, which stays in front of the firmware for the shell's lifetime.
-  if (gShellCore.ConsoleLogger != nullptr) return &gShellCore.ConsoleLogger->OurConOut;
-  return gST->ConOut;
-}
-
 EFI_STATUS EFIAPI StdOutWrite(EFI_FILE_PROTOCOL*, UINTN* BufferSize, const VOID* Buffer) {
   if (HasStartOption(gShellCore.StartOptions, START_OPTION_NO_CONSOLE_OUT)) return EFI_UNSUPPORTED;
   return WriteCountedText(ConsoleTextOutput(), BufferSize, Buffer);
@@ -36,6 +29,13 @@ constinit EFI_FILE_PROTOCOL gConsoleStdErr = MakeConsoleOutput(StdErrWrite);
 }  // namespace
 
 EFI_FILE_PROTOCOL* ConsoleStdOut() { return &gConsoleStdOut; }
+
+EFI_SIMPLE_TEXT_OUTPUT_PROTOCOL* ConsoleTextOutput() {
+  // While redirected, ConOut is an adapter over a file: the console itself is
+  // the logger, which stays in front of the firmware for the shell's lifetime.
+  if (gShellCore.ConsoleLogger != nullptr) return &gShellCore.ConsoleLogger->OurConOut;
+  return gST->ConOut;
+}
 EFI_FILE_PROTOCOL* ConsoleStdErr() { return &gConsoleStdErr; }
 
 EFI_STATUS WriteCountedText(EFI_SIMPLE_TEXT_OUTPUT_PROTOCOL* Output, const UINTN* BufferSize, const VOID* Buffer) {

@@ -11,6 +11,10 @@ EFI_FILE_PROTOCOL* ConsoleStdOut();
 // Write sends the text to the system table's StdErr.
 EFI_FILE_PROTOCOL* ConsoleStdErr();
 
+// The console itself, whatever ConOut stands for while a command runs
+// redirected: the console logger, or the firmware's text output before it.
+EFI_SIMPLE_TEXT_OUTPUT_PROTOCOL* ConsoleTextOutput();
+
 // Prints the first *BufferSize bytes of Buffer on Output: a writer of a file
 // may hand over text with no terminator, so the text is cut at the byte count
 // (or at an earlier NUL) in a terminated pool copy.

@@ -5,6 +5,7 @@
 #include "platform/runtime/str16.h"
 #include "platform/uefi/protocols/simple_text_input.h"
 #include "platform/uefi/protocols/simple_text_output.h"
+#include "shell/core/console_stdout.h"
 #include "shell/core/core_state.h"
 #include "shell/core/core_strings.h"
 #include "shell/core/line_history.h"
@@ -30,7 +31,9 @@ struct LINE_EDITOR {
   TAB_COMPLETION Completion;
 };
 
-EFI_SIMPLE_TEXT_OUTPUT_PROTOCOL* Screen() { return gST->ConOut; }
+// The editor draws on the console even while a command that reads the
+// console's standard input has its output redirected.
+EFI_SIMPLE_TEXT_OUTPUT_PROTOCOL* Screen() { return ConsoleTextOutput(); }
 
 void PlaceCursor(LINE_EDITOR& Editor, UINTN Index) {
   const UINTN Cell = Editor.StartColumn + Index;
