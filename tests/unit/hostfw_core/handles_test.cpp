@@ -273,6 +273,30 @@ TEST_F(HANDLES_TEST, ConnectStartsByVersionAndDisconnectStopsChildrenFirst) {
   RemoveDriver(High);
 }
 
+TEST_F(HANDLES_TEST, ReinstallRestartsTheDriversOnTheNewInterface) {
+  TEST_DRIVER Driver{};
+  InstallDriver(Driver, "bus", 0x10);
+  int Old = 1, New = 2;
+  EFI_HANDLE Controller = NewHandle(PROTOCOL_A, &Old);
+  ASSERT_EQ(BS()->ConnectController(Controller, nullptr, nullptr, FALSE), EFI_SUCCESS);
+  Log.clear();
+  EXPECT_EQ(BS()->ReinstallProtocolInterface(Controller, &PROTOCOL_A, &New, &Old), EFI_NOT_FOUND);  // not the one there
+  ASSERT_EQ(BS()->ReinstallProtocolInterface(Controller, &PROTOCOL_A, &Old, &New), EFI_SUCCESS);
+  // Stopped, restarted, and the new child offered to the drivers (recursion).
+  EXPECT_EQ(Log, (std::vector<std::string>{"bus.Stop(1)", "bus.Stop(0)", "bus.Supported", "bus.Start", "bus.Supported"}));
+  void* Interface = nullptr;
+  ASSERT_EQ(BS()->HandleProtocol(Controller, &PROTOCOL_A, &Interface), EFI_SUCCESS);
+  EXPECT_EQ(Interface, &New);
+  // A driver that will not stop keeps the old interface in place.
+  Driver.FailStop = true;
+  EXPECT_EQ(BS()->ReinstallProtocolInterface(Controller, &PROTOCOL_A, &New, &Old), EFI_ACCESS_DENIED);
+  ASSERT_EQ(BS()->HandleProtocol(Controller, &PROTOCOL_A, &Interface), EFI_SUCCESS);
+  EXPECT_EQ(Interface, &New);
+  Driver.FailStop = false;
+  EXPECT_EQ(BS()->UninstallProtocolInterface(Controller, &PROTOCOL_A, &New), EFI_SUCCESS);
+  RemoveDriver(Driver);
+}
+
 TEST_F(HANDLES_TEST, ProtocolNotifyHandsOutEachNewInstallationOnce) {
   static int Signals = 0;
   Signals = 0;
