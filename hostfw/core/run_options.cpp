@@ -125,8 +125,8 @@ const char* RunUsage() {
          "  --time YYYY-MM-DDTHH:MM:SS\n"
          "                     what GetTime shows at start (virtual-time default:\n"
          "                     2025-01-01T00:00:00; real time: the host's clock)\n"
-         "  --fail-alloc N     the Nth pool or page allocation fails\n"
-         "                     (EFI_OUT_OF_RESOURCES)\n"
+         "  --fail-alloc N     the Nth pool or page allocation, counted from the\n"
+         "                     image's start, fails (EFI_OUT_OF_RESOURCES)\n"
          "  --help             this text\n"
          "\n"
          "The image's device path is its volume and file path when IMAGE lies inside\n"
@@ -137,8 +137,9 @@ const char* RunUsage() {
          "  0..255  the low 8 bits of the image's return status; a status other than\n"
          "          EFI_SUCCESS is also printed in full on standard error\n"
          "  124     the image called ResetSystem (reported on standard error)\n"
-         "  125     the image waited for input that can never come: the scripted\n"
-         "          keys were used up and no timer could end the wait\n"
+         "  125     the image waited for an event that nothing can signal: no more\n"
+         "          input can arrive (the scripted keys are used up, or the terminal\n"
+         "          closed) and no timer can end the wait (a note on standard error)\n"
          "  126     uefi-host could not start: a bad option, or IMAGE could not be\n"
          "          loaded\n";
 }
