@@ -81,4 +81,24 @@ TEST_F(COMMAND_LINE_EXPAND_TEST, DashQuestionMarkBecomesAHelpRequest) {
   EXPECT_EQ(Expand(u"ls \"open -?"), u"ls \"open -?");
 }
 
+TEST_F(COMMAND_LINE_EXPAND_TEST, EveryAllocationFailureFreesTheLine) {
+  // Each allocation of the expansion fails in turn; the line either fails as
+  // a whole (and is freed) or expands without what the failed lookup would
+  // have found. The fixture reports any pool block left behind.
+  bool Completed = false;
+  for (UINT64 Failing = 1; Failing < 64 && !Completed; ++Failing) {
+    CHAR16* Text = PoolText(u"dir %path% %nosuch% -?");
+    Firmware().Memory().FailAllocation(Failing);
+    const EFI_STATUS Status = ExpandCommandLine(&Text);
+    Firmware().Memory().FailAllocation(0);
+    if (EFI_ERROR(Status)) {
+      EXPECT_EQ(Status, EFI_OUT_OF_RESOURCES);
+      EXPECT_EQ(Text, nullptr);
+      continue;
+    }
+    Completed = TakeText(Text) == u"help ls fs0:\\efi  -?";
+  }
+  EXPECT_TRUE(Completed);
+}
+
 }  // namespace

@@ -157,4 +157,14 @@ TEST_F(EXECUTE_TEST, InAScriptOnlyScriptCommandsAndAbortsStopIt) {
             "Script Error Status: Aborted (line number 7)\r\n");
 }
 
+TEST_F(EXECUTE_TEST, AllocationFailuresAnywhereLeaveNothingBehind) {
+  // The fixture reports any pool block a failed run leaves behind.
+  for (UINT64 Failing = 1; Failing < 64 && gRuns == 0; ++Failing) {
+    Firmware().Memory().FailAllocation(Failing);
+    (void)RunCommandLine(u"rec a \"b c\" %path% # note", nullptr);
+    Firmware().Memory().FailAllocation(0);
+  }
+  EXPECT_EQ(gRuns, 1u);
+}
+
 }  // namespace
