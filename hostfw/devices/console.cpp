@@ -198,8 +198,15 @@ void CONSOLE::Poll() {
     UINT64 Now = MonotonicNs();
     Decoder.Feed(Terminal.ReadAvailable(), Now);
     for (const EFI_KEY_DATA& Key : Decoder.Take(Now)) Type(Key);
-  } else if (Buffer.empty() && NextScriptKey < Config.Keys.size()) {
-    Type(Config.Keys[NextScriptKey++]);
+  } else if (Buffer.empty()) {
+    while (NextScriptKey < Config.Keys.size() && IsKeyScriptWait(Config.Keys[NextScriptKey])) {
+      UINT64 Now = NowNanoseconds();
+      if (!WaitUntil) WaitUntil = Now + Config.Keys[NextScriptKey].KeyState.KeyShiftState * 1'000'000ULL;
+      if (Now < *WaitUntil) break;
+      WaitUntil.reset();
+      ++NextScriptKey;
+    }
+    if (!WaitUntil && NextScriptKey < Config.Keys.size()) Type(Config.Keys[NextScriptKey++]);
   }
   Polling = false;
 }
@@ -213,9 +220,12 @@ bool CONSOLE::InputMayArrive() const {
 EFI_STATUS CONSOLE::ReadKey(EFI_KEY_DATA* Key) {
   Poll();
   if (Buffer.empty()) {
-    if (!InputMayArrive() && ++EmptyReads >= MAX_EMPTY_READS) {
+    // Waiting in a {wait} step counts too: only firmware waits move time on,
+    // so a read loop that never waits would never see it end.
+    bool Scripted = Config.Terminal != CONSOLE_TERMINAL::INTERACTIVE;
+    if ((Scripted || !InputMayArrive()) && ++EmptyReads >= MAX_EMPTY_READS) {
       static constexpr char MESSAGE[] =
-          "uefi-host: no more keys can arrive and the image keeps reading without waiting\n";
+          "uefi-host: the image keeps reading keys without waiting, and none can arrive that way\n";
       (void)!write(STDERR_FILENO, MESSAGE, sizeof(MESSAGE) - 1);
       EndRun(HOST_EXIT_INPUT_EXHAUSTED);
     }

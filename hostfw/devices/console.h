@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <deque>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,8 +24,9 @@ namespace hostfw {
 class CONSOLE {
  public:
   // A scripted run ends after this many ReadKeyStroke calls in a row (with
-  // nothing printed between them) found nothing once the script was used up:
-  // an image polling in a busy loop would otherwise never end.
+  // nothing printed between them) found nothing: with the script used up, or
+  // held by a {wait} that only firmware waits can end, an image polling in a
+  // busy loop would otherwise never end.
   static constexpr UINT64 MAX_EMPTY_READS = 100000;
 
   explicit CONSOLE(const CONSOLE_CONFIG& Config);
@@ -115,6 +117,8 @@ class CONSOLE {
   TEXT_OUT Out{};
 
   size_t NextScriptKey = 0;
+  // When the {wait} step at NextScriptKey ends (firmware time).
+  std::optional<UINT64> WaitUntil;
   std::deque<EFI_KEY_DATA> Buffer;
   UINT64 EmptyReads = 0;
   bool Polling = false;

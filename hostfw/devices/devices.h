@@ -73,6 +73,9 @@ std::string ConsoleTranscript();
 //              EFI_LEFT_CONTROL_PRESSED; ReadKeyStroke: the control character,
 //              Ctrl-C = 0x0003)
 //   {u+XXXX}   the character of that hexadecimal code (1 to 4 digits)
+//   {wait N}   type nothing more until N milliseconds (1 to 3600000) of
+//              firmware time have passed since the image first looked for a
+//              key here: lets timers fire between keys under virtual time
 //   {{         a literal "{" (a "}" alone is literal)
 //   a newline (LF, CR or CR LF)  Enter (0x000D)
 // Names are case-insensitive. On the command line (KEY_SCRIPT_SYNTAX::TEXT) the
@@ -80,8 +83,12 @@ std::string ConsoleTranscript();
 // other backslash is literal, so paths like fs0:\efi type as written. In a file
 // every backslash is literal.
 enum class KEY_SCRIPT_SYNTAX { TEXT, FILE };
+constexpr UINT16 KEY_SCRIPT_WAIT_SCAN = 0xFFFF;
+constexpr bool IsKeyScriptWait(const EFI_KEY_DATA& Step) { return Step.Key.ScanCode == KEY_SCRIPT_WAIT_SCAN; }
 // Fills Keys and returns true, or returns false with Error saying what is wrong
-// and where (byte offset).
+// and where (byte offset). A {wait N} step is a record no key can be: scan code
+// KEY_SCRIPT_WAIT_SCAN with the milliseconds in KeyShiftState; the console
+// never hands it out.
 bool ParseKeyScript(std::string_view Script, KEY_SCRIPT_SYNTAX Syntax, std::vector<EFI_KEY_DATA>* Keys,
                     std::string* Error);
 

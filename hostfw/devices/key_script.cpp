@@ -55,6 +55,20 @@ bool ParseEscape(std::string_view Name, EFI_KEY_DATA* Key) {
     *Key = CtrlKey(Lowered[5]);
     return true;
   }
+  if (Lowered.size() > 5 && Lowered.compare(0, 5, "wait ") == 0) {
+    UINT32 Milliseconds = 0;
+    std::string_view Digits = std::string_view(Lowered).substr(5);
+    if (Digits.size() > 7) return false;
+    for (char C : Digits) {
+      if (C < '0' || C > '9') return false;
+      Milliseconds = Milliseconds * 10 + static_cast<UINT32>(C - '0');
+    }
+    if (Milliseconds == 0 || Milliseconds > 3600000) return false;
+    *Key = EFI_KEY_DATA{};
+    Key->Key.ScanCode = KEY_SCRIPT_WAIT_SCAN;
+    Key->KeyState.KeyShiftState = Milliseconds;
+    return true;
+  }
   if (Lowered.size() >= 3 && Lowered.size() <= 6 && Lowered.compare(0, 2, "u+") == 0) {
     UINT32 Code = 0;
     for (size_t I = 2; I < Lowered.size(); ++I) {

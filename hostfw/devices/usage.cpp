@@ -18,6 +18,7 @@ const char* DevicesUsage() {
          "  {pgup} {pgdn} {ins} {del} {f1}..{f12}   that key\n"
          "  {ctrl-X}      Ctrl with letter X (ReadKeyStroke gives the control code)\n"
          "  {u+XXXX}      the character with that hexadecimal code\n"
+         "  {wait N}      type nothing more for N ms of firmware time (timers can fire)\n"
          "  {{            a literal '{'\n"
          "  a newline is Enter; in TEXT also \\r and \\n, and \\\\ is one backslash.\n"
          "  A key is typed when the image looks for one and none is waiting.\n"

@@ -134,6 +134,42 @@ TEST_F(SCRIPTED_CONSOLE_TEST, ToggleStateAndRegistrationChecks) {
   EXPECT_EQ(Ex->UnregisterKeyNotify(Ex, First), EFI_SUCCESS);
 }
 
+class WAITING_CONSOLE_TEST : public CONSOLE_TEST {
+ protected:
+  WAITING_CONSOLE_TEST() { Script = "a{wait 500}b{wait 100}c"; }
+};
+
+TEST_F(WAITING_CONSOLE_TEST, WaitStepsHoldKeysUntilFirmwareTimePasses) {
+  EFI_SIMPLE_TEXT_INPUT_PROTOCOL* In = ST()->ConIn;
+  EFI_INPUT_KEY Key{};
+  ASSERT_EQ(In->ReadKeyStroke(In, &Key), EFI_SUCCESS);
+  EXPECT_EQ(Key.UnicodeChar, u'a');
+  EXPECT_EQ(In->ReadKeyStroke(In, &Key), EFI_NOT_READY);
+  ASSERT_EQ(BS()->Stall(400000), EFI_SUCCESS);
+  EXPECT_EQ(In->ReadKeyStroke(In, &Key), EFI_NOT_READY);
+
+  // A timer shorter than the rest of the wait fires before the key comes.
+  EFI_EVENT Timer = nullptr;
+  ASSERT_EQ(BS()->CreateEvent(EVT_TIMER, 0, nullptr, nullptr, &Timer), EFI_SUCCESS);
+  ASSERT_EQ(BS()->SetTimer(Timer, TimerRelative, 50 * 10000), EFI_SUCCESS);
+  EFI_EVENT Events[2] = {In->WaitForKey, Timer};
+  UINTN Index = 99;
+  ASSERT_EQ(BS()->WaitForEvent(2, Events, &Index), EFI_SUCCESS);
+  EXPECT_EQ(Index, 1u);
+  // Then the key ends the next wait, once the wait step is over.
+  ASSERT_EQ(BS()->WaitForEvent(1, Events, &Index), EFI_SUCCESS);
+  ASSERT_EQ(In->ReadKeyStroke(In, &Key), EFI_SUCCESS);
+  EXPECT_EQ(Key.UnicodeChar, u'b');
+  EXPECT_EQ(BS()->CloseEvent(Timer), EFI_SUCCESS);
+
+  // Reading in a loop that never waits cannot get past a wait step.
+  EXPECT_EQ(RunUntilEnd([&] {
+              while (In->ReadKeyStroke(In, &Key) == EFI_NOT_READY) {
+              }
+            }),
+            HOST_EXIT_INPUT_EXHAUSTED);
+}
+
 TEST_F(CONSOLE_TEST, AnImageReadingInABusyLoopEndsTheRun) {
   EFI_SIMPLE_TEXT_INPUT_PROTOCOL* In = ST()->ConIn;
   UINT64 Reads = 0;

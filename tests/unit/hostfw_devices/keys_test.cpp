@@ -54,6 +54,7 @@ TEST(KEY_SCRIPT_TEST, ParsesTextEscapesAndNewlines) {
       {"{ctrl-c}{Ctrl-S}", T, {{0, u'c', CTRL}, {0, u's', CTRL}}},
       {"{{x}", T, {{0, u'{', VALID}, {0, u'x', VALID}, {0, u'}', VALID}}},
       {"{u+e9}{U+2500}", T, {{0, 0x00E9, VALID}, {0, 0x2500, VALID}}},
+      {"a{wait 250}b", T, {{0, u'a', VALID}, {KEY_SCRIPT_WAIT_SCAN, 0, 250}, {0, u'b', VALID}}},
       {"\xC3\xA9", T, {{0, 0x00E9, VALID}}},
       // Enter: a newline in any form, and \r or \n on the command line only.
       {"a\nb\r\nc\rd", F,
@@ -74,7 +75,8 @@ TEST(KEY_SCRIPT_TEST, ParsesTextEscapesAndNewlines) {
 }
 
 TEST(KEY_SCRIPT_TEST, RejectsUnknownAndUnterminatedEscapes) {
-  for (const char* Bad : {"{f13}", "{ctrl-}", "{ctrl-1}", "{u+}", "{u+12345}", "{u+0}", "ab{enter", "{}"}) {
+  for (const char* Bad : {"{f13}", "{ctrl-}", "{ctrl-1}", "{u+}", "{u+12345}", "{u+0}", "ab{enter", "{}", "{wait}",
+                          "{wait 0}", "{wait 3600001}", "{wait 1s}"}) {
     std::vector<EFI_KEY_DATA> Keys;
     std::string Error;
     EXPECT_FALSE(ParseKeyScript(Bad, KEY_SCRIPT_SYNTAX::TEXT, &Keys, &Error)) << Bad;
