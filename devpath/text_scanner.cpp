@@ -14,13 +14,17 @@ bool IsIdentifierChar(CHAR16 Char) {
          Char == u'-' || Char == u'_';
 }
 
-CHAR16_VIEW Trim(CHAR16_VIEW Text) {
+}  // namespace
+
+CHAR16_VIEW TrimBlanks(CHAR16_VIEW Text) {
   UINTN Start = 0;
   UINTN End = Text.Length;
   while (Start < End && (Text[Start] == u' ' || Text[Start] == u'\t')) ++Start;
   while (End > Start && (Text[End - 1] == u' ' || Text[End - 1] == u'\t')) --End;
   return Text.Sub(Start, End - Start);
 }
+
+namespace {
 
 bool HasHexPrefix(CHAR16_VIEW Text) {
   return Text.Length >= 2 && Text[0] == u'0' && (Text[1] == u'x' || Text[1] == u'X');
@@ -276,7 +280,7 @@ bool FindSegmentEnd(CHAR16_VIEW Text, UINTN Start, UINTN* End, CHAR16* Separator
   return Nesting.AtTop();
 }
 
-ARG_READER::ARG_READER(CHAR16_VIEW Arguments) : Arguments_(Trim(Arguments)) {
+ARG_READER::ARG_READER(CHAR16_VIEW Arguments) : Arguments_(TrimBlanks(Arguments)) {
   if (Arguments_.IsEmpty()) return;
   Count_ = 1;
   NESTING Nesting;
@@ -304,7 +308,7 @@ CHAR16_VIEW ARG_READER::Raw(UINTN Index) const {
       if (Current == Index) {
         CachedIndex_ = Index;
         CachedStart_ = Start;
-        return Trim(Arguments_.Sub(Start, I - Start));
+        return TrimBlanks(Arguments_.Sub(Start, I - Start));
       }
       ++Current;
       Start = I + 1;

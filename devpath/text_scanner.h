@@ -18,6 +18,8 @@ bool ParseIpv4(CHAR16_VIEW Text, UINT8* Address, UINT16* Port);
 bool ParseIpv6(CHAR16_VIEW Text, UINT8* Address, UINT16* Port);
 // A 7-character EISA identifier (PNP0A03) or a number.
 bool ParseAcpiId(CHAR16_VIEW Text, UINT32* Id);
+// Text without blanks and tabs at either end.
+CHAR16_VIEW TrimBlanks(CHAR16_VIEW Text);
 bool EqualsIgnoringCase(CHAR16_VIEW Left, const CHAR16* Right);
 // Stores a string argument as the ASCII bytes a node holds; false for any other character.
 bool CopyAsciiArgument(CHAR16_VIEW Text, UINT8* Out);

@@ -40,7 +40,8 @@ EFI_STATUS ConvertTextToDevicePath(const CHAR16* Text, EFI_DEVICE_PATH_PROTOCOL*
     CHAR16 Separator = 0;
     if (!FindSegmentEnd(Whole, Start, &End, &Separator)) return EFI_INVALID_PARAMETER;
     NODE_BUILDER Builder;
-    TRY_STATUS(ReadNode(Whole.Sub(Start, End - Start), Builder));
+    // Blanks around a node are layout ("PciRoot(0x0) / Pci(0x1,0x0)"), not part of it.
+    TRY_STATUS(ReadNode(TrimBlanks(Whole.Sub(Start, End - Start)), Builder));
     // End nodes come only from "," and the end of the text, never from Path().
     if (IsDevicePathEndType(Builder.Node())) return EFI_INVALID_PARAMETER;
     if (!Buffer.TryAppend(Builder.Node(), DevicePathNodeLength(Builder.Node()))) return EFI_OUT_OF_RESOURCES;
@@ -61,7 +62,7 @@ EFI_STATUS ConvertTextToDeviceNode(const CHAR16* Text, EFI_DEVICE_PATH_PROTOCOL*
   CHAR16 Separator = 0;
   if (!FindSegmentEnd(Whole, 0, &End, &Separator) || Separator != 0) return EFI_INVALID_PARAMETER;
   NODE_BUILDER Builder;
-  TRY_STATUS(ReadNode(Whole, Builder));
+  TRY_STATUS(ReadNode(TrimBlanks(Whole), Builder));
   *Node = Builder.Take();
   return EFI_SUCCESS;
 }

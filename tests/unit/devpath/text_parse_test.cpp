@@ -15,6 +15,7 @@ TEST_F(DEVPATH_TEST, AcceptedFormsReadAsTheirCompleteText) {
       {"Pci(31,2)", "Pci(0x1F,0x2)"},
       {"pci( 0X1f , 0x2 )", "Pci(0x1F,0x2)"},
       {"Pci(0x1)", "Pci(0x1,0x0)"},
+      {" PciRoot(0x0) / Pci(0x1,0x0) , VenUtf8() ", "PciRoot(0x0)/Pci(0x1,0x0),VenUtf8()"},
       {"Pci(,0x3)", "Pci(0x0,0x3)"},
       {"PciRoot()", "PciRoot(0x0)"},
       {"Acpi(PNP0A03,0)", "PciRoot(0x0)"},
