@@ -19,7 +19,21 @@ LIST_ENTRY* HandlePaths() {
   return &gHandlePaths;
 }
 
-HANDLE_PATH_ENTRY* FindEntry(SHELL_FILE_HANDLE Handle) {
+// Newest first: a handle value the firmware gave out again after its file was
+// closed behind our back names the newer file.
+HANDLE_PATH_ENTRY* FindNewest(SHELL_FILE_HANDLE Handle) {
+  LIST_ENTRY* Head = HandlePaths();
+  for (LIST_ENTRY* Link = Head->BackLink; Link != Head; Link = Link->BackLink) {
+    HANDLE_PATH_ENTRY* Entry = BASE_CR(Link, HANDLE_PATH_ENTRY, Link);
+    if (Entry->Handle == Handle) return Entry;
+  }
+  return nullptr;
+}
+
+// Oldest first: file lists close their handles in the order they opened them,
+// so the entry sought is at the front and closing a list of ten thousand
+// files does not walk the whole list each time.
+HANDLE_PATH_ENTRY* FindOldest(SHELL_FILE_HANDLE Handle) {
   LIST_ENTRY* Head = HandlePaths();
   for (LIST_ENTRY* Link = Head->ForwardLink; Link != Head; Link = Link->ForwardLink) {
     HANDLE_PATH_ENTRY* Entry = BASE_CR(Link, HANDLE_PATH_ENTRY, Link);
@@ -37,28 +51,24 @@ void FreeEntry(HANDLE_PATH_ENTRY* Entry) {
 }  // namespace
 
 EFI_STATUS AddHandlePath(SHELL_FILE_HANDLE Handle, const CHAR16* Path) {
-  POOL_PTR<CHAR16> Copy(StrDup(Path == nullptr ? u"" : Path));
-  if (!Copy) return EFI_OUT_OF_RESOURCES;
-  if (HANDLE_PATH_ENTRY* Old = FindEntry(Handle)) {
-    // A handle value can come back after its file was closed behind our back.
-    FreePool(Old->Path);
-    Old->Path = Copy.Release();
-    return EFI_SUCCESS;
-  }
   auto* Entry = static_cast<HANDLE_PATH_ENTRY*>(AllocateZeroPool(sizeof(HANDLE_PATH_ENTRY)));
   if (Entry == nullptr) return EFI_OUT_OF_RESOURCES;
+  Entry->Path = StrDup(Path == nullptr ? u"" : Path);
+  if (Entry->Path == nullptr) {
+    FreePool(Entry);
+    return EFI_OUT_OF_RESOURCES;
+  }
   Entry->Handle = Handle;
-  Entry->Path = Copy.Release();
   InsertTailList(HandlePaths(), &Entry->Link);
   return EFI_SUCCESS;
 }
 
 void RemoveHandlePath(SHELL_FILE_HANDLE Handle) {
-  if (HANDLE_PATH_ENTRY* Entry = FindEntry(Handle)) FreeEntry(Entry);
+  if (HANDLE_PATH_ENTRY* Entry = FindOldest(Handle)) FreeEntry(Entry);
 }
 
 const CHAR16* FindHandlePath(SHELL_FILE_HANDLE Handle) {
-  const HANDLE_PATH_ENTRY* Entry = FindEntry(Handle);
+  const HANDLE_PATH_ENTRY* Entry = FindNewest(Handle);
   return Entry == nullptr ? nullptr : Entry->Path;
 }
 
