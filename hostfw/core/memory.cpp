@@ -63,7 +63,7 @@ EFI_STATUS MEMORY::AllocatePool(EFI_MEMORY_TYPE Type, UINTN Size, void** Buffer)
   void* Address = std::malloc(Size == 0 ? 1 : Size);
   if (Address == nullptr) return EFI_OUT_OF_RESOURCES;
   Pool[Address] = BLOCK{Address, Size, Type, NextSerial++, false};
-  PoolBytes += Size;
+  PoolBytes[Type] += Size;
   ++MapKey;
   *Buffer = Address;
   return EFI_SUCCESS;
@@ -72,7 +72,9 @@ EFI_STATUS MEMORY::AllocatePool(EFI_MEMORY_TYPE Type, UINTN Size, void** Buffer)
 EFI_STATUS MEMORY::FreePool(void* Buffer) {
   auto It = Pool.find(Buffer);
   if (It == Pool.end()) return EFI_INVALID_PARAMETER;
-  PoolBytes -= It->second.Size;
+  uint64_t& Bytes = PoolBytes[It->second.Type];
+  Bytes -= It->second.Size;
+  if (Bytes == 0) PoolBytes.erase(It->second.Type);
   Pool.erase(It);
   std::free(Buffer);
   ++MapKey;
@@ -140,7 +142,10 @@ EFI_STATUS MEMORY::GetMemoryMap(UINTN* MapSize, EFI_MEMORY_DESCRIPTOR* Map, UINT
   Take(EfiBootServicesCode, FIRMWARE_CODE_PAGES, 0);
   Take(EfiRuntimeServicesCode, RUNTIME_CODE_PAGES, EFI_MEMORY_RUNTIME);
   Take(EfiRuntimeServicesData, RUNTIME_DATA_PAGES, EFI_MEMORY_RUNTIME);
-  Take(EfiBootServicesData, BOOT_DATA_BASE_PAGES + PagesFor(PoolBytes), 0);
+  // The firmware's own data, then the pool as it stands, one region per type.
+  Take(EfiBootServicesData, BOOT_DATA_BASE_PAGES, 0);
+  for (const auto& [Type, Bytes] : PoolBytes)
+    Take(Type, PagesFor(Bytes), Type == EfiRuntimeServicesData || Type == EfiRuntimeServicesCode ? EFI_MEMORY_RUNTIME : 0);
   Take(EfiLoaderCode, PagesFor(ImageBytes), 0);
   uint64_t Used = (Next - RAM_BASE) / EFI_PAGE_SIZE;
   Take(EfiConventionalMemory, Used < RAM_PAGES ? RAM_PAGES - Used : 0, 0);

@@ -58,7 +58,7 @@ class MEMORY {
   uint64_t Requests = 0;
   uint64_t FailAt = 0;
   uint64_t NextSerial = 1;
-  uint64_t PoolBytes = 0;
+  std::map<uint32_t, uint64_t> PoolBytes;  // by memory type
   uint64_t ImageBytes = 0;
   UINTN MapKey = 1;
 };
