@@ -44,7 +44,10 @@ EFI_STATUS ConvertTextToDevicePath(const CHAR16* Text, EFI_DEVICE_PATH_PROTOCOL*
     TRY_STATUS(ReadNode(TrimBlanks(Whole.Sub(Start, End - Start)), Builder));
     // End nodes come only from "," and the end of the text, never from Path().
     if (IsDevicePathEndType(Builder.Node())) return EFI_INVALID_PARAMETER;
-    if (!Buffer.TryAppend(Builder.Node(), DevicePathNodeLength(Builder.Node()))) return EFI_OUT_OF_RESOURCES;
+    // Room is kept for the end node that Finish adds; a longer path is not one we take.
+    const UINTN Length = DevicePathNodeLength(Builder.Node());
+    if (Length + 2 * DEVICE_PATH_NODE_HEADER_SIZE > DEVICE_PATH_MAX_SIZE - Buffer.Size()) return EFI_INVALID_PARAMETER;
+    if (!Buffer.TryAppend(Builder.Node(), Length)) return EFI_OUT_OF_RESOURCES;
     if (Separator == 0) break;
     if (Separator == u',' && !Buffer.TryAppendEnd(END_INSTANCE_DEVICE_PATH_SUBTYPE)) return EFI_OUT_OF_RESOURCES;
     Start = End + 1;
