@@ -121,7 +121,7 @@ struct VOLUME_OPTIONS {
 
 // The syntax of `--fs`: DIR[,OPTION]... with the options
 //   ro            read-only volume
-//   usb           USB device path instead of SATA
+//   usb           USB device path instead of SATA (sata: the default)
 //   full          no free space (same as free=0)
 //   free=BYTES    this much free space
 //   fail-write=N  the Nth write fails with EFI_DEVICE_ERROR

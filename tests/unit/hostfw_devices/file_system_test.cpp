@@ -343,6 +343,16 @@ TEST_F(VOLUME_TEST, HandlesAndDevicePaths) {
   UsbOptions.Bus = VOLUME_BUS::USB;
   Mount(MakeDirectory(), UsbOptions, &Usb);
 
+  // The file systems come out of the handle database in installation order.
+  UINTN Count = 0;
+  EFI_HANDLE* Handles = nullptr;
+  ASSERT_EQ(BS()->LocateHandleBuffer(ByProtocol, &EFI_SIMPLE_FILE_SYSTEM_PROTOCOL::GUID, nullptr, &Count, &Handles),
+            EFI_SUCCESS);
+  ASSERT_EQ(Count, 2u);
+  EXPECT_EQ(Handles[0], Sata);
+  EXPECT_EQ(Handles[1], Usb);
+  ASSERT_EQ(BS()->FreePool(Handles), EFI_SUCCESS);
+
   auto Path = [&](EFI_HANDLE Handle) {
     VOID* Interface = nullptr;
     EXPECT_EQ(BS()->HandleProtocol(Handle, &EFI_DEVICE_PATH_PROTOCOL::GUID, &Interface), EFI_SUCCESS);
