@@ -5,6 +5,8 @@
 #include "platform/runtime/str16.h"
 #include "platform/uefi/protocols/shell_parameters.h"
 #include "shell/core/console_stdout.h"
+#include "shell/core/env_var_file.h"
+#include "shell/core/environment.h"
 #include "shell/core/file_device_paths.h"
 #include "shell/core/file_handle.h"
 #include "shell/core/file_handle_paths.h"
@@ -16,6 +18,22 @@
 namespace {
 
 bool IsNulName(const CHAR16* Name) { return StrAsciiICmp(Name, u"NUL") == 0 || StrAsciiICmp(Name, u"NULL") == 0; }
+
+bool IsVariableName(const CHAR16* Name) { return Name[0] == u'>' && Name[1] == u'v'; }
+
+// ">vNAME": a file over the environment variable NAME. A non-volatile
+// variable cannot be written through it (Write would make it volatile).
+EFI_STATUS OpenVariableFile(const CHAR16* Name, bool ForWriting, SHELL_FILE_HANDLE* Handle) {
+  const CHAR16* Variable = Name + 2;
+  if (*Variable == 0) return EFI_INVALID_PARAMETER;
+  UINT32 Attributes = 0;
+  POOL_PTR<CHAR16> Value(GetEnvEx(Variable, &Attributes));
+  if (ForWriting && Value && (Attributes & EFI_VARIABLE_NON_VOLATILE) != 0) return EFI_INVALID_PARAMETER;
+  EFI_FILE_PROTOCOL* File = CreateEnvFile(Variable);
+  if (File == nullptr) return EFI_OUT_OF_RESOURCES;
+  *Handle = File;
+  return EFI_SUCCESS;
+}
 
 // The standard streams and the NUL device. EFI_NOT_FOUND: not a special name.
 EFI_STATUS OpenSpecialName(const CHAR16* Name, SHELL_FILE_HANDLE* Handle, UINT64 OpenMode) {
@@ -34,6 +52,7 @@ EFI_STATUS OpenSpecialName(const CHAR16* Name, SHELL_FILE_HANDLE* Handle, UINT64
     *Handle = NulFile();
     return EFI_SUCCESS;
   }
+  if (IsVariableName(Name)) return OpenVariableFile(Name, (OpenMode & EFI_FILE_MODE_WRITE) != 0, Handle);
   return EFI_NOT_FOUND;
 }
 
@@ -65,6 +84,7 @@ EFI_STATUS EFIAPI ShellCreateFile(const CHAR16* FileName, UINT64 FileAttribs, SH
     *FileHandle = NulFile();
     return EFI_SUCCESS;
   }
+  if (IsVariableName(FileName)) return OpenVariableFile(FileName, true, FileHandle);
   return OpenByShellPath(FileName, EFI_FILE_MODE_READ | EFI_FILE_MODE_WRITE | EFI_FILE_MODE_CREATE, FileAttribs,
                          FileHandle);
 }

@@ -15,6 +15,7 @@
 //   delete:PATH          DeleteFileByName(PATH)
 //   find:PATTERN         FindFiles(PATTERN), every entry
 //   openlist:PATTERN     OpenFileList(PATTERN) for reading, every entry
+//   special              ">o", ">i", "nul" and ">v" names
 //   devname              GetDeviceName by device path of the first volume
 //   exec:LINE            Execute(LINE) with "shproto_var=inner" in force
 //   execplain:LINE       Execute(LINE) with the shell's environment
@@ -181,6 +182,34 @@ void OpenListCase(const CHAR16* Pattern) {
   (void)gShell->FreeFileList(&List);
 }
 
+void WriteText(SHELL_FILE_HANDLE File, const CHAR16* Text) {
+  UINTN Size = StrLen(Text) * sizeof(CHAR16);
+  Print(u"  WriteFile = %r\n", gShell->WriteFile(File, &Size, const_cast<CHAR16*>(Text)));
+}
+
+void SpecialNameCases() {
+  SHELL_FILE_HANDLE File = nullptr;
+  Print(u"OpenFileByName(>o, read) = %r\n", gShell->OpenFileByName(u">o", &File, EFI_FILE_MODE_READ));
+  Print(u"OpenFileByName(>i, write) = %r\n",
+        gShell->OpenFileByName(u">i", &File, EFI_FILE_MODE_READ | EFI_FILE_MODE_WRITE));
+  Print(u"OpenFileByName(nul, write) = %r\n", gShell->OpenFileByName(u"nul", &File, EFI_FILE_MODE_WRITE));
+  WriteText(File, u"gone");
+  Print(u"  CloseFile = %r\n", gShell->CloseFile(File));
+  Print(u"OpenFileByName(>o, write) = %r\n", gShell->OpenFileByName(u">o", &File, EFI_FILE_MODE_WRITE));
+  WriteText(File, u"  to the console\r\n");
+  Print(u"CreateFile(>vshproto_out) = %r\n", gShell->CreateFile(u">vshproto_out", 0, &File));
+  WriteText(File, u"into a variable");
+  Print(u"  CloseFile = %r\n", gShell->CloseFile(File));
+  Print(u"shproto_out = %s\n", Show(gShell->GetEnv(u"shproto_out")));
+  Print(u"SetEnv(shproto_nv, non-volatile) = %r\n", gShell->SetEnv(u"shproto_nv", u"kept", FALSE));
+  Print(u"OpenFileByName(>vshproto_nv, write) = %r\n",
+        gShell->OpenFileByName(u">vshproto_nv", &File, EFI_FILE_MODE_READ | EFI_FILE_MODE_WRITE));
+  Print(u"OpenFileByName(>vshproto_nv, read) = %r\n", gShell->OpenFileByName(u">vshproto_nv", &File,
+                                                                              EFI_FILE_MODE_READ));
+  (void)gShell->CloseFile(File);
+  (void)gShell->SetEnv(u"shproto_nv", u"", FALSE);
+}
+
 void DeviceNameCase() {
   ForEachFileSystem([](EFI_HANDLE Handle) {
     CHAR16* Name = nullptr;
@@ -242,6 +271,8 @@ void RunOne(CHAR16* Argument) {
     FindCase(Argument + 5);
   } else if (StrnCmp(Argument, u"openlist:", 9) == 0) {
     OpenListCase(Argument + 9);
+  } else if (StrCmp(Argument, u"special") == 0) {
+    SpecialNameCases();
   } else if (StrCmp(Argument, u"devname") == 0) {
     DeviceNameCase();
   } else if (StrnCmp(Argument, u"exec:", 5) == 0) {
