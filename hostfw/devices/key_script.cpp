@@ -89,6 +89,8 @@ bool ParseKeyScript(std::string_view Script, KEY_SCRIPT_SYNTAX Syntax, std::vect
                     std::string* Error) {
   std::vector<EFI_KEY_DATA> Out;
   size_t I = 0;
+  // Editors may start a UTF-8 file with a byte-order mark; it is no key.
+  if (Syntax == KEY_SCRIPT_SYNTAX::FILE && Script.substr(0, 3) == "\xEF\xBB\xBF") I = 3;
   while (I < Script.size()) {
     char C = Script[I];
     if (C == '{') {

@@ -65,6 +65,7 @@ TEST(KEY_SCRIPT_TEST, ParsesTextEscapesAndNewlines) {
        {{0, u'f', VALID}, {0, u's', VALID}, {0, u'0', VALID}, {0, u':', VALID}, {0, u'\\', VALID}, {0, u'e', VALID},
         {0, u'f', VALID}, {0, u'i', VALID}, {0, u'\\', VALID}}},
       {"\\n\\\\", F, {{0, u'\\', VALID}, {0, u'n', VALID}, {0, u'\\', VALID}, {0, u'\\', VALID}}},
+      {"\xEF\xBB\xBFok", F, {{0, u'o', VALID}, {0, u'k', VALID}}},
   };
   for (const SCRIPT_CASE& Case : Cases) {
     std::vector<EFI_KEY_DATA> Keys;
