@@ -136,6 +136,19 @@ TEST_F(DEVPATH_TEST, MalformedTextIsRefusedWithNothingBuilt) {
   EXPECT_EQ(ConvertTextToDevicePath(u"Pci(0x1,0x0)", nullptr), EFI_INVALID_PARAMETER);
 }
 
+// A path past the 64 KiB limit is refused as a whole, like any malformed text.
+TEST_F(DEVPATH_TEST, TextBeyondTheSizeLimitIsRefused) {
+  std::string Text = "Pci(0x0,0x0)";
+  for (int I = 0; I < 11000; ++I) Text += "/Pci(0x0,0x0)";
+  EFI_STATUS Status = EFI_SUCCESS;
+  EXPECT_FALSE(Parse(Text, &Status));
+  EXPECT_EQ(Status, EFI_INVALID_PARAMETER);
+  Text.resize(12 + 13 * 9999);
+  DEVICE_PATH_PTR Long = Parse(Text, &Status);
+  ASSERT_TRUE(Long);
+  EXPECT_EQ(GetDevicePathSize(Long.Get()), 10000u * 6u + 4u);
+}
+
 TEST_F(DEVPATH_TEST, SingleNodesConvertBothWays) {
   EFI_DEVICE_PATH_PROTOCOL* Node = nullptr;
   ASSERT_EQ(ConvertTextToDeviceNode(u"Pci(0x2,0x1)", &Node), EFI_SUCCESS);
