@@ -1,5 +1,6 @@
 #include "shell/core/command_libraries.h"
 
+#include "shell/commands/util/level3_library.h"
 #include "shell/lib/command_library.h"
 
 namespace {
@@ -8,7 +9,7 @@ namespace {
 // network1: the first registration of a name wins, so the order decides
 // which library a shared command such as bcfg belongs to.
 constexpr const SHELL_COMMAND_LIBRARY* COMMAND_LIBRARIES[] = {
-    nullptr,  // FIXME(#9): level 2, level 1 and level 3 join as their commands land.
+    &gLevel3CommandLibrary,
 };
 
 }  // namespace

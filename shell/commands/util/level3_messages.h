@@ -1,0 +1,50 @@
+// String numbers of the level-3 package: the messages its commands print and
+// the help page of each command.
+#pragma once
+
+#include "platform/uefi/base.h"
+
+// The package, added by the library constructor; nullptr until then.
+extern EFI_HII_HANDLE gLevel3HiiHandle;
+
+enum LEVEL3_STRING : EFI_STRING_ID {
+  STR_L3_TOO_MANY = 2,
+  STR_L3_TOO_FEW = 3,
+  STR_L3_INVALID_ARGUMENT = 4,
+  STR_L3_UNKNOWN_FLAG = 5,
+  STR_L3_ACCESS_DENIED = 6,
+  STR_L3_DOES_NOT_EXIST = 7,
+  STR_L3_STATUS = 8,
+  STR_L3_PARAMETERS_CONFLICT = 9,
+  STR_L3_FLAGS_CONFLICT = 10,
+  STR_L3_CANNOT_OPEN = 11,
+  STR_L3_FILE_NOT_FOUND = 12,
+  STR_L3_IS_DIRECTORY = 13,
+  STR_L3_SFO_HEADER = 14,
+  STR_L3_SCRIPT_ONLY = 15,
+  STR_L3_NOT_SUCCESSFUL = 16,
+  STR_L3_VERSION_LONG = 17,
+  STR_L3_VERSION_SHORT = 18,
+  STR_L3_FIRMWARE_VERSION = 19,
+  STR_L3_TEXT_LINE = 20,
+  STR_L3_ECHO_ON = 21,
+  STR_L3_ECHO_OFF = 22,
+  STR_L3_PAUSE_PROMPT = 23,
+  STR_L3_NO_HELP = 24,
+  STR_L3_BAD_HELP = 25,
+  STR_L3_SPECIAL_HEADER = 26,
+  STR_L3_SPECIAL_TABLE = 27,
+  STR_L3_HELP_USAGE = 28,
+  STR_L3_ALIAS_LINE = 29,
+  STR_L3_MONOTONIC_COUNT = 30,
+  STR_L3_CONSOLE_ATTRIBUTE_SFO = 31,
+  STR_L3_HELP_HELP = 32,
+  STR_L3_HELP_ALIAS = 33,
+  STR_L3_HELP_CLS = 34,
+  STR_L3_HELP_ECHO = 35,
+  STR_L3_HELP_GETMTC = 36,
+  STR_L3_HELP_PAUSE = 37,
+  STR_L3_HELP_TOUCH = 38,
+  STR_L3_HELP_TYPE = 39,
+  STR_L3_HELP_VER = 40,
+};
