@@ -120,6 +120,32 @@ TEST_F(SHELL_PROTOCOL, EachVolumeKeepsItsCurrentDirectory) {
   StopShell();
 }
 
+TEST_F(SHELL_PROTOCOL, FilePathsAndDevicePathsConvertBothWays) {
+  StartShell();
+  EXPECT_EQ(gEfiShellProtocol->GetDevicePathFromFilePath(u"relative.txt"), nullptr);  // no current directory
+  DEVICE_PATH_PTR File(gEfiShellProtocol->GetDevicePathFromFilePath(u"fs1:\\efi\\..\\..\\x.efi"));
+  ASSERT_TRUE(File);
+  POOL_PTR<CHAR16> Back(gEfiShellProtocol->GetFilePathFromDevicePath(File.Get()));
+  EXPECT_EQ(Text(Back.Get()), "FS1:\\x.efi");
+  // Two file-path nodes are joined with one separator.
+  DEVICE_PATH_PTR Folder(FileDevicePath(nullptr, u"efi"));
+  DEVICE_PATH_PTR Volume(DuplicateDevicePath(GetDevicePathFromMap(u"FS0:")));
+  DEVICE_PATH_PTR WithFolder(AppendDevicePath(Volume.Get(), Folder.Get()));
+  DEVICE_PATH_PTR Name(FileDevicePath(nullptr, u"boot.efi"));
+  DEVICE_PATH_PTR Both(AppendDevicePath(WithFolder.Get(), Name.Get()));
+  POOL_PTR<CHAR16> Joined(gEfiShellProtocol->GetFilePathFromDevicePath(Both.Get()));
+  EXPECT_EQ(Text(Joined.Get()), "FS0:efi\\boot.efi");
+  // Anything but file-path nodes after the volume has no shell path.
+  const UINT8 PciNode[] = {HARDWARE_DEVICE_PATH, HW_PCI_DP, 6, 0, 0, 1, END_DEVICE_PATH_TYPE,
+                           END_ENTIRE_DEVICE_PATH_SUBTYPE, 4, 0};
+  DEVICE_PATH_PTR Odd(AppendDevicePath(Volume.Get(), reinterpret_cast<const EFI_DEVICE_PATH_PROTOCOL*>(PciNode)));
+  EXPECT_EQ(gEfiShellProtocol->GetFilePathFromDevicePath(Odd.Get()), nullptr);
+  SHELL_FILE_HANDLE Handle = nullptr;
+  EXPECT_EQ(gEfiShellProtocol->OpenRoot(Odd.Get(), &Handle), EFI_SUCCESS);
+  EXPECT_EQ(gEfiShellProtocol->CloseFile(Handle), EFI_SUCCESS);
+  StopShell();
+}
+
 // A shell protocol of an outer shell, on a handle of its own.
 EFI_SHELL_PROTOCOL gOuterShell = {};
 
