@@ -33,6 +33,11 @@ void RestoreSaved() {
 
 void OnFatalSignal(int Signal) {
   RestoreSaved();
+  if (Signal == SIGQUIT) {
+    static constexpr char MESSAGE[] = "uefi-host: quit (Ctrl-\\)\n";
+    (void)!write(STDERR_FILENO, MESSAGE, sizeof(MESSAGE) - 1);
+    _exit(128 + SIGQUIT);
+  }
   (void)signal(Signal, SIG_DFL);
   (void)raise(Signal);
 }
@@ -67,7 +72,11 @@ bool TERMINAL::Enter() {
   gSaved.Mode = Mode;
   gSaved.Saved = true;
   Mode.c_iflag &= ~static_cast<tcflag_t>(IXON | ICRNL | INLCR | IGNCR | BRKINT | INPCK | ISTRIP);
-  Mode.c_lflag &= ~static_cast<tcflag_t>(ECHO | ICANON | ISIG | IEXTEN);
+  Mode.c_lflag &= ~static_cast<tcflag_t>(ECHO | ICANON | IEXTEN);
+  // Ctrl-C and Ctrl-Z are keys for the image; Ctrl-\ still quits, so that an
+  // image that never looks for keys can be left.
+  Mode.c_cc[VINTR] = _POSIX_VDISABLE;
+  Mode.c_cc[VSUSP] = _POSIX_VDISABLE;
   // Reads return at once with what has arrived (0 bytes: nothing yet). Not
   // O_NONBLOCK: stdout usually shares the open file and would start failing
   // writes with EAGAIN.

@@ -11,8 +11,9 @@ namespace hostfw {
 
 class TERMINAL {
  public:
-  // Puts stdin in raw, non-blocking mode and clears the terminal. False when
-  // stdin is not a terminal.
+  // Puts stdin in raw mode (reads return at once; Ctrl-C and Ctrl-Z are
+  // keys, Ctrl-\ quits) and clears the terminal. False when stdin is not a
+  // terminal.
   bool Enter();
   // Restores the saved mode, shows the cursor and leaves it below the drawing.
   // Safe to call more than once.
