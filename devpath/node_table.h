@@ -60,13 +60,12 @@ const NODE_TEXT_ENTRY* FindNamedRow(NODE_FROM_TEXT Reader, UINT32 Parameter, con
 // The fixed-size layout of Node, or nullptr when its length differs.
 template <typename NODE>
 const NODE* NodeAs(const EFI_DEVICE_PATH_PROTOCOL* Node) {
-  const UINTN Length = static_cast<UINTN>(Node->Length[0]) | (static_cast<UINTN>(Node->Length[1]) << 8);
-  return Length == sizeof(NODE) ? reinterpret_cast<const NODE*>(Node) : nullptr;
+  return DevicePathNodeLength(Node) == sizeof(NODE) ? reinterpret_cast<const NODE*>(Node) : nullptr;
 }
 // The layout of a node with variable data behind it; nullptr when it is too short.
 template <typename NODE>
 const NODE* NodeAtLeast(const EFI_DEVICE_PATH_PROTOCOL* Node, UINTN* Extra) {
-  const UINTN Length = static_cast<UINTN>(Node->Length[0]) | (static_cast<UINTN>(Node->Length[1]) << 8);
+  const UINTN Length = DevicePathNodeLength(Node);
   if (Length < sizeof(NODE)) return nullptr;
   *Extra = Length - sizeof(NODE);
   return reinterpret_cast<const NODE*>(Node);
