@@ -5,6 +5,7 @@
 #include "platform/runtime/str16.h"
 #include "platform/uefi/protocols/shell_parameters.h"
 #include "platform/uefi/protocols/simple_text_output.h"
+#include "shell/core/buffers_to_free.h"
 #include "shell/core/console_logger.h"
 #include "shell/core/core_state.h"
 #include "shell/core/core_strings.h"
@@ -37,6 +38,8 @@ EFI_STATUS ReadPromptLine(CHAR16* Line, UINTN Capacity) {
 }
 
 void RunPromptStep() {
+  // Strings the shell protocol handed out for the last command live until now.
+  ReleaseBuffersToFree(&gShellCore.BuffersToFree);
   gShellCore.PageBreakActive = FALSE;
   ResumeConsoleLogger();
   UINTN Columns = 80;
