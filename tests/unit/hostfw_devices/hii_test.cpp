@@ -302,6 +302,34 @@ TEST(HII_DATABASE_TEST, RejectsMalformedPackages) {
   EXPECT_EQ(Hii.PackageListCount(), 0u);
 }
 
+TEST(HII_DATABASE_TEST, DamagedPackagesNeverReadOutsideTheirBytes) {
+  // Every truncation of a package list, and every single-byte change of it,
+  // is either taken or refused; the sanitizers catch any read past the copy.
+  std::vector<UINT8> Good = TwoLanguages();
+  for (size_t Length = sizeof(EFI_HII_PACKAGE_LIST_HEADER); Length <= Good.size(); ++Length) {
+    std::vector<UINT8> Cut(Good.begin(), Good.begin() + static_cast<std::ptrdiff_t>(Length));
+    UINT32 ListLength = static_cast<UINT32>(Length);
+    std::memcpy(Cut.data() + 16, &ListLength, 4);
+    HII_DATABASE Hii;
+    EFI_HII_HANDLE Handle = nullptr;
+    EFI_STATUS Status = Hii.NewPackageList(AsList(Cut), nullptr, &Handle);
+    EXPECT_TRUE(Status == EFI_SUCCESS || Status == EFI_INVALID_PARAMETER) << Length;
+    if (Status == EFI_SUCCESS) (void)Get(Hii, Handle, "en-US", 1);
+  }
+  for (size_t At = sizeof(EFI_HII_PACKAGE_LIST_HEADER); At < Good.size(); ++At) {
+    for (UINT8 Value : {UINT8{0x00}, UINT8{0x7F}, UINT8{0xFF}}) {
+      std::vector<UINT8> Bad = Good;
+      Bad[At] = Value;
+      HII_DATABASE Hii;
+      EFI_HII_HANDLE Handle = nullptr;
+      if (Hii.NewPackageList(AsList(Bad), nullptr, &Handle) != EFI_SUCCESS) continue;
+      for (EFI_STRING_ID Id = 1; Id < 10; ++Id) (void)Get(Hii, Handle, "en-US", Id);
+      UINTN Size = 0;
+      EXPECT_EQ(Hii.ExportPackageLists(Handle, &Size, nullptr), EFI_BUFFER_TOO_SMALL);
+    }
+  }
+}
+
 TEST(HII_DATABASE_TEST, KeyboardLayouts) {
   HII_DATABASE Hii;
   EFI_GUID Layout = {0xaaaa, 1, 2, {3, 4, 5, 6, 7, 8, 9, 10}};
