@@ -11,6 +11,7 @@
 #include "platform/uefi/protocols/shell.h"
 #include "shell/lib/append_text.h"
 #include "shell/lib/break_request.h"
+#include "shell/lib/command_help.h"
 #include "shell/lib/file_tests.h"
 #include "shell/lib/library_state.h"
 #include "shell/lib/open_matching_files.h"
@@ -64,6 +65,11 @@ EFI_STATUS EFIAPI FakeOpenFileList(CHAR16* Path, UINT64, EFI_SHELL_FILE_INFO**) 
   gRecord->Calls.push_back("openlist " + Text(Path));
   return EFI_NOT_FOUND;
 }
+EFI_STATUS EFIAPI FakeGetHelpText(const CHAR16* Command, const CHAR16*, CHAR16** Text) {
+  if (StrCmp(Command, u"none") == 0) return EFI_NOT_FOUND;
+  *Text = StrDup(StrCmp(Command, u"blank") == 0 ? u" \r\n \r\n" : u"Copies files.\tx \r\n\r\n");
+  return EFI_SUCCESS;
+}
 EFI_STATUS EFIAPI FakeRemoveDup(EFI_SHELL_FILE_INFO**) { return EFI_SUCCESS; }
 EFI_STATUS EFIAPI FakeFreeFileList(EFI_SHELL_FILE_INFO** List) {
   gRecord->Calls.push_back("freelist");
@@ -86,6 +92,7 @@ class COMMAND_LIBRARY : public hostfw::FIRMWARE_TEST {
     Shell.OpenFileList = FakeOpenFileList;
     Shell.RemoveDupInFileList = FakeRemoveDup;
     Shell.FreeFileList = FakeFreeFileList;
+    Shell.GetHelpText = FakeGetHelpText;
     gEfiShellProtocol = &Shell;
     ASSERT_EQ(LocateUnicodeCollation(), EFI_SUCCESS);
   }
@@ -201,6 +208,15 @@ TEST_F(COMMAND_LIBRARY, AQuotedPatternThatMatchesNothingLeavesNoList) {
   const std::vector<std::string> Expected = {"openlist FS0:\\no such\\*", "freelist"};
   EXPECT_EQ(Record.Calls, Expected);
   EXPECT_EQ(PathExists(u"FS0:\\no such"), EFI_NOT_FOUND);
+}
+
+TEST_F(COMMAND_LIBRARY, HelpIsPrintedWithOneLineEndAndOptionallyTheName) {
+  ASSERT_EQ(PrintCommandHelp(u"cp", nullptr, FALSE), EFI_SUCCESS);
+  ASSERT_EQ(PrintCommandHelp(u"cp", u"NAME", TRUE), EFI_SUCCESS);
+  EXPECT_EQ(PrintCommandHelp(u"none", nullptr, FALSE), EFI_NOT_FOUND);
+  // A page of blanks trims down to nothing and prints as an empty line.
+  EXPECT_EQ(PrintCommandHelp(u"blank", nullptr, FALSE), EFI_SUCCESS);
+  EXPECT_EQ(Transcript(), "Copies files.\tx\r\ncp            - Copies files.\tx\r\n\r\n");
 }
 
 }  // namespace
