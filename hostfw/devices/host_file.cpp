@@ -304,11 +304,14 @@ EFI_STATUS EFIAPI FileOpen(EFI_FILE_PROTOCOL* This, EFI_FILE_PROTOCOL** NewHandl
   std::string Relative = VOLUME::Join(Directory, ToUtf8(Last));
   std::string HostPath = Volume->HostPath(Relative);
   bool MakeDirectory = (Attributes & EFI_FILE_DIRECTORY) != 0;
-  if (!Volume->Reserve(MakeDirectory ? VOLUME::CLUSTER_SIZE : 0) || Volume->FreeSpace() == 0) {
-    return EFI_VOLUME_FULL;
-  }
+  // A new entry needs room in its directory, a new directory a cluster too.
+  UINT64 Needed = MakeDirectory ? VOLUME::CLUSTER_SIZE : 0;
+  if (Volume->FreeSpace() == 0 || !Volume->Reserve(Needed)) return EFI_VOLUME_FULL;
   if (MakeDirectory) {
-    if (mkdir(HostPath.c_str(), 0777) != 0) return FromErrno(errno);
+    if (mkdir(HostPath.c_str(), 0777) != 0) {
+      Volume->Release(Needed);
+      return FromErrno(errno);
+    }
   } else {
     int Fd = open(HostPath.c_str(), O_CREAT | O_EXCL | O_WRONLY, 0666);
     if (Fd < 0) return FromErrno(errno);
@@ -638,8 +641,15 @@ EFI_STATUS OpenFileHandle(VOLUME* Volume, const std::string& Relative, bool Dire
                           EFI_FILE_PROTOCOL** Handle) {
   int Fd = -1;
   if (!Directory) {
-    Fd = open(Volume->HostPath(Relative).c_str(), Writable ? O_RDWR : O_RDONLY);
+    // Non-blocking, so that a FIFO or device node on the host cannot hang
+    // the open; only regular files are files to the image.
+    Fd = open(Volume->HostPath(Relative).c_str(), (Writable ? O_RDWR : O_RDONLY) | O_NONBLOCK | O_CLOEXEC);
     if (Fd < 0) return FromErrno(errno);
+    struct stat Info{};
+    if (fstat(Fd, &Info) != 0 || !S_ISREG(Info.st_mode)) {
+      close(Fd);
+      return EFI_ACCESS_DENIED;
+    }
   }
   auto* File = new FILE_HANDLE{};
   File->Protocol.Revision = EFI_FILE_PROTOCOL_REVISION2;

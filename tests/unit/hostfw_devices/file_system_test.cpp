@@ -1,6 +1,8 @@
 // The Simple File System over a host directory, through its protocols.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstring>
 
 #include "platform/uefi/protocols/block_io.h"
@@ -118,6 +120,9 @@ TEST_F(VOLUME_TEST, PathsDotsAndDirectories) {
   EXPECT_EQ(Root->Open(Root, &Bad, u"sub/deep.txt", READ, 0), EFI_NOT_FOUND);
   EXPECT_EQ(Sub->Open(Sub, &Bad, u"../../../etc/passwd", READ, 0), EFI_NOT_FOUND);
   EXPECT_EQ(Root->Open(Root, &Bad, u"sub\\..\\../x", CREATE, 0), EFI_NOT_FOUND);
+  // A FIFO on the host neither hangs the open nor passes for a file.
+  ASSERT_EQ(mkfifo((Dir + "/pipe").c_str(), 0600), 0);
+  EXPECT_EQ(Root->Open(Root, &Bad, u"pipe", READ, 0), EFI_ACCESS_DENIED);
 
   // A directory is not written to and only rewinds.
   EXPECT_EQ(Write(Sub, "x"), EFI_UNSUPPORTED);
