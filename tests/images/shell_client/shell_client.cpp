@@ -15,6 +15,7 @@
 //   delete:PATH          DeleteFileByName(PATH)
 //   find:PATTERN         FindFiles(PATTERN), every entry
 //   openlist:PATTERN     OpenFileList(PATTERN) for reading, every entry
+//   indir:PATH           FindFilesInDir of PATH and of its folder Docs
 //   special              ">o", ">i", "nul" and ">v" names
 //   devname              GetDeviceName by device path of the first volume
 //   exec:LINE            Execute(LINE) with "shproto_var=inner" in force
@@ -210,6 +211,27 @@ void SpecialNameCases() {
   (void)gShell->SetEnv(u"shproto_nv", u"", FALSE);
 }
 
+// FindFilesInDir of PATH opened by name, and of its folder "Docs" opened from
+// it directly through the file protocol (a handle the shell never saw).
+void InDirectoryCase(const CHAR16* Path) {
+  SHELL_FILE_HANDLE Directory = nullptr;
+  Print(u"OpenFileByName(%s) = %r\n", Path, gShell->OpenFileByName(Path, &Directory, EFI_FILE_MODE_READ));
+  if (Directory == nullptr) return;
+  EFI_SHELL_FILE_INFO* List = nullptr;
+  Print(u"FindFilesInDir = %r\n", gShell->FindFilesInDir(Directory, &List));
+  if (List != nullptr) PrintList(List);
+  (void)gShell->FreeFileList(&List);
+  auto* File = static_cast<EFI_FILE_PROTOCOL*>(Directory);
+  EFI_FILE_PROTOCOL* Child = nullptr;
+  if (!EFI_ERROR(File->Open(File, &Child, u"Docs", EFI_FILE_MODE_READ, 0))) {
+    Print(u"FindFilesInDir(Docs) = %r\n", gShell->FindFilesInDir(Child, &List));
+    if (List != nullptr) PrintList(List);
+    (void)gShell->FreeFileList(&List);
+    (void)Child->Close(Child);
+  }
+  (void)gShell->CloseFile(Directory);
+}
+
 void DeviceNameCase() {
   ForEachFileSystem([](EFI_HANDLE Handle) {
     CHAR16* Name = nullptr;
@@ -271,6 +293,8 @@ void RunOne(CHAR16* Argument) {
     FindCase(Argument + 5);
   } else if (StrnCmp(Argument, u"openlist:", 9) == 0) {
     OpenListCase(Argument + 9);
+  } else if (StrnCmp(Argument, u"indir:", 6) == 0) {
+    InDirectoryCase(Argument + 6);
   } else if (StrCmp(Argument, u"special") == 0) {
     SpecialNameCases();
   } else if (StrCmp(Argument, u"devname") == 0) {
