@@ -342,7 +342,9 @@ EFI_STATUS EFIAPI FileDelete(EFI_FILE_PROTOCOL* This) {
   if (!Allowed) return EFI_WARN_DELETE_FAILURE;
   std::string HostPath = Volume->HostPath(Relative);
   if (Directory) {
-    // A directory holding only our metadata is empty to the image.
+    // A directory holding only our metadata is empty to the image; one with
+    // entries keeps them and their attributes.
+    if (!Volume->ListEntries(Relative).empty()) return EFI_WARN_DELETE_FAILURE;
     std::remove((HostPath + "/" + VOLUME::ATTRIBUTES_FILE).c_str());
     if (rmdir(HostPath.c_str()) != 0) return EFI_WARN_DELETE_FAILURE;
   } else if (unlink(HostPath.c_str()) != 0) {

@@ -195,10 +195,19 @@ TEST_F(VOLUME_TEST, RenameResizeAndDelete) {
 
   // A directory with something in it stays, and the handle is closed all the same.
   EFI_FILE_PROTOCOL* Dest = Open(Root, u"dest", READ_WRITE);
-  EFI_FILE_PROTOCOL* Inside = Open(Dest, u"keep", CREATE);
+  EFI_FILE_PROTOCOL* Inside = Open(Dest, u"keep", CREATE, EFI_FILE_HIDDEN);
   EXPECT_EQ(Inside->Close(Inside), EFI_SUCCESS);
   EXPECT_EQ(Dest->Delete(Dest), EFI_WARN_DELETE_FAILURE);
   EXPECT_TRUE(HostExists(Dir + "/dest"));
+  Inside = Open(Root, u"dest\\keep", READ);
+  EXPECT_EQ(FileInfo(Inside).Attribute, EFI_FILE_HIDDEN | EFI_FILE_ARCHIVE);
+  // Emptied, it goes, and the sidecar with it.
+  EXPECT_EQ(Inside->Close(Inside), EFI_SUCCESS);
+  Inside = Open(Root, u"dest\\keep", READ_WRITE);
+  EXPECT_EQ(Inside->Delete(Inside), EFI_SUCCESS);
+  Dest = Open(Root, u"dest", READ_WRITE);
+  EXPECT_EQ(Dest->Delete(Dest), EFI_SUCCESS);
+  EXPECT_FALSE(HostExists(Dir + "/dest"));
   // So does a file opened for reading only.
   EFI_FILE_PROTOCOL* ReadOnly = Open(Root, u"other.txt", READ);
   EXPECT_EQ(ReadOnly->Delete(ReadOnly), EFI_WARN_DELETE_FAILURE);
