@@ -3,7 +3,6 @@
 // host-directory volume, in entries per second; then the same directory listed
 // by the host's "ls -f", and the ratio of the two rates.
 #include <benchmark/benchmark.h>
-
 #include <unistd.h>
 
 #include <chrono>
@@ -61,9 +60,10 @@ class SHELL_SETUP {
     }
     EFI_HANDLE Image = nullptr;
     static int Mark = 0;
-    static constexpr EFI_GUID MARK_GUID = {0x3e1b9c52, 0x7f0d, 0x4b6a, {0x8e, 0x21, 0x5d, 0x90, 0x1c, 0x4a, 0x77, 0x02}};
+    static constexpr EFI_GUID MARK_GUID = {
+        0x3e1b9c52, 0x7f0d, 0x4b6a, {0x8e, 0x21, 0x5d, 0x90, 0x1c, 0x4a, 0x77, 0x02}};
     (void)Firmware->SystemTable()->BootServices->InstallProtocolInterface(&Image, &MARK_GUID, EFI_NATIVE_INTERFACE,
-                                                                           &Mark);
+                                                                          &Mark);
     BindFirmware(Image, Firmware->SystemTable());
     ResetShellCoreState();
     if (EFI_ERROR(InitializeEnvironment()) || EFI_ERROR(LocateUnicodeCollation()) ||

@@ -94,7 +94,7 @@ EFI_STATUS EFIAPI ShellExecute(EFI_HANDLE* ParentImageHandle, CHAR16* CommandLin
   if (CommandLine == nullptr) return EFI_INVALID_PARAMETER;
   const CHAR16* const* Block = Environment;
   if (NestingDisabled()) return RunHere(CommandLine, Block, StatusCode);
-  const EFI_HANDLE Parent = ParentImageHandle != nullptr && *ParentImageHandle != nullptr ? *ParentImageHandle
-                                                                                          : gImageHandle;
+  const EFI_HANDLE Parent =
+      ParentImageHandle != nullptr && *ParentImageHandle != nullptr ? *ParentImageHandle : gImageHandle;
   return RunNested(Parent, CommandLine, Block, StatusCode);
 }

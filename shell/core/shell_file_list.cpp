@@ -52,7 +52,8 @@ EFI_SHELL_FILE_INFO* CreateFileListEntry(const CHAR16* FullName, const CHAR16* F
   Entry->Status = EFI_SUCCESS;
   Entry->FullName = StrDup(FullName);
   Entry->FileName = StrDup(FileName);
-  if (Info != nullptr) Entry->Info = static_cast<EFI_FILE_INFO*>(AllocateCopyPool(Info, static_cast<UINTN>(Info->Size)));
+  if (Info != nullptr)
+    Entry->Info = static_cast<EFI_FILE_INFO*>(AllocateCopyPool(Info, static_cast<UINTN>(Info->Size)));
   if (Entry->FullName == nullptr || Entry->FileName == nullptr || (Info != nullptr && Entry->Info == nullptr)) {
     FreeFileListEntry(Entry);
     return nullptr;

@@ -20,8 +20,8 @@ EFI_STATUS InstallShellParameters(CHAR16** Argv, UINTN Argc) {
     Parameters->StdIn = Previous->StdIn;
     Parameters->StdOut = Previous->StdOut;
     Parameters->StdErr = Previous->StdErr;
-    Status = gBS->ReinstallProtocolInterface(gImageHandle, &EFI_SHELL_PARAMETERS_PROTOCOL::GUID, Previous,
-                                             Parameters.Get());
+    Status =
+        gBS->ReinstallProtocolInterface(gImageHandle, &EFI_SHELL_PARAMETERS_PROTOCOL::GUID, Previous, Parameters.Get());
     if (EFI_ERROR(Status)) return Status;
     gShellCore.PreviousParameters = Previous;
     gShellCore.RootInstance = FALSE;

@@ -44,9 +44,9 @@ EFI_STATUS BindCommandLibrary() {
     gEfiShellParametersProtocol = OpenOnImage<EFI_SHELL_PARAMETERS_PROTOCOL>();
   }
   if (const EFI_SHELL_PROTOCOL* Shell = gEfiShellProtocol) {
-    gShellFileFunctions = {Shell->GetFileInfo,     Shell->SetFileInfo,     Shell->ReadFile,  Shell->WriteFile,
-                           Shell->CloseFile,       Shell->DeleteFile,      Shell->GetFilePosition,
-                           Shell->SetFilePosition, Shell->FlushFile,       Shell->GetFileSize};
+    gShellFileFunctions = {Shell->GetFileInfo, Shell->SetFileInfo, Shell->ReadFile,        Shell->WriteFile,
+                           Shell->CloseFile,   Shell->DeleteFile,  Shell->GetFilePosition, Shell->SetFilePosition,
+                           Shell->FlushFile,   Shell->GetFileSize};
   }
   return EFI_SUCCESS;
 }

@@ -80,8 +80,8 @@ bool SerialiseVendor(const EFI_DEVICE_PATH_PROTOCOL* Node, CONSISTENT_NAME_TEXT*
   if (!AppendGuid(Name, Vendor.Guid)) return false;
   SAS_DEVICE_PATH Sas;
   if (CompareMem(&Vendor.Guid, &DEVICE_PATH_SAS_GUID, sizeof(EFI_GUID)) != 0 || !ReadNode(Node, &Sas)) return true;
-  return Name->AppendNumber(Sas.SasAddress) && Name->AppendNumber(Sas.Lun) &&
-         Name->AppendNumber(Sas.DeviceTopology) && Name->AppendNumber(Sas.RelativeTargetPort);
+  return Name->AppendNumber(Sas.SasAddress) && Name->AppendNumber(Sas.Lun) && Name->AppendNumber(Sas.DeviceTopology) &&
+         Name->AppendNumber(Sas.RelativeTargetPort);
 }
 
 bool SerialiseMessaging(const EFI_DEVICE_PATH_PROTOCOL* Node, const EFI_DEVICE_PATH_PROTOCOL* DevicePath,

@@ -14,7 +14,8 @@ bool IsHardwareIdentifying(const EFI_DEVICE_PATH_PROTOCOL* Node) {
   if (Type == HARDWARE_DEVICE_PATH) return true;
   if (Type != ACPI_DEVICE_PATH) return false;
   const UINT8 SubType = DevicePathSubType(Node);
-  if ((SubType != ACPI_DP && SubType != ACPI_EXTENDED_DP) || DevicePathNodeLength(Node) < sizeof(ACPI_HID_DEVICE_PATH)) {
+  if ((SubType != ACPI_DP && SubType != ACPI_EXTENDED_DP) ||
+      DevicePathNodeLength(Node) < sizeof(ACPI_HID_DEVICE_PATH)) {
     return true;
   }
   ACPI_HID_DEVICE_PATH Acpi;
@@ -94,8 +95,8 @@ EFI_DEVICE_PATH_PROTOCOL* HardwareIdentifyingPath(const EFI_DEVICE_PATH_PROTOCOL
 EFI_DEVICE_PATH_PROTOCOL** BuildConsistentTable() {
   UINTN HandleCount = 0;
   EFI_HANDLE* Handles = nullptr;
-  if (EFI_ERROR(gBS->LocateHandleBuffer(ByProtocol, &EFI_DEVICE_PATH_PROTOCOL::GUID, nullptr, &HandleCount,
-                                        &Handles))) {
+  if (EFI_ERROR(
+          gBS->LocateHandleBuffer(ByProtocol, &EFI_DEVICE_PATH_PROTOCOL::GUID, nullptr, &HandleCount, &Handles))) {
     HandleCount = 0;
   }
   POOL_PTR<EFI_HANDLE> HandleOwner(Handles);

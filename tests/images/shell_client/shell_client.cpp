@@ -88,8 +88,8 @@ template <typename VISIT>
 void ForEachFileSystem(VISIT Visit) {
   UINTN Count = 0;
   EFI_HANDLE* Handles = nullptr;
-  if (EFI_ERROR(gBS->LocateHandleBuffer(ByProtocol, &EFI_SIMPLE_FILE_SYSTEM_PROTOCOL::GUID, nullptr, &Count,
-                                        &Handles))) {
+  if (EFI_ERROR(
+          gBS->LocateHandleBuffer(ByProtocol, &EFI_SIMPLE_FILE_SYSTEM_PROTOCOL::GUID, nullptr, &Count, &Handles))) {
     return;
   }
   POOL_PTR<EFI_HANDLE> Owner(Handles);
@@ -103,8 +103,7 @@ void ShowMaps() {
     auto* Path = static_cast<EFI_DEVICE_PATH_PROTOCOL*>(Interface);
     POOL_PTR<CHAR16> Text(ConvertDevicePathToText(Path, FALSE, FALSE));
     const CHAR16* Names = gShell->GetMapFromDevicePath(&Path);
-    Print(u"%s -> %s (moved to end: %s)\n", Show(Text.Get()), Show(Names),
-          IsDevicePathEnd(Path) ? u"yes" : u"no");
+    Print(u"%s -> %s (moved to end: %s)\n", Show(Text.Get()), Show(Names), IsDevicePathEnd(Path) ? u"yes" : u"no");
   });
 }
 
@@ -133,8 +132,7 @@ void GuidCases() {
 
 void FileCases() {
   SHELL_FILE_HANDLE File = nullptr;
-  Print(u"CreateFile(FS0:\\new\\dir\\file.txt) = %r\n",
-        gShell->CreateFile(u"FS0:\\new\\dir\\file.txt", 0, &File));
+  Print(u"CreateFile(FS0:\\new\\dir\\file.txt) = %r\n", gShell->CreateFile(u"FS0:\\new\\dir\\file.txt", 0, &File));
   if (File != nullptr) {
     CHAR8 Text[] = "made by the client\n";
     UINTN Size = sizeof(Text) - 1;
@@ -205,8 +203,8 @@ void SpecialNameCases() {
   Print(u"SetEnv(shproto_nv, non-volatile) = %r\n", gShell->SetEnv(u"shproto_nv", u"kept", FALSE));
   Print(u"OpenFileByName(>vshproto_nv, write) = %r\n",
         gShell->OpenFileByName(u">vshproto_nv", &File, EFI_FILE_MODE_READ | EFI_FILE_MODE_WRITE));
-  Print(u"OpenFileByName(>vshproto_nv, read) = %r\n", gShell->OpenFileByName(u">vshproto_nv", &File,
-                                                                              EFI_FILE_MODE_READ));
+  Print(u"OpenFileByName(>vshproto_nv, read) = %r\n",
+        gShell->OpenFileByName(u">vshproto_nv", &File, EFI_FILE_MODE_READ));
   (void)gShell->CloseFile(File);
   (void)gShell->SetEnv(u"shproto_nv", u"", FALSE);
 }

@@ -59,7 +59,7 @@ EFI_STATUS EFIAPI FakeSetFileInfo(SHELL_FILE_HANDLE, const EFI_FILE_INFO* Info) 
 const EFI_DEVICE_PATH_PROTOCOL* EFIAPI FakeGetDevicePathFromMap(const CHAR16* Name) {
   gRecord->Calls.push_back("map " + Text(Name));
   return StrAsciiICmp(Name, u"FS0:") == 0 ? reinterpret_cast<EFI_DEVICE_PATH_PROTOCOL*>(gRecord->MapDevicePath)
-                                           : nullptr;
+                                          : nullptr;
 }
 EFI_STATUS EFIAPI FakeOpenFileList(CHAR16* Path, UINT64, EFI_SHELL_FILE_INFO**) {
   gRecord->Calls.push_back("openlist " + Text(Path));
@@ -121,8 +121,12 @@ TEST_F(COMMAND_LIBRARY, OneCtrlCIsSeenByOnePoll) {
 
 TEST_F(COMMAND_LIBRARY, StripQuotesKeepsTheSecondOfTwoAdjacentQuotes) {
   const std::pair<const CHAR16*, const char*> Cases[] = {
-      {u"\"FS0:\\a b\\*.txt\"", "FS0:\\a b\\*.txt"}, {u"a\"\"b", "a\"b"}, {u"\"\"\"\"", "\"\""},
-      {u"plain", "plain"},                           {u"end\"", "end"},  {u"", ""},
+      {u"\"FS0:\\a b\\*.txt\"", "FS0:\\a b\\*.txt"},
+      {u"a\"\"b", "a\"b"},
+      {u"\"\"\"\"", "\"\""},
+      {u"plain", "plain"},
+      {u"end\"", "end"},
+      {u"", ""},
   };
   for (const auto& [Input, Expected] : Cases) {
     CHAR16* Copy = nullptr;
@@ -166,9 +170,8 @@ TEST_F(COMMAND_LIBRARY, AppendTextGrowsAndAlwaysMakesProgress) {
 TEST_F(COMMAND_LIBRARY, OnlyARootNameCountsAsADirectoryWhenTheOpenFails) {
   Record.OpenFails = EFI_NOT_FOUND;
   const std::pair<const CHAR16*, EFI_STATUS> Cases[] = {
-      {u"FS0:\\", EFI_SUCCESS}, {u"FS0:", EFI_SUCCESS},      {u"fs0:/", EFI_SUCCESS},
-      {u"FS0:x", EFI_NOT_FOUND}, {u"FS0:xy", EFI_NOT_FOUND}, {u"FS1:\\", EFI_NOT_FOUND},
-      {u"x", EFI_NOT_FOUND},
+      {u"FS0:\\", EFI_SUCCESS},   {u"FS0:", EFI_SUCCESS},     {u"fs0:/", EFI_SUCCESS}, {u"FS0:x", EFI_NOT_FOUND},
+      {u"FS0:xy", EFI_NOT_FOUND}, {u"FS1:\\", EFI_NOT_FOUND}, {u"x", EFI_NOT_FOUND},
   };
   for (const auto& [Name, Expected] : Cases) EXPECT_EQ(IsDirectoryPath(Name), Expected) << Text(Name);
   Record.OpenFails = 0;
@@ -195,8 +198,8 @@ TEST_F(COMMAND_LIBRARY, CreatingAFileMakesItsParentDirectoryAndSetsItsAttributes
   EXPECT_EQ(Record.Calls, std::vector<std::string>{"open nul 13"});
 
   Record.Calls.clear();
-  ASSERT_EQ(OpenFileWithAttributes(u"FS0:\\newdir", &Handle, EFI_FILE_MODE_READ | EFI_FILE_MODE_WRITE |
-                                                                EFI_FILE_MODE_CREATE, EFI_FILE_DIRECTORY),
+  ASSERT_EQ(OpenFileWithAttributes(u"FS0:\\newdir", &Handle,
+                                   EFI_FILE_MODE_READ | EFI_FILE_MODE_WRITE | EFI_FILE_MODE_CREATE, EFI_FILE_DIRECTORY),
             EFI_SUCCESS);
   EXPECT_EQ(Record.Calls, std::vector<std::string>{"create FS0:\\newdir attr 16"});
 }

@@ -73,12 +73,7 @@ class CONSISTENT_NAMES : public hostfw::FIRMWARE_TEST {};
 
 TEST_F(CONSISTENT_NAMES, NumbersAlternateBetweenBase25LettersAndDecimal) {
   const NUMBER_CASE Cases[] = {
-      {{0}, "a"},
-      {{24}, "y"},
-      {{25}, "ba"},
-      {{0, 65535, 0, 1}, "a65535a1"},
-      {{626, 626}, "bab626"},
-      {{1, 2, 3}, "b2d"},
+      {{0}, "a"}, {{24}, "y"}, {{25}, "ba"}, {{0, 65535, 0, 1}, "a65535a1"}, {{626, 626}, "bab626"}, {{1, 2, 3}, "b2d"},
   };
   for (const NUMBER_CASE& Case : Cases) {
     CONSISTENT_NAME_TEXT Name;
@@ -174,14 +169,14 @@ TEST_F(CONSISTENT_NAMES, UsbMassStorageTakesItsMediaTypeFromTheInterface) {
   CdromIo.SubClass = 2;
   EFI_HANDLE StickHandle = nullptr;
   EFI_HANDLE CdromHandle = nullptr;
-  ASSERT_EQ(BS()->InstallProtocolInterface(&StickHandle, &EFI_DEVICE_PATH_PROTOCOL::GUID, EFI_NATIVE_INTERFACE,
-                                           Stick.Get()),
-            EFI_SUCCESS);
+  ASSERT_EQ(
+      BS()->InstallProtocolInterface(&StickHandle, &EFI_DEVICE_PATH_PROTOCOL::GUID, EFI_NATIVE_INTERFACE, Stick.Get()),
+      EFI_SUCCESS);
   ASSERT_EQ(BS()->InstallProtocolInterface(&StickHandle, &EFI_USB_IO_PROTOCOL::GUID, EFI_NATIVE_INTERFACE, &StickIo),
             EFI_SUCCESS);
-  ASSERT_EQ(BS()->InstallProtocolInterface(&CdromHandle, &EFI_DEVICE_PATH_PROTOCOL::GUID, EFI_NATIVE_INTERFACE,
-                                           Cdrom.Get()),
-            EFI_SUCCESS);
+  ASSERT_EQ(
+      BS()->InstallProtocolInterface(&CdromHandle, &EFI_DEVICE_PATH_PROTOCOL::GUID, EFI_NATIVE_INTERFACE, Cdrom.Get()),
+      EFI_SUCCESS);
   ASSERT_EQ(BS()->InstallProtocolInterface(&CdromHandle, &EFI_USB_IO_PROTOCOL::GUID, EFI_NATIVE_INTERFACE, &CdromIo),
             EFI_SUCCESS);
   PATH NoUsbIo;

@@ -44,16 +44,16 @@ class DEVICE_NAMES : public hostfw::FIRMWARE_TEST {
               EFI_SUCCESS);
     ASSERT_EQ(BS()->InstallProtocolInterface(&gController, &CONTROLLER_GUID, EFI_NATIVE_INTERFACE, &Marker),
               EFI_SUCCESS);
-    static const UINT8 CHILD_PATH[] = {HARDWARE_DEVICE_PATH, 1, 6, 0, 0, 3, END_DEVICE_PATH_TYPE,
+    static const UINT8 CHILD_PATH[] = {HARDWARE_DEVICE_PATH,           1, 6, 0, 0, 3, END_DEVICE_PATH_TYPE,
                                        END_ENTIRE_DEVICE_PATH_SUBTYPE, 4, 0};
     ASSERT_EQ(BS()->InstallProtocolInterface(&gChild, &EFI_DEVICE_PATH_PROTOCOL::GUID, EFI_NATIVE_INTERFACE,
                                              const_cast<UINT8*>(CHILD_PATH)),
               EFI_SUCCESS);
     // The driver manages the controller and made the child from it.
     VOID* Interface = nullptr;
-    ASSERT_EQ(BS()->OpenProtocol(gController, &CONTROLLER_GUID, &Interface, Driver, gController,
-                                 EFI_OPEN_PROTOCOL_BY_DRIVER),
-              EFI_SUCCESS);
+    ASSERT_EQ(
+        BS()->OpenProtocol(gController, &CONTROLLER_GUID, &Interface, Driver, gController, EFI_OPEN_PROTOCOL_BY_DRIVER),
+        EFI_SUCCESS);
     ASSERT_EQ(BS()->OpenProtocol(gController, &CONTROLLER_GUID, &Interface, Driver, gChild,
                                  EFI_OPEN_PROTOCOL_BY_CHILD_CONTROLLER),
               EFI_SUCCESS);
@@ -99,8 +99,7 @@ TEST_F(DEVICE_NAMES, TheDevicePathTextIsTheFallbackAndArgumentsAreChecked) {
   EXPECT_EQ(ShellGetDeviceName(gController, EFI_SHELL_DEVICE_NAME_USE_DEVICE_PATH, nullptr, &Name), EFI_NOT_FOUND);
   EXPECT_EQ(ShellGetDeviceName(gChild, 0, nullptr, &Name), EFI_INVALID_PARAMETER);
   EXPECT_EQ(ShellGetDeviceName(nullptr, EFI_SHELL_DEVICE_NAME_USE_DEVICE_PATH, nullptr, &Name), EFI_INVALID_PARAMETER);
-  EXPECT_EQ(ShellGetDeviceName(gChild, EFI_SHELL_DEVICE_NAME_USE_DEVICE_PATH, nullptr, nullptr),
-            EFI_INVALID_PARAMETER);
+  EXPECT_EQ(ShellGetDeviceName(gChild, EFI_SHELL_DEVICE_NAME_USE_DEVICE_PATH, nullptr, nullptr), EFI_INVALID_PARAMETER);
 }
 
 }  // namespace

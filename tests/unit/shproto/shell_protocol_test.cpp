@@ -136,8 +136,8 @@ TEST_F(SHELL_PROTOCOL, FilePathsAndDevicePathsConvertBothWays) {
   POOL_PTR<CHAR16> Joined(gEfiShellProtocol->GetFilePathFromDevicePath(Both.Get()));
   EXPECT_EQ(Text(Joined.Get()), "FS0:efi\\boot.efi");
   // Anything but file-path nodes after the volume has no shell path.
-  const UINT8 PciNode[] = {HARDWARE_DEVICE_PATH, HW_PCI_DP, 6, 0, 0, 1, END_DEVICE_PATH_TYPE,
-                           END_ENTIRE_DEVICE_PATH_SUBTYPE, 4, 0};
+  const UINT8 PciNode[] = {HARDWARE_DEVICE_PATH,           HW_PCI_DP, 6, 0, 0, 1, END_DEVICE_PATH_TYPE,
+                           END_ENTIRE_DEVICE_PATH_SUBTYPE, 4,         0};
   DEVICE_PATH_PTR Odd(AppendDevicePath(Volume.Get(), reinterpret_cast<const EFI_DEVICE_PATH_PROTOCOL*>(PciNode)));
   EXPECT_EQ(gEfiShellProtocol->GetFilePathFromDevicePath(Odd.Get()), nullptr);
   SHELL_FILE_HANDLE Handle = nullptr;
