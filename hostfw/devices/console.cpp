@@ -220,10 +220,16 @@ bool CONSOLE::InputMayArrive() const {
 EFI_STATUS CONSOLE::ReadKey(EFI_KEY_DATA* Key) {
   Poll();
   if (Buffer.empty()) {
-    // Waiting in a {wait} step counts too: only firmware waits move time on,
-    // so a read loop that never waits would never see it end.
-    bool Scripted = Config.Terminal != CONSOLE_TERMINAL::INTERACTIVE;
-    if ((Scripted || !InputMayArrive()) && ++EmptyReads >= MAX_EMPTY_READS) {
+    // Reads count when no key can come any more, and, inside a {wait} step,
+    // when firmware time has not moved since the last read: under virtual
+    // time only firmware waits move it, so such a loop would never see the
+    // wait end.
+    UINT64 Now = NowNanoseconds();
+    bool Stuck = !InputMayArrive() || (WaitUntil && Now == LastEmptyRead);
+    LastEmptyRead = Now;
+    if (!Stuck) {
+      EmptyReads = 0;
+    } else if (++EmptyReads >= MAX_EMPTY_READS) {
       static constexpr char MESSAGE[] =
           "uefi-host: the image keeps reading keys without waiting, and none can arrive that way\n";
       (void)!write(STDERR_FILENO, MESSAGE, sizeof(MESSAGE) - 1);

@@ -121,6 +121,7 @@ class CONSOLE {
   std::optional<UINT64> WaitUntil;
   std::deque<EFI_KEY_DATA> Buffer;
   UINT64 EmptyReads = 0;
+  UINT64 LastEmptyRead = 0;
   bool Polling = false;
   EFI_KEY_TOGGLE_STATE ToggleState = EFI_TOGGLE_STATE_VALID;
   std::vector<std::unique_ptr<NOTIFY>> Notifies;

@@ -207,9 +207,9 @@ std::vector<UINT8> FileSystemInfoRecord(VOLUME* Volume) {
 
 std::vector<UINT8> LabelRecord(VOLUME* Volume) {
   std::u16string Label = Volume->Label();
-  std::vector<UINT8> Record((Label.size() + 1) * sizeof(CHAR16), 0);
-  std::memcpy(Record.data(), Label.data(), Label.size() * sizeof(CHAR16));
-  return Record;
+  Label.push_back(0);
+  const auto* Bytes = reinterpret_cast<const UINT8*>(Label.data());
+  return std::vector<UINT8>(Bytes, Bytes + Label.size() * sizeof(CHAR16));
 }
 
 // A NUL-terminated name inside a buffer of Bytes bytes; nullopt when it runs off the end.

@@ -136,7 +136,7 @@ TEST_F(SCRIPTED_CONSOLE_TEST, ToggleStateAndRegistrationChecks) {
 
 class WAITING_CONSOLE_TEST : public CONSOLE_TEST {
  protected:
-  WAITING_CONSOLE_TEST() { Script = "a{wait 500}b{wait 100}c"; }
+  WAITING_CONSOLE_TEST() { Script = "a{wait 500}b{wait 150}c{wait 10}d"; }
 };
 
 TEST_F(WAITING_CONSOLE_TEST, WaitStepsHoldKeysUntilFirmwareTimePasses) {
@@ -161,6 +161,16 @@ TEST_F(WAITING_CONSOLE_TEST, WaitStepsHoldKeysUntilFirmwareTimePasses) {
   ASSERT_EQ(In->ReadKeyStroke(In, &Key), EFI_SUCCESS);
   EXPECT_EQ(Key.UnicodeChar, u'b');
   EXPECT_EQ(BS()->CloseEvent(Timer), EFI_SUCCESS);
+
+  // Reading in a loop that stalls between reads gets past a wait step, however
+  // short its stalls.
+  UINT64 Reads = 0;
+  while (In->ReadKeyStroke(In, &Key) == EFI_NOT_READY) {
+    ++Reads;
+    ASSERT_EQ(BS()->Stall(1), EFI_SUCCESS);
+  }
+  EXPECT_EQ(Key.UnicodeChar, u'c');
+  EXPECT_GT(Reads, 120000u);
 
   // Reading in a loop that never waits cannot get past a wait step.
   EXPECT_EQ(RunUntilEnd([&] {
