@@ -106,8 +106,8 @@ EFI_STATUS EFIAPI BLOCK_DEVICE::Reset(EFI_BLOCK_IO_PROTOCOL* This, BOOLEAN) {
   return From(This) == nullptr ? EFI_INVALID_PARAMETER : EFI_SUCCESS;
 }
 
-EFI_STATUS EFIAPI BLOCK_DEVICE::ReadBlocks(EFI_BLOCK_IO_PROTOCOL* This, UINT32 MediaId, EFI_LBA Lba,
-                                           UINTN BufferSize, VOID* Buffer) {
+EFI_STATUS EFIAPI BLOCK_DEVICE::ReadBlocks(EFI_BLOCK_IO_PROTOCOL* This, UINT32 MediaId, EFI_LBA Lba, UINTN BufferSize,
+                                           VOID* Buffer) {
   BLOCK_DEVICE* Self = From(This);
   if (Self == nullptr) return EFI_INVALID_PARAMETER;
   if (BufferSize == 0) return MediaId == Self->TheMedia.MediaId ? EFI_SUCCESS : EFI_MEDIA_CHANGED;
@@ -118,8 +118,8 @@ EFI_STATUS EFIAPI BLOCK_DEVICE::ReadBlocks(EFI_BLOCK_IO_PROTOCOL* This, UINT32 M
              : EFI_DEVICE_ERROR;
 }
 
-EFI_STATUS EFIAPI BLOCK_DEVICE::WriteBlocks(EFI_BLOCK_IO_PROTOCOL* This, UINT32 MediaId, EFI_LBA Lba,
-                                            UINTN BufferSize, const VOID* Buffer) {
+EFI_STATUS EFIAPI BLOCK_DEVICE::WriteBlocks(EFI_BLOCK_IO_PROTOCOL* This, UINT32 MediaId, EFI_LBA Lba, UINTN BufferSize,
+                                            const VOID* Buffer) {
   BLOCK_DEVICE* Self = From(This);
   if (Self == nullptr) return EFI_INVALID_PARAMETER;
   if (Self->TheMedia.ReadOnly) return EFI_WRITE_PROTECTED;
@@ -161,7 +161,8 @@ constexpr UINT32 GPT_ENTRIES = 128;
 constexpr UINT32 GPT_ENTRY_SIZE = 128;
 constexpr UINT64 GPT_ENTRY_BLOCKS = GPT_ENTRIES * GPT_ENTRY_SIZE / BLOCK_SIZE;
 // The EFI system partition's type (UEFI 2.10, 5.3.3).
-constexpr EFI_GUID EFI_SYSTEM_PARTITION_GUID = {0xc12a7328, 0xf81f, 0x11d2, {0xba, 0x4b, 0x00, 0xa0, 0xc9, 0x3e, 0xc9, 0x3b}};
+constexpr EFI_GUID EFI_SYSTEM_PARTITION_GUID = {
+    0xc12a7328, 0xf81f, 0x11d2, {0xba, 0x4b, 0x00, 0xa0, 0xc9, 0x3e, 0xc9, 0x3b}};
 
 void WriteMbrEntry(std::vector<UINT8>& Mbr, UINT8 Type, UINT64 FirstLba, UINT64 Blocks) {
   constexpr size_t ENTRY = 446;
@@ -200,8 +201,8 @@ std::vector<UINT8> GptHeader(const EFI_GUID& DiskGuid, UINT64 MyLba, UINT64 Alte
 
 }  // namespace
 
-void WriteGptLayout(BLOCK_STORE& Store, const EFI_GUID& DiskGuid, const EFI_GUID& PartitionGuid,
-                    UINT64 PartitionLba, UINT64 PartitionBlocks) {
+void WriteGptLayout(BLOCK_STORE& Store, const EFI_GUID& DiskGuid, const EFI_GUID& PartitionGuid, UINT64 PartitionLba,
+                    UINT64 PartitionBlocks) {
   UINT64 Last = Store.Blocks() - 1;
   std::vector<UINT8> Mbr(BLOCK_SIZE, 0);
   WriteMbrEntry(Mbr, 0xEE, 1, Last);

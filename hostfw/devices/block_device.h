@@ -53,8 +53,8 @@ class BLOCK_DEVICE {
   static EFI_STATUS EFIAPI Reset(EFI_BLOCK_IO_PROTOCOL* This, BOOLEAN ExtendedVerification);
   static EFI_STATUS EFIAPI ReadBlocks(EFI_BLOCK_IO_PROTOCOL* This, UINT32 MediaId, EFI_LBA Lba, UINTN BufferSize,
                                       VOID* Buffer);
-  static EFI_STATUS EFIAPI WriteBlocks(EFI_BLOCK_IO_PROTOCOL* This, UINT32 MediaId, EFI_LBA Lba,
-                                       UINTN BufferSize, const VOID* Buffer);
+  static EFI_STATUS EFIAPI WriteBlocks(EFI_BLOCK_IO_PROTOCOL* This, UINT32 MediaId, EFI_LBA Lba, UINTN BufferSize,
+                                       const VOID* Buffer);
   static EFI_STATUS EFIAPI FlushBlocks(EFI_BLOCK_IO_PROTOCOL* This);
   EFI_STATUS Check(UINT32 MediaId, EFI_LBA Lba, UINTN BufferSize, const VOID* Buffer) const;
 
@@ -66,8 +66,8 @@ class BLOCK_DEVICE {
 
 // The first blocks of a memory disk that holds one partition at PartitionLba:
 // a protective MBR and both GPT headers and entry arrays, or a classic MBR.
-void WriteGptLayout(BLOCK_STORE& Store, const EFI_GUID& DiskGuid, const EFI_GUID& PartitionGuid,
-                    UINT64 PartitionLba, UINT64 PartitionBlocks);
+void WriteGptLayout(BLOCK_STORE& Store, const EFI_GUID& DiskGuid, const EFI_GUID& PartitionGuid, UINT64 PartitionLba,
+                    UINT64 PartitionBlocks);
 void WriteMbrLayout(BLOCK_STORE& Store, UINT32 Signature, UINT64 PartitionLba, UINT64 PartitionBlocks);
 
 }  // namespace hostfw

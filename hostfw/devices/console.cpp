@@ -40,14 +40,12 @@ std::vector<UINT8> DisplayPath() {
 
 bool SameKeyData(const EFI_KEY_DATA& A, const EFI_KEY_DATA& B) {
   return A.Key.ScanCode == B.Key.ScanCode && A.Key.UnicodeChar == B.Key.UnicodeChar &&
-         A.KeyState.KeyShiftState == B.KeyState.KeyShiftState &&
-         A.KeyState.KeyToggleState == B.KeyState.KeyToggleState;
+         A.KeyState.KeyShiftState == B.KeyState.KeyShiftState && A.KeyState.KeyToggleState == B.KeyState.KeyToggleState;
 }
 
 }  // namespace
 
-CONSOLE::CONSOLE(const CONSOLE_CONFIG& TheConfig)
-    : Config(TheConfig), TheScreen(TheConfig.Columns, TheConfig.Rows) {
+CONSOLE::CONSOLE(const CONSOLE_CONFIG& TheConfig) : Config(TheConfig), TheScreen(TheConfig.Columns, TheConfig.Rows) {
   In.Owner = this;
   In.Protocol.Reset = InReset;
   In.Protocol.ReadKeyStroke = ReadKeyStroke;
@@ -283,8 +281,8 @@ EFI_STATUS EFIAPI CONSOLE::SetState(EFI_SIMPLE_TEXT_INPUT_EX_PROTOCOL* This, EFI
   if (Self == nullptr || KeyToggleState == nullptr) return EFI_INVALID_PARAMETER;
   if ((*KeyToggleState & EFI_TOGGLE_STATE_VALID) == 0) return EFI_UNSUPPORTED;
   Self->ToggleState = static_cast<EFI_KEY_TOGGLE_STATE>(
-      EFI_TOGGLE_STATE_VALID |
-      (*KeyToggleState & (EFI_KEY_STATE_EXPOSED | EFI_SCROLL_LOCK_ACTIVE | EFI_NUM_LOCK_ACTIVE | EFI_CAPS_LOCK_ACTIVE)));
+      EFI_TOGGLE_STATE_VALID | (*KeyToggleState & (EFI_KEY_STATE_EXPOSED | EFI_SCROLL_LOCK_ACTIVE |
+                                                   EFI_NUM_LOCK_ACTIVE | EFI_CAPS_LOCK_ACTIVE)));
   return EFI_SUCCESS;
 }
 

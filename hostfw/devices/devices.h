@@ -127,8 +127,7 @@ struct VOLUME_OPTIONS {
 //   fail-write=N  the Nth write fails with EFI_DEVICE_ERROR
 // Options are taken from the right, so a directory name may itself contain a
 // comma as long as what follows it is not an option name.
-bool ParseVolumeSpec(std::string_view Spec, std::string* Directory, VOLUME_OPTIONS* Options,
-                     std::string* Error);
+bool ParseVolumeSpec(std::string_view Spec, std::string* Directory, VOLUME_OPTIONS* Options, std::string* Error);
 
 // A volume over a host directory: a disk handle (Block I/O of the whole disk,
 // which holds a GPT or MBR table for one EFI system partition at LBA 0x800)

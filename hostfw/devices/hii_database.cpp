@@ -231,7 +231,8 @@ EFI_STATUS HII_DATABASE::RegisterPackageNotify(UINT8 Type, const EFI_GUID* Guid,
                                                EFI_HII_DATABASE_NOTIFY_TYPE NotifyType, EFI_HANDLE* NotifyHandle) {
   if (Function == nullptr || NotifyHandle == nullptr) return EFI_INVALID_PARAMETER;
   if ((Type == EFI_HII_PACKAGE_TYPE_GUID) != (Guid != nullptr)) return EFI_INVALID_PARAMETER;
-  auto Registration = std::make_unique<NOTIFY>(NOTIFY{Type, Guid != nullptr ? *Guid : EFI_GUID{}, Function, NotifyType});
+  auto Registration =
+      std::make_unique<NOTIFY>(NOTIFY{Type, Guid != nullptr ? *Guid : EFI_GUID{}, Function, NotifyType});
   *NotifyHandle = Registration.get();
   Notifies.push_back(std::move(Registration));
   return EFI_SUCCESS;
@@ -321,8 +322,9 @@ EFI_STATUS HII_DATABASE::SetKeyboardLayout(const EFI_GUID* Guid) {
   EFI_BOOT_SERVICES* Bs = BootServices();
   if (Changed && Bs != nullptr) {
     EFI_EVENT Event = nullptr;
-    if (!EFI_ERROR(Bs->CreateEventEx(EVT_NOTIFY_SIGNAL, TPL_NOTIFY, [](EFI_EVENT, VOID*) EFIAPI {}, nullptr,
-                                     &EFI_HII_SET_KEYBOARD_LAYOUT_EVENT_GUID, &Event))) {
+    if (!EFI_ERROR(Bs->CreateEventEx(
+            EVT_NOTIFY_SIGNAL, TPL_NOTIFY, [](EFI_EVENT, VOID*) EFIAPI {}, nullptr,
+            &EFI_HII_SET_KEYBOARD_LAYOUT_EVENT_GUID, &Event))) {
       (void)Bs->SignalEvent(Event);
       (void)Bs->CloseEvent(Event);
     }
@@ -494,8 +496,8 @@ struct HII_THUNKS {
                                             UINTN* Length, EFI_HII_HANDLE* Handles) {
     return This == nullptr ? EFI_INVALID_PARAMETER : Of(This)->ListPackageLists(Type, Guid, Length, Handles);
   }
-  static EFI_STATUS EFIAPI ExportPackageLists(const EFI_HII_DATABASE_PROTOCOL* This, EFI_HII_HANDLE Handle,
-                                              UINTN* Size, EFI_HII_PACKAGE_LIST_HEADER* Buffer) {
+  static EFI_STATUS EFIAPI ExportPackageLists(const EFI_HII_DATABASE_PROTOCOL* This, EFI_HII_HANDLE Handle, UINTN* Size,
+                                              EFI_HII_PACKAGE_LIST_HEADER* Buffer) {
     return This == nullptr ? EFI_INVALID_PARAMETER : Of(This)->ExportPackageLists(Handle, Size, Buffer);
   }
   static EFI_STATUS EFIAPI RegisterPackageNotify(const EFI_HII_DATABASE_PROTOCOL* This, UINT8 Type,
@@ -507,8 +509,7 @@ struct HII_THUNKS {
   static EFI_STATUS EFIAPI UnregisterPackageNotify(const EFI_HII_DATABASE_PROTOCOL* This, EFI_HANDLE Handle) {
     return This == nullptr ? EFI_INVALID_PARAMETER : Of(This)->UnregisterPackageNotify(Handle);
   }
-  static EFI_STATUS EFIAPI FindKeyboardLayouts(const EFI_HII_DATABASE_PROTOCOL* This, UINT16* Length,
-                                               EFI_GUID* Guids) {
+  static EFI_STATUS EFIAPI FindKeyboardLayouts(const EFI_HII_DATABASE_PROTOCOL* This, UINT16* Length, EFI_GUID* Guids) {
     return This == nullptr ? EFI_INVALID_PARAMETER : Of(This)->FindKeyboardLayouts(Length, Guids);
   }
   static EFI_STATUS EFIAPI GetKeyboardLayout(const EFI_HII_DATABASE_PROTOCOL* This, const EFI_GUID* Guid,
@@ -524,8 +525,7 @@ struct HII_THUNKS {
   }
 
   static EFI_STATUS EFIAPI NewString(const EFI_HII_STRING_PROTOCOL* This, EFI_HII_HANDLE Handle, EFI_STRING_ID* Id,
-                                     const CHAR8* Language, const CHAR16*, const CHAR16* String,
-                                     const EFI_FONT_INFO*) {
+                                     const CHAR8* Language, const CHAR16*, const CHAR16* String, const EFI_FONT_INFO*) {
     return This == nullptr ? EFI_INVALID_PARAMETER : Of(This)->NewString(Handle, Id, Language, String);
   }
   static EFI_STATUS EFIAPI GetString(const EFI_HII_STRING_PROTOCOL* This, const CHAR8* Language, EFI_HII_HANDLE Handle,
@@ -539,8 +539,8 @@ struct HII_THUNKS {
                                      const CHAR8* Language, const CHAR16* String, const EFI_FONT_INFO*) {
     return This == nullptr ? EFI_INVALID_PARAMETER : Of(This)->SetString(Handle, Id, Language, String);
   }
-  static EFI_STATUS EFIAPI GetLanguages(const EFI_HII_STRING_PROTOCOL* This, EFI_HII_HANDLE Handle,
-                                        CHAR8* Languages, UINTN* Size) {
+  static EFI_STATUS EFIAPI GetLanguages(const EFI_HII_STRING_PROTOCOL* This, EFI_HII_HANDLE Handle, CHAR8* Languages,
+                                        UINTN* Size) {
     return This == nullptr ? EFI_INVALID_PARAMETER : Of(This)->GetLanguages(Handle, Languages, Size);
   }
   static EFI_STATUS EFIAPI GetSecondaryLanguages(const EFI_HII_STRING_PROTOCOL* This, EFI_HII_HANDLE Handle,

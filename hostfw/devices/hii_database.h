@@ -59,8 +59,7 @@ class HII_DATABASE {
   EFI_STATUS GetPackageListHandle(EFI_HII_HANDLE Handle, EFI_HANDLE* DriverHandle);
 
   EFI_STATUS NewString(EFI_HII_HANDLE Handle, EFI_STRING_ID* Id, const CHAR8* Language, const CHAR16* String);
-  EFI_STATUS GetString(const CHAR8* Language, EFI_HII_HANDLE Handle, EFI_STRING_ID Id, EFI_STRING String,
-                       UINTN* Size);
+  EFI_STATUS GetString(const CHAR8* Language, EFI_HII_HANDLE Handle, EFI_STRING_ID Id, EFI_STRING String, UINTN* Size);
   EFI_STATUS SetString(EFI_HII_HANDLE Handle, EFI_STRING_ID Id, const CHAR8* Language, const CHAR16* String);
   EFI_STATUS GetLanguages(EFI_HII_HANDLE Handle, CHAR8* Languages, UINTN* Size);
   EFI_STATUS GetSecondaryLanguages(EFI_HII_HANDLE Handle, const CHAR8* Primary, CHAR8* Secondary, UINTN* Size);

@@ -5,11 +5,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
-#include <algorithm>
 
 #include "hostfw/core/host_services.h"
 #include "hostfw/devices/case_fold.h"
@@ -104,14 +104,13 @@ EFI_TIME ToEfiTime(const timespec& Time) {
 }
 
 bool IsZeroTime(const EFI_TIME& Time) {
-  return Time.Year == 0 && Time.Month == 0 && Time.Day == 0 && Time.Hour == 0 && Time.Minute == 0 &&
-         Time.Second == 0 && Time.Nanosecond == 0;
+  return Time.Year == 0 && Time.Month == 0 && Time.Day == 0 && Time.Hour == 0 && Time.Minute == 0 && Time.Second == 0 &&
+         Time.Nanosecond == 0;
 }
 
 bool ValidTime(const EFI_TIME& Time) {
   return Time.Year >= 1900 && Time.Year <= 9999 && Time.Month >= 1 && Time.Month <= 12 && Time.Day >= 1 &&
-         Time.Day <= 31 && Time.Hour <= 23 && Time.Minute <= 59 && Time.Second <= 59 &&
-         Time.Nanosecond <= 999999999;
+         Time.Day <= 31 && Time.Hour <= 23 && Time.Minute <= 59 && Time.Second <= 59 && Time.Nanosecond <= 999999999;
 }
 
 timespec ToTimespec(const EFI_TIME& Time) {
@@ -170,7 +169,7 @@ EFI_STATUS CopyOut(const std::vector<UINT8>& Record, UINTN* BufferSize, VOID* Bu
 std::u16string EntryName(const std::string& Relative) { return FromUtf8(VOLUME::BaseName(Relative)); }
 
 std::vector<UINT8> FileInfoRecord(VOLUME* Volume, const std::string& Relative, std::u16string_view Name) {
-  struct stat Info{};
+  struct stat Info {};
   (void)stat(Volume->HostPath(Relative).c_str(), &Info);
   bool Directory = S_ISDIR(Info.st_mode);
   UINTN Size = SIZE_OF_EFI_FILE_INFO + (Name.size() + 1) * sizeof(CHAR16);
@@ -178,9 +177,9 @@ std::vector<UINT8> FileInfoRecord(VOLUME* Volume, const std::string& Relative, s
   EFI_FILE_INFO Fixed{};
   Fixed.Size = Size;
   Fixed.FileSize = Directory ? 0 : static_cast<UINT64>(Info.st_size);
-  Fixed.PhysicalSize = Directory ? VOLUME::CLUSTER_SIZE
-                                 : (Fixed.FileSize + VOLUME::CLUSTER_SIZE - 1) / VOLUME::CLUSTER_SIZE *
-                                       VOLUME::CLUSTER_SIZE;
+  Fixed.PhysicalSize = Directory
+                           ? VOLUME::CLUSTER_SIZE
+                           : (Fixed.FileSize + VOLUME::CLUSTER_SIZE - 1) / VOLUME::CLUSTER_SIZE * VOLUME::CLUSTER_SIZE;
   Fixed.ModificationTime = ToEfiTime(Info.st_mtim);
   Fixed.CreateTime = Fixed.ModificationTime;
   Fixed.LastAccessTime = ToEfiTime(Info.st_atim);
@@ -225,7 +224,7 @@ std::optional<std::u16string> NameIn(const UINT8* Start, UINTN Bytes) {
 }
 
 UINT64 HostFileSize(const FILE_HANDLE* File) {
-  struct stat Info{};
+  struct stat Info {};
   if (fstat(File->Fd, &Info) != 0) return 0;
   return static_cast<UINT64>(Info.st_size);
 }
@@ -261,7 +260,7 @@ EFI_STATUS Resolve(FILE_HANDLE* Base, std::u16string_view Path, std::string* Dir
     std::optional<std::string> Found = Volume->FindEntry(Current, Part);
     if (!Found) return EFI_NOT_FOUND;
     std::string Next = VOLUME::Join(Current, *Found);
-    struct stat Info{};
+    struct stat Info {};
     if (stat(Volume->HostPath(Next).c_str(), &Info) != 0 || !S_ISDIR(Info.st_mode)) return EFI_NOT_FOUND;
     Current = Next;
   }
@@ -292,7 +291,7 @@ EFI_STATUS EFIAPI FileOpen(EFI_FILE_PROTOCOL* This, EFI_FILE_PROTOCOL** NewHandl
   std::optional<std::string> Found = Volume->FindEntry(Directory, Last);
   if (Found) {
     std::string Relative = VOLUME::Join(Directory, *Found);
-    struct stat Info{};
+    struct stat Info {};
     if (stat(Volume->HostPath(Relative).c_str(), &Info) != 0) return FromErrno(errno);
     bool IsDirectory = S_ISDIR(Info.st_mode);
     if (Write && (Volume->Attributes(Relative, IsDirectory) & EFI_FILE_READ_ONLY) != 0) return EFI_ACCESS_DENIED;
@@ -367,10 +366,10 @@ EFI_STATUS ReadDirectory(FILE_HANDLE* File, UINTN* BufferSize, VOID* Buffer) {
   }
   while (File->Position < File->Entries.size()) {
     const std::string& Name = File->Entries[File->Position];
-    std::string Relative = Name == "." ? File->Relative
+    std::string Relative = Name == "."    ? File->Relative
                            : Name == ".." ? VOLUME::Parent(File->Relative)
                                           : VOLUME::Join(File->Relative, Name);
-    struct stat Info{};
+    struct stat Info {};
     if (stat(Volume->HostPath(Relative).c_str(), &Info) != 0) {
       // Removed since the listing began.
       ++File->Position;
@@ -540,7 +539,8 @@ EFI_STATUS SetFileInfo(FILE_HANDLE* File, UINTN BufferSize, const VOID* Buffer) 
   std::memcpy(&Current, CurrentRecord.data(), SIZE_OF_EFI_FILE_INFO);
   bool NameChanged = *NewName != EntryName(File->Relative);
   bool SizeChanged = !File->Directory && New.FileSize != Current.FileSize;
-  bool ModificationChanged = !IsZeroTime(New.ModificationTime) && !SameTime(New.ModificationTime, Current.ModificationTime);
+  bool ModificationChanged =
+      !IsZeroTime(New.ModificationTime) && !SameTime(New.ModificationTime, Current.ModificationTime);
   bool AccessChanged = !IsZeroTime(New.LastAccessTime) && !SameTime(New.LastAccessTime, Current.LastAccessTime);
   bool CreateChanged = !IsZeroTime(New.CreateTime) && !SameTime(New.CreateTime, Current.CreateTime);
   for (const EFI_TIME* Time : {&New.ModificationTime, &New.LastAccessTime, &New.CreateTime}) {
@@ -647,7 +647,7 @@ EFI_STATUS OpenFileHandle(VOLUME* Volume, const std::string& Relative, bool Dire
     // the open; only regular files are files to the image.
     Fd = open(Volume->HostPath(Relative).c_str(), (Writable ? O_RDWR : O_RDONLY) | O_NONBLOCK | O_CLOEXEC);
     if (Fd < 0) return FromErrno(errno);
-    struct stat Info{};
+    struct stat Info {};
     if (fstat(Fd, &Info) != 0 || !S_ISREG(Info.st_mode)) {
       close(Fd);
       return EFI_ACCESS_DENIED;

@@ -29,14 +29,13 @@ EFI_STATUS InstallProtocols(EFI_HANDLE* Handle, const std::vector<PROTOCOL_ENTRY
     case 1:
       return Bs->InstallMultipleProtocolInterfaces(Handle, G(E[0]), E[0].Interface, nullptr);
     case 2:
-      return Bs->InstallMultipleProtocolInterfaces(Handle, G(E[0]), E[0].Interface, G(E[1]), E[1].Interface,
-                                                   nullptr);
+      return Bs->InstallMultipleProtocolInterfaces(Handle, G(E[0]), E[0].Interface, G(E[1]), E[1].Interface, nullptr);
     case 3:
-      return Bs->InstallMultipleProtocolInterfaces(Handle, G(E[0]), E[0].Interface, G(E[1]), E[1].Interface,
-                                                   G(E[2]), E[2].Interface, nullptr);
+      return Bs->InstallMultipleProtocolInterfaces(Handle, G(E[0]), E[0].Interface, G(E[1]), E[1].Interface, G(E[2]),
+                                                   E[2].Interface, nullptr);
     case 4:
-      return Bs->InstallMultipleProtocolInterfaces(Handle, G(E[0]), E[0].Interface, G(E[1]), E[1].Interface,
-                                                   G(E[2]), E[2].Interface, G(E[3]), E[3].Interface, nullptr);
+      return Bs->InstallMultipleProtocolInterfaces(Handle, G(E[0]), E[0].Interface, G(E[1]), E[1].Interface, G(E[2]),
+                                                   E[2].Interface, G(E[3]), E[3].Interface, nullptr);
     default:
       return EFI_INVALID_PARAMETER;
   }
@@ -49,14 +48,13 @@ EFI_STATUS UninstallProtocols(EFI_HANDLE Handle, const std::vector<PROTOCOL_ENTR
     case 1:
       return Bs->UninstallMultipleProtocolInterfaces(Handle, G(E[0]), E[0].Interface, nullptr);
     case 2:
-      return Bs->UninstallMultipleProtocolInterfaces(Handle, G(E[0]), E[0].Interface, G(E[1]), E[1].Interface,
-                                                     nullptr);
+      return Bs->UninstallMultipleProtocolInterfaces(Handle, G(E[0]), E[0].Interface, G(E[1]), E[1].Interface, nullptr);
     case 3:
-      return Bs->UninstallMultipleProtocolInterfaces(Handle, G(E[0]), E[0].Interface, G(E[1]), E[1].Interface,
-                                                     G(E[2]), E[2].Interface, nullptr);
+      return Bs->UninstallMultipleProtocolInterfaces(Handle, G(E[0]), E[0].Interface, G(E[1]), E[1].Interface, G(E[2]),
+                                                     E[2].Interface, nullptr);
     case 4:
-      return Bs->UninstallMultipleProtocolInterfaces(Handle, G(E[0]), E[0].Interface, G(E[1]), E[1].Interface,
-                                                     G(E[2]), E[2].Interface, G(E[3]), E[3].Interface, nullptr);
+      return Bs->UninstallMultipleProtocolInterfaces(Handle, G(E[0]), E[0].Interface, G(E[1]), E[1].Interface, G(E[2]),
+                                                     E[2].Interface, G(E[3]), E[3].Interface, nullptr);
     default:
       return EFI_INVALID_PARAMETER;
   }

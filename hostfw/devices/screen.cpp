@@ -16,9 +16,8 @@ constexpr UINTN TAB_STOP = 8;
 SCREEN::SCREEN(UINTN ExtraColumns, UINTN ExtraRows) : Modes{{80, 25}, {80, 50}, {100, 31}, {128, 40}} {
   size_t Start = 0;
   if (ExtraColumns != 0 && ExtraRows != 0) {
-    auto Found = std::find_if(Modes.begin(), Modes.end(), [&](const TEXT_MODE& M) {
-      return M.Columns == ExtraColumns && M.Rows == ExtraRows;
-    });
+    auto Found = std::find_if(Modes.begin(), Modes.end(),
+                              [&](const TEXT_MODE& M) { return M.Columns == ExtraColumns && M.Rows == ExtraRows; });
     if (Found == Modes.end()) {
       Modes.push_back({ExtraColumns, ExtraRows});
       Start = Modes.size() - 1;
@@ -41,7 +40,6 @@ void SCREEN::Blank() {
   ModeRecord.CursorColumn = 0;
   ModeRecord.CursorRow = 0;
 }
-
 
 void SCREEN::Reset() {
   ModeRecord.Attribute = DEFAULT_ATTRIBUTE;

@@ -30,9 +30,7 @@ UINT8 gUsbPorts = 0;
 constexpr UINT64 PARTITION_LBA = 0x800;
 constexpr UINT64 GPT_TAIL_BLOCKS = 33;
 
-EFI_GUID DiskGuid(UINT16 Port) {
-  return {0x7e550d15u, Port, 0x4b1d, {0x9a, 0x3c, 0x48, 0x4f, 0x53, 0x54, 0x46, 0x57}};
-}
+EFI_GUID DiskGuid(UINT16 Port) { return {0x7e550d15u, Port, 0x4b1d, {0x9a, 0x3c, 0x48, 0x4f, 0x53, 0x54, 0x46, 0x57}}; }
 EFI_GUID PartitionGuid(UINT16 Port) {
   return {0x7e550001u, Port, 0x4a2e, {0x8b, 0x5d, 0x48, 0x4f, 0x53, 0x54, 0x46, 0x57}};
 }
@@ -147,8 +145,7 @@ bool ParseVolumeSpec(std::string_view Spec, std::string* Directory, VOLUME_OPTIO
     std::string_view Option = Rest.substr(Comma + 1);
     VOLUME_OPTIONS Trial = Parsed;
     if (!ApplyVolumeOption(Option, &Trial)) {
-      if (Option.empty() || Option.find('=') != std::string_view::npos || Option == "fail-write" ||
-          Option == "free") {
+      if (Option.empty() || Option.find('=') != std::string_view::npos || Option == "fail-write" || Option == "free") {
         *Error = "bad volume option '" + std::string(Option) + "' in '" + std::string(Spec) + "'";
         return false;
       }
@@ -167,7 +164,7 @@ bool ParseVolumeSpec(std::string_view Spec, std::string* Directory, VOLUME_OPTIO
 }
 
 EFI_STATUS InstallVolume(const std::string& Directory, const VOLUME_OPTIONS& Options, EFI_HANDLE* PartitionHandle) {
-  struct stat Info{};
+  struct stat Info {};
   if (stat(Directory.c_str(), &Info) != 0 || !S_ISDIR(Info.st_mode)) return EFI_NOT_FOUND;
   char* Real = realpath(Directory.c_str(), nullptr);
   if (Real == nullptr) return EFI_NOT_FOUND;
@@ -260,7 +257,7 @@ EFI_STATUS InstallDisk(const std::string& ImagePath, const DISK_OPTIONS& Options
     Fd = open(ImagePath.c_str(), O_RDONLY);
   }
   if (Fd < 0) return EFI_NOT_FOUND;
-  struct stat Info{};
+  struct stat Info {};
   if (fstat(Fd, &Info) != 0 || !S_ISREG(Info.st_mode) || Info.st_size < static_cast<off_t>(BLOCK_SIZE)) {
     close(Fd);
     return EFI_UNSUPPORTED;

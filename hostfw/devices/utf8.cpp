@@ -32,7 +32,11 @@ CHAR16 NextUtf8(std::string_view Text, size_t* Offset) {
   auto Byte = [&](size_t I) { return static_cast<UINT8>(Text[I]); };
   size_t I = *Offset;
   UINT8 Lead = Byte(I);
-  size_t Length = Lead < 0x80 ? 1 : (Lead & 0xE0) == 0xC0 ? 2 : (Lead & 0xF0) == 0xE0 ? 3 : (Lead & 0xF8) == 0xF0 ? 4 : 0;
+  size_t Length = Lead < 0x80             ? 1
+                  : (Lead & 0xE0) == 0xC0 ? 2
+                  : (Lead & 0xF0) == 0xE0 ? 3
+                  : (Lead & 0xF8) == 0xF0 ? 4
+                                          : 0;
   if (Length == 0 || I + Length > Text.size()) {
     *Offset = I + 1;
     return REPLACEMENT;

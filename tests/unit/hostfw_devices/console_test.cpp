@@ -2,11 +2,11 @@
 // typed one at a time, key notification, the end of input, and what printing
 // leaves on the screen and in the transcript.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <fstream>
 #include <sstream>
-#include <unistd.h>
 
 #include "hostfw/core/host_services.h"
 #include "hostfw/devices/devices.h"

@@ -1,6 +1,5 @@
 // The Simple File System over a host directory, through its protocols.
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 
 #include <cstring>
@@ -16,7 +15,6 @@ namespace {
 constexpr UINT64 READ = EFI_FILE_MODE_READ;
 constexpr UINT64 READ_WRITE = EFI_FILE_MODE_READ | EFI_FILE_MODE_WRITE;
 constexpr UINT64 CREATE = EFI_FILE_MODE_READ | EFI_FILE_MODE_WRITE | EFI_FILE_MODE_CREATE;
-
 
 EFI_STATUS Write(EFI_FILE_PROTOCOL* File, const std::string& Data, UINTN* Written = nullptr) {
   UINTN Size = Data.size();
@@ -97,8 +95,8 @@ TEST_F(VOLUME_TEST, PathsDotsAndDirectories) {
   EXPECT_EQ(Deep->Close(Deep), EFI_SUCCESS);
 
   // Relative to a directory, absolute from the root, "." and ".." on the way.
-  for (const char16_t* Path : {u"deep.txt", u".\\DEEP.txt", u"..\\sub\\deep.txt", u"\\SUB\\.\\deep.txt",
-                               u"\\\\sub\\\\deep.txt"}) {
+  for (const char16_t* Path :
+       {u"deep.txt", u".\\DEEP.txt", u"..\\sub\\deep.txt", u"\\SUB\\.\\deep.txt", u"\\\\sub\\\\deep.txt"}) {
     EFI_FILE_PROTOCOL* File = nullptr;
     ASSERT_EQ(Sub->Open(Sub, &File, Path, READ, 0), EFI_SUCCESS) << std::string(Path, Path + 1);
     EXPECT_EQ(ReadAll(File), "deep");
@@ -371,7 +369,7 @@ TEST_F(VOLUME_TEST, HandlesAndDevicePaths) {
     VOID* Interface = nullptr;
     EXPECT_EQ(BS()->HandleProtocol(Handle, &EFI_DEVICE_PATH_PROTOCOL::GUID, &Interface), EFI_SUCCESS);
     std::vector<UINT8> Bytes;
-    for (auto* P = static_cast<const UINT8*>(Interface);; ) {
+    for (auto* P = static_cast<const UINT8*>(Interface);;) {
       UINTN Length = P[2] | (P[3] << 8);
       Bytes.insert(Bytes.end(), P, P + Length);
       if (P[0] == END_DEVICE_PATH_TYPE) return Bytes;

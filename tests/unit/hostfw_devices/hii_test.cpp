@@ -193,8 +193,8 @@ TEST(HII_STRING_TEST, NewAndSetStringSurviveExport) {
 EFI_HII_HANDLE gNotifiedHandle;
 std::vector<std::pair<UINT8, EFI_HII_DATABASE_NOTIFY_TYPE>> gNotifications;
 
-EFI_STATUS EFIAPI RecordNotify(UINT8 Type, const EFI_GUID*, const EFI_HII_PACKAGE_HEADER* Package, EFI_HII_HANDLE Handle,
-                               EFI_HII_DATABASE_NOTIFY_TYPE NotifyType) {
+EFI_STATUS EFIAPI RecordNotify(UINT8 Type, const EFI_GUID*, const EFI_HII_PACKAGE_HEADER* Package,
+                               EFI_HII_HANDLE Handle, EFI_HII_DATABASE_NOTIFY_TYPE NotifyType) {
   EXPECT_EQ(Package->Type(), Type);
   gNotifiedHandle = Handle;
   gNotifications.emplace_back(Type, NotifyType);
@@ -274,10 +274,9 @@ TEST(HII_DATABASE_TEST, ListsUpdatesRemovalAndNotifications) {
   std::vector<UINT8> Update = PackageList({StringPackage("en-US", NewEnglish.Data)});
   gNotifications.clear();
   ASSERT_EQ(Hii.UpdatePackageList(A, AsList(Update)), EFI_SUCCESS);
-  EXPECT_EQ(gNotifications,
-            (std::vector<std::pair<UINT8, EFI_HII_DATABASE_NOTIFY_TYPE>>{
-                {EFI_HII_PACKAGE_STRINGS, EFI_HII_DATABASE_NOTIFY_REMOVE_PACK},
-                {EFI_HII_PACKAGE_STRINGS, EFI_HII_DATABASE_NOTIFY_ADD_PACK}}));
+  EXPECT_EQ(gNotifications, (std::vector<std::pair<UINT8, EFI_HII_DATABASE_NOTIFY_TYPE>>{
+                                {EFI_HII_PACKAGE_STRINGS, EFI_HII_DATABASE_NOTIFY_REMOVE_PACK},
+                                {EFI_HII_PACKAGE_STRINGS, EFI_HII_DATABASE_NOTIFY_ADD_PACK}}));
   EXPECT_EQ(Get(Hii, A, "en-US", 1), u"Howdy");
   EXPECT_EQ(Get(Hii, A, "fr-FR", 1), u"Bonjour");
 

@@ -1,11 +1,12 @@
 // Key scripts, terminal key decoding and the key-notify matching rules.
+#include "hostfw/devices/keys.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "hostfw/devices/devices.h"
-#include "hostfw/devices/keys.h"
 #include "hostfw/devices/terminal.h"
 #include "hostfw/devices/terminal_keys.h"
 
@@ -43,12 +44,21 @@ TEST(KEY_SCRIPT_TEST, ParsesTextEscapesAndNewlines) {
   const KEY_SCRIPT_SYNTAX F = KEY_SCRIPT_SYNTAX::FILE;
   const std::vector<SCRIPT_CASE> Cases = {
       {"ab", T, {{0, u'a', VALID}, {0, u'b', VALID}}},
-      {"{esc}{UP}{down}{left}{right}", T,
-       {{SCAN_ESC, 0, VALID}, {SCAN_UP, 0, VALID}, {SCAN_DOWN, 0, VALID}, {SCAN_LEFT, 0, VALID},
+      {"{esc}{UP}{down}{left}{right}",
+       T,
+       {{SCAN_ESC, 0, VALID},
+        {SCAN_UP, 0, VALID},
+        {SCAN_DOWN, 0, VALID},
+        {SCAN_LEFT, 0, VALID},
         {SCAN_RIGHT, 0, VALID}}},
-      {"{home}{end}{pgup}{pgdn}{ins}{del}", T,
-       {{SCAN_HOME, 0, VALID}, {SCAN_END, 0, VALID}, {SCAN_PAGE_UP, 0, VALID}, {SCAN_PAGE_DOWN, 0, VALID},
-        {SCAN_INSERT, 0, VALID}, {SCAN_DELETE, 0, VALID}}},
+      {"{home}{end}{pgup}{pgdn}{ins}{del}",
+       T,
+       {{SCAN_HOME, 0, VALID},
+        {SCAN_END, 0, VALID},
+        {SCAN_PAGE_UP, 0, VALID},
+        {SCAN_PAGE_DOWN, 0, VALID},
+        {SCAN_INSERT, 0, VALID},
+        {SCAN_DELETE, 0, VALID}}},
       {"{f1}{f10}{f12}", T, {{SCAN_F1, 0, VALID}, {SCAN_F10, 0, VALID}, {SCAN_F12, 0, VALID}}},
       {"{bs}{tab}{enter}{space}", T, {{0, 8, VALID}, {0, 9, VALID}, {0, 13, VALID}, {0, u' ', VALID}}},
       {"{ctrl-c}{Ctrl-S}", T, {{0, u'c', CTRL}, {0, u's', CTRL}}},
@@ -57,13 +67,27 @@ TEST(KEY_SCRIPT_TEST, ParsesTextEscapesAndNewlines) {
       {"a{wait 250}b", T, {{0, u'a', VALID}, {KEY_SCRIPT_WAIT_SCAN, 0, 250}, {0, u'b', VALID}}},
       {"\xC3\xA9", T, {{0, 0x00E9, VALID}}},
       // Enter: a newline in any form, and \r or \n on the command line only.
-      {"a\nb\r\nc\rd", F,
-       {{0, u'a', VALID}, {0, 13, VALID}, {0, u'b', VALID}, {0, 13, VALID}, {0, u'c', VALID}, {0, 13, VALID},
+      {"a\nb\r\nc\rd",
+       F,
+       {{0, u'a', VALID},
+        {0, 13, VALID},
+        {0, u'b', VALID},
+        {0, 13, VALID},
+        {0, u'c', VALID},
+        {0, 13, VALID},
         {0, u'd', VALID}}},
       {"x\\ny\\r", T, {{0, u'x', VALID}, {0, 13, VALID}, {0, u'y', VALID}, {0, 13, VALID}}},
-      {"fs0:\\efi\\\\", T,
-       {{0, u'f', VALID}, {0, u's', VALID}, {0, u'0', VALID}, {0, u':', VALID}, {0, u'\\', VALID}, {0, u'e', VALID},
-        {0, u'f', VALID}, {0, u'i', VALID}, {0, u'\\', VALID}}},
+      {"fs0:\\efi\\\\",
+       T,
+       {{0, u'f', VALID},
+        {0, u's', VALID},
+        {0, u'0', VALID},
+        {0, u':', VALID},
+        {0, u'\\', VALID},
+        {0, u'e', VALID},
+        {0, u'f', VALID},
+        {0, u'i', VALID},
+        {0, u'\\', VALID}}},
       {"\\n\\\\", F, {{0, u'\\', VALID}, {0, u'n', VALID}, {0, u'\\', VALID}, {0, u'\\', VALID}}},
       {"\xEF\xBB\xBFok", F, {{0, u'o', VALID}, {0, u'k', VALID}}},
   };
@@ -106,10 +130,18 @@ TEST(TERMINAL_KEYS_TEST, DecodesWhatTerminalsSend) {
       {"a\r", {{0, u'a', VALID}, {0, 13, VALID}}},
       {"\x7f\x08\t", {{0, 8, VALID}, {0, 8, VALID}, {0, 9, VALID}}},
       {"\x03\x01", {{0, u'c', CTRL}, {0, u'a', CTRL}}},
-      {"\x1b[A\x1b[B\x1b[C\x1b[D", {{SCAN_UP, 0, VALID}, {SCAN_DOWN, 0, VALID}, {SCAN_RIGHT, 0, VALID}, {SCAN_LEFT, 0, VALID}}},
-      {"\x1bOP\x1bOS\x1b[15~\x1b[21~\x1b[24~", {{SCAN_F1, 0, VALID}, {SCAN_F4, 0, VALID}, {SCAN_F5, 0, VALID}, {SCAN_F10, 0, VALID}, {SCAN_F12, 0, VALID}}},
-      {"\x1b[H\x1b[F\x1b[1~\x1b[4~\x1bOH", {{SCAN_HOME, 0, VALID}, {SCAN_END, 0, VALID}, {SCAN_HOME, 0, VALID}, {SCAN_END, 0, VALID}, {SCAN_HOME, 0, VALID}}},
-      {"\x1b[2~\x1b[3~\x1b[5~\x1b[6~", {{SCAN_INSERT, 0, VALID}, {SCAN_DELETE, 0, VALID}, {SCAN_PAGE_UP, 0, VALID}, {SCAN_PAGE_DOWN, 0, VALID}}},
+      {"\x1b[A\x1b[B\x1b[C\x1b[D",
+       {{SCAN_UP, 0, VALID}, {SCAN_DOWN, 0, VALID}, {SCAN_RIGHT, 0, VALID}, {SCAN_LEFT, 0, VALID}}},
+      {"\x1bOP\x1bOS\x1b[15~\x1b[21~\x1b[24~",
+       {{SCAN_F1, 0, VALID}, {SCAN_F4, 0, VALID}, {SCAN_F5, 0, VALID}, {SCAN_F10, 0, VALID}, {SCAN_F12, 0, VALID}}},
+      {"\x1b[H\x1b[F\x1b[1~\x1b[4~\x1bOH",
+       {{SCAN_HOME, 0, VALID},
+        {SCAN_END, 0, VALID},
+        {SCAN_HOME, 0, VALID},
+        {SCAN_END, 0, VALID},
+        {SCAN_HOME, 0, VALID}}},
+      {"\x1b[2~\x1b[3~\x1b[5~\x1b[6~",
+       {{SCAN_INSERT, 0, VALID}, {SCAN_DELETE, 0, VALID}, {SCAN_PAGE_UP, 0, VALID}, {SCAN_PAGE_DOWN, 0, VALID}}},
       {"\x1b[[A\x1b[[E", {{SCAN_F1, 0, VALID}, {SCAN_F5, 0, VALID}}},
       {"\x1b[1;5A", {{SCAN_UP, 0, CTRL}}},
       {"\x1bx", {{0, u'x', VALID | EFI_LEFT_ALT_PRESSED}}},
@@ -137,8 +169,7 @@ TEST(TERMINAL_KEYS_TEST, LoneEscapeWaitsForTheRestOfItsSequence) {
   EXPECT_EQ(Flat(Decoder.Take(6000)), (std::vector<KEY>{{SCAN_UP, 0, VALID}}));
 
   Decoder.Feed("\x1b", 10000);
-  EXPECT_EQ(Flat(Decoder.Take(10000 + TERMINAL_KEY_DECODER::ESC_TIMEOUT_NS)),
-            (std::vector<KEY>{{SCAN_ESC, 0, VALID}}));
+  EXPECT_EQ(Flat(Decoder.Take(10000 + TERMINAL_KEY_DECODER::ESC_TIMEOUT_NS)), (std::vector<KEY>{{SCAN_ESC, 0, VALID}}));
   // A split UTF-8 character waits too.
   Decoder.Feed("\xe2\x94", 20000);
   EXPECT_TRUE(Decoder.Take(20001).empty());

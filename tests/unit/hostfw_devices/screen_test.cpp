@@ -11,7 +11,8 @@ namespace {
 
 std::string Row(const SCREEN& Screen, UINTN Row) {
   std::string Text;
-  for (UINTN Column = 0; Column < Screen.Columns(); ++Column) Text.push_back(static_cast<char>(Screen.Cell(Column, Row).Char));
+  for (UINTN Column = 0; Column < Screen.Columns(); ++Column)
+    Text.push_back(static_cast<char>(Screen.Cell(Column, Row).Char));
   while (!Text.empty() && Text.back() == ' ') Text.pop_back();
   return Text;
 }
@@ -125,8 +126,13 @@ TEST(SCREEN_TEST, AttributesClearAndCursor) {
 
 TEST(SCREEN_TEST, GlyphsTabsAndTheDump) {
   SCREEN Screen;
-  const CHAR16 Box[] = {BOXDRAW_DOWN_RIGHT, BOXDRAW_HORIZONTAL, BOXDRAW_DOUBLE_UP_LEFT, BLOCKELEMENT_LIGHT_SHADE,
-                        ARROW_UP, GEOMETRICSHAPE_RIGHT_TRIANGLE, 0};
+  const CHAR16 Box[] = {BOXDRAW_DOWN_RIGHT,
+                        BOXDRAW_HORIZONTAL,
+                        BOXDRAW_DOUBLE_UP_LEFT,
+                        BLOCKELEMENT_LIGHT_SHADE,
+                        ARROW_UP,
+                        GEOMETRICSHAPE_RIGHT_TRIANGLE,
+                        0};
   EXPECT_EQ(Screen.TestString(Box), EFI_SUCCESS);
   EXPECT_EQ(Screen.OutputString(Box), EFI_SUCCESS);
   EXPECT_EQ(Screen.OutputString(u"\tT"), EFI_SUCCESS);
@@ -140,7 +146,8 @@ TEST(SCREEN_TEST, GlyphsTabsAndTheDump) {
   EXPECT_EQ(Screen.Cell(2, 1).Char, u'b');
 
   std::string Dump = Screen.Dump();
-  EXPECT_EQ(Dump.substr(0, Dump.find('\n')), "\xE2\x94\x8C\xE2\x94\x80\xE2\x95\x9D\xE2\x96\x91\xE2\x86\x91\xE2\x96\xBA  T");
+  EXPECT_EQ(Dump.substr(0, Dump.find('\n')),
+            "\xE2\x94\x8C\xE2\x94\x80\xE2\x95\x9D\xE2\x96\x91\xE2\x86\x91\xE2\x96\xBA  T");
   // One line per row, blank rows kept as empty lines.
   EXPECT_EQ(std::count(Dump.begin(), Dump.end(), '\n'), 25);
   EXPECT_EQ(Dump.substr(Dump.size() - 3), "\n\n\n");

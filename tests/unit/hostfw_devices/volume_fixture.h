@@ -10,7 +10,6 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-
 #include <string>
 #include <vector>
 
@@ -94,7 +93,8 @@ inline bool VOLUME_TEST::HostExists(const std::string& Path) {
   return lstat(Path.c_str(), &Info) == 0;
 }
 
-inline EFI_FILE_PROTOCOL* VOLUME_TEST::Open(EFI_FILE_PROTOCOL* From, const char16_t* Name, UINT64 Mode, UINT64 Attributes) {
+inline EFI_FILE_PROTOCOL* VOLUME_TEST::Open(EFI_FILE_PROTOCOL* From, const char16_t* Name, UINT64 Mode,
+                                            UINT64 Attributes) {
   EFI_FILE_PROTOCOL* File = nullptr;
   EFI_STATUS Status = From->Open(From, &File, Name, Mode, Attributes);
   EXPECT_EQ(Status, EFI_SUCCESS);
