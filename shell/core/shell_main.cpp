@@ -27,10 +27,12 @@
 #include "shell/core/prompt_loop.h"
 #include "shell/core/redirection.h"
 #include "shell/core/script_engine_link.h"
+#include "shell/core/script_runner.h"
 #include "shell/core/shell_parameters.h"
 #include "shell/core/shell_protocol.h"
 #include "shell/core/start_options.h"
 #include "shell/core/startup_countdown.h"
+#include "shell/core/startup_script.h"
 #include "shell/lib/bind_command_library.h"
 #include "shell/lib/command_registry.h"
 #include "shell/lib/exit_request.h"
@@ -120,6 +122,7 @@ EFI_STATUS StartShell(SHELL_RUN& Run) {
   TRY_STATUS(gBS->CreateEvent(0, TPL_APPLICATION, nullptr, nullptr, &gShellCore.ExecutionBreak));
   TRY_STATUS(InstallShellProtocol());
   (void)BindCommandLibrary();
+  InstallScriptEngine();
   TRY_STATUS(InitializeEnvironment());
   TRY_STATUS(ParseOptions(Run));
   const SHELL_START_OPTIONS& Options = gShellCore.StartOptions;
@@ -173,7 +176,7 @@ void RunFirstWork() {
   }
   if (HasStartOption(Options, START_OPTION_NO_STARTUP) && !Startup) return;
   if (RunStartupCountdown(Options.StartupDelay, !HasStartOption(Options, START_OPTION_NO_CONSOLE_IN))) {
-    // FIXME(#8): startup.nsh is found and run by the script engine here.
+    RunStartupScript();
   }
 }
 

@@ -1,0 +1,142 @@
+#include "platform/runtime/pool.h"
+#include "platform/runtime/str16.h"
+#include "platform/uefi/protocols/shell_parameters.h"
+#include "shell/commands/flow/block_tag.h"
+#include "shell/commands/flow/flow_commands.h"
+#include "shell/commands/flow/flow_strings.h"
+#include "shell/commands/flow/for_loop_state.h"
+#include "shell/commands/flow/for_range.h"
+#include "shell/commands/flow/for_set.h"
+#include "shell/core/script_stack.h"
+#include "shell/core/script_substitution.h"
+#include "shell/lib/formatter.h"
+#include "shell/lib/library_state.h"
+#include "shell/lib/name_compare.h"
+
+namespace {
+
+bool IsIndexVariable(const CHAR16* Text) {
+  return Text[0] == u'%' && ((Text[1] >= u'a' && Text[1] <= u'z') || (Text[1] >= u'A' && Text[1] <= u'Z')) &&
+         Text[2] == 0;
+}
+
+SHELL_STATUS CreateSetState(SHELL_SCRIPT_FILE* Script, CHAR16* const* Argv, UINTN Argc, FOR_LOOP_STATE** State) {
+  STRING_BUILDER Set;
+  if (!AppendSetElements(Set, Argv + 3, Argc - 3)) return SHELL_OUT_OF_RESOURCES;
+  *State = CreateForLoopState(Set.Text(), Argv[1]);
+  if (*State == nullptr) return SHELL_OUT_OF_RESOURCES;
+  (*State)->RemoveVariable = FindScriptSubstitution(Script, Argv[1]) == nullptr;
+  return SHELL_SUCCESS;
+}
+
+SHELL_STATUS CreateRangeState(SHELL_SCRIPT_FILE* Script, CHAR16* const* Argv, UINTN Argc, FOR_LOOP_STATE** State) {
+  STRING_BUILDER Text;
+  for (UINTN Index = 3; Index < Argc; ++Index) {
+    if (Index + 1 < Argc && StrChr(Argv[Index], u')') != nullptr) return SHELL_INVALID_PARAMETER;
+    if ((Index > 3 && !Text.TryAppendChar(u' ')) || !Text.TryAppend(Argv[Index])) return SHELL_OUT_OF_RESOURCES;
+  }
+  FOR_RANGE Range = {};
+  CHAR16_VIEW Shown;
+  if (EFI_ERROR(ParseForRange(Text.Text(), &Range, &Shown))) {
+    POOL_PTR<CHAR16> Named(Shown.Dup());
+    if (!Named) return SHELL_OUT_OF_RESOURCES;
+    PrintFlowMessage(STR_FLOW_BAD_ARGUMENT_LINE, Named.Get(), CurrentLineNumber(Script));
+    return SHELL_INVALID_PARAMETER;
+  }
+  *State = CreateForLoopState(nullptr, Argv[1]);
+  if (*State == nullptr) return SHELL_OUT_OF_RESOURCES;
+  (*State)->Current = Range.Start;
+  (*State)->End = Range.End;
+  (*State)->Step = Range.Step;
+  (*State)->RemoveVariable = FindScriptSubstitution(Script, Argv[1]) == nullptr;
+  return SHELL_SUCCESS;
+}
+
+SHELL_STATUS StartLoop(SHELL_SCRIPT_FILE* Script, CHAR16* const* Argv, UINTN Argc, FOR_LOOP_STATE** State) {
+  const BLOCK_TAG_SEARCH EndFor = {SEEK_TOWARDS_END, u"endfor", u"for", nullptr, false, true, false};
+  if (!SeekBlockTag(Script, EndFor)) {
+    PrintFlowMessage(STR_FLOW_NO_MATCHING, u"EndFor", u"For", CurrentLineNumber(Script));
+    return SHELL_DEVICE_ERROR;
+  }
+  if (!IsIndexVariable(Argv[1])) {
+    PrintFlowMessage(STR_FLOW_BAD_INDEX_VARIABLE, Argv[1]);
+    return SHELL_INVALID_PARAMETER;
+  }
+  if (NamesEqual(Argv[2], u"in")) return CreateSetState(Script, Argv, Argc, State);
+  if (NamesEqual(Argv[2], u"run")) return CreateRangeState(Script, Argv, Argc, State);
+  PrintFlowMessage(STR_FLOW_BAD_ARGUMENT_LINE, Argv[2], CurrentLineNumber(Script));
+  return SHELL_INVALID_PARAMETER;
+}
+
+// The loop is over: its state goes, and the line after its `endfor` runs next.
+SHELL_STATUS EndLoop(SHELL_SCRIPT_FILE* Script, SHELL_SCRIPT_LINE* Line, FOR_LOOP_STATE* State) {
+  Line->Data = nullptr;
+  POOL_PTR<FOR_LOOP_STATE> Owner(State);
+  const BLOCK_TAG_SEARCH EndFor = {SEEK_TOWARDS_END, u"endfor", u"for", nullptr, true, false, false};
+  if (!SeekBlockTag(Script, EndFor)) {
+    PrintFlowMessage(STR_FLOW_NO_MATCHING, u"EndFor", u"For", CurrentLineNumber(Script));
+    return SHELL_DEVICE_ERROR;
+  }
+  if (State->RemoveVariable) RemoveScriptSubstitution(Script, State->VariableName);
+  return SHELL_SUCCESS;
+}
+
+// One pass: TRUE while the loop goes on, with the variable set to this
+// pass's element or value.
+EFI_STATUS NextPass(SHELL_SCRIPT_FILE* Script, FOR_LOOP_STATE* State, bool FirstIteration, bool* Continue) {
+  *Continue = false;
+  if (State->Step == 0) {
+    if (State->SetPosition == nullptr || *State->SetPosition == 0) return EFI_SUCCESS;
+    POOL_PTR<CHAR16> Value(NextSetElement(&State->SetPosition));
+    if (!Value) return EFI_OUT_OF_RESOURCES;
+    *Continue = true;
+    return SetScriptSubstitution(Script, State->VariableName, Value.Get());
+  }
+  if (!FirstIteration) State->Current += State->Step;
+  CHAR16 Text[24];
+  (void)FormatText(Text, sizeof(Text), u"%ld", static_cast<INT64>(State->Current));
+  const EFI_STATUS Status = SetScriptSubstitution(Script, State->VariableName, Text);
+  *Continue = (State->Step > 0 && State->Current <= State->End) || (State->Step < 0 && State->Current >= State->End);
+  return Status;
+}
+
+}  // namespace
+
+SHELL_STATUS RunFor(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
+  SHELL_SCRIPT_FILE* Script = GetCurrentScript();
+  if (Script == nullptr) {
+    PrintFlowMessage(STR_FLOW_OUTSIDE_SCRIPT, u"for");
+    return SHELL_UNSUPPORTED;
+  }
+  CHAR16* const* Argv = gEfiShellParametersProtocol->Argv;
+  const UINTN Argc = gEfiShellParametersProtocol->Argc;
+  if (Argc < 4) {
+    PrintFlowMessage(STR_FLOW_TOO_FEW, u"for");
+    return SHELL_INVALID_PARAMETER;
+  }
+  SHELL_SCRIPT_LINE* Line = CurrentScriptLine(Script);
+  if (Line == nullptr) return SHELL_UNSUPPORTED;
+  auto* State = static_cast<FOR_LOOP_STATE*>(Line->Data);
+  bool FirstIteration = false;
+  if (State == nullptr || State->Signature != FOR_LOOP_SIGNATURE) {
+    State = nullptr;
+    const SHELL_STATUS Status = StartLoop(Script, Argv, Argc, &State);
+    if (Status != SHELL_SUCCESS) return Status;
+    Line->Data = State;
+    Line->Reset = FALSE;
+    FirstIteration = true;
+  } else if (Line->Reset) {
+    // Reached again in order (a loop left by `goto`): a set starts over.
+    Line->Reset = FALSE;
+    State->SetPosition = State->SetText;
+    FirstIteration = true;
+  }
+  bool Continue = false;
+  const EFI_STATUS Status = NextPass(Script, State, FirstIteration, &Continue);
+  if (EFI_ERROR(Status)) {
+    Line->Data = nullptr;
+    FreePool(State);
+    return SHELL_OUT_OF_RESOURCES;
+  }
+  return Continue ? SHELL_SUCCESS : EndLoop(Script, Line, State);
+}

@@ -1,0 +1,39 @@
+#include "platform/runtime/firmware.h"
+#include "platform/runtime/pool.h"
+#include "shell/commands/flow/flow_arguments.h"
+#include "shell/commands/flow/flow_commands.h"
+#include "shell/commands/flow/flow_strings.h"
+#include "shell/lib/number_text.h"
+
+namespace {
+
+constexpr ARG_SPEC NO_OPTIONS[] = {{nullptr, ARG_FLAG}};
+
+}  // namespace
+
+SHELL_STATUS RunStall(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
+  ARG_PACKAGE* Package = nullptr;
+  const SHELL_STATUS Parsed = ParseFlowArguments(u"stall", NO_OPTIONS, &Package);
+  if (Parsed != SHELL_SUCCESS) return Parsed;
+  SCOPE_EXIT FreePackage([&] { FreeArgumentPackage(Package); });
+  if (GetPositionalCount(Package) > 2) {
+    PrintFlowMessage(STR_FLOW_TOO_MANY, u"stall");
+    return SHELL_INVALID_PARAMETER;
+  }
+  if (GetPositionalCount(Package) < 2) {
+    PrintFlowMessage(STR_FLOW_TOO_FEW, u"stall");
+    return SHELL_INVALID_PARAMETER;
+  }
+  const CHAR16* Text = GetPositional(Package, 1);
+  UINT64 Microseconds = 0;
+  if (EFI_ERROR(TextToUint64(Text, &Microseconds, FALSE, FALSE))) {
+    PrintFlowMessage(STR_FLOW_INVALID_ARGUMENT, u"stall", Text);
+    return SHELL_INVALID_PARAMETER;
+  }
+  // The firmware's clock: virtual time under test costs no wall time.
+  if (EFI_ERROR(gBS->Stall(static_cast<UINTN>(Microseconds)))) {
+    PrintFlowMessage(STR_FLOW_STALL_FAILED, u"stall");
+    return SHELL_DEVICE_ERROR;
+  }
+  return SHELL_SUCCESS;
+}

@@ -1,0 +1,103 @@
+#include "shell/core/read_line.h"
+
+#include "platform/runtime/pool.h"
+#include "platform/runtime/str16.h"
+
+namespace {
+
+constexpr CHAR16 BYTE_ORDER_MARK = 0xFEFF;
+
+// One character, or FALSE at the end of the file.
+bool ReadChar(EFI_FILE_PROTOCOL* File, BOOLEAN Ascii, CHAR16* Char) {
+  if (Ascii) {
+    CHAR8 Byte = 0;
+    UINTN Size = 1;
+    if (EFI_ERROR(File->Read(File, &Size, &Byte)) || Size != 1) return false;
+    *Char = static_cast<CHAR16>(static_cast<UINT8>(Byte));
+    return true;
+  }
+  UINTN Size = sizeof(CHAR16);
+  if (EFI_ERROR(File->Read(File, &Size, Char)) || Size != sizeof(CHAR16)) return false;
+  return true;
+}
+
+void DetectEncoding(EFI_FILE_PROTOCOL* File, BOOLEAN* Ascii) {
+  UINT64 Position = 0;
+  if (EFI_ERROR(File->GetPosition(File, &Position)) || Position != 0) return;
+  CHAR16 Mark = 0;
+  UINTN Size = sizeof(Mark);
+  if (!EFI_ERROR(File->Read(File, &Size, &Mark)) && Size == sizeof(Mark) && Mark == BYTE_ORDER_MARK) {
+    *Ascii = FALSE;
+    return;
+  }
+  *Ascii = TRUE;
+  (void)File->SetPosition(File, 0);
+}
+
+}  // namespace
+
+EFI_STATUS ReadLine(EFI_FILE_PROTOCOL* File, CHAR16* Buffer, UINTN* Size, BOOLEAN Truncate, BOOLEAN* Ascii) {
+  if (File == nullptr || Size == nullptr || Ascii == nullptr || (Buffer == nullptr && *Size != 0)) {
+    return EFI_INVALID_PARAMETER;
+  }
+  DetectEncoding(File, Ascii);
+  UINT64 Start = 0;
+  (void)File->GetPosition(File, &Start);
+  const UINTN Capacity = *Size / sizeof(CHAR16);
+  UINTN Count = 0;
+  bool Overflow = false;
+  bool ReadAny = false;
+  CHAR16 Char = 0;
+  while (ReadChar(File, *Ascii, &Char)) {
+    ReadAny = true;
+    if (Char == u'\n') break;
+    // One place stays free for the terminator.
+    if (Count + 1 < Capacity) {
+      Buffer[Count] = Char;
+    } else {
+      Overflow = true;
+    }
+    ++Count;
+  }
+  if (!ReadAny) {
+    if (Capacity != 0) Buffer[0] = 0;
+    return EFI_END_OF_FILE;
+  }
+  if (Overflow || Capacity == 0) {
+    if (!Truncate) {
+      *Size = (Count + 1) * sizeof(CHAR16);
+      (void)File->SetPosition(File, Start);
+      return EFI_BUFFER_TOO_SMALL;
+    }
+    if (Capacity == 0) return EFI_BUFFER_TOO_SMALL;
+    Count = Capacity - 1;
+  }
+  while (Count != 0 && Buffer[Count - 1] == u'\r') --Count;
+  Buffer[Count] = 0;
+  return EFI_SUCCESS;
+}
+
+CHAR16* ReturnLine(EFI_FILE_PROTOCOL* File, BOOLEAN* Ascii) {
+  UINTN Size = 0;
+  EFI_STATUS Status = ReadLine(File, nullptr, &Size, FALSE, Ascii);
+  if (Status != EFI_BUFFER_TOO_SMALL) return nullptr;
+  auto* Line = static_cast<CHAR16*>(AllocatePool(Size));
+  if (Line == nullptr) return nullptr;
+  Status = ReadLine(File, Line, &Size, FALSE, Ascii);
+  if (EFI_ERROR(Status)) {
+    FreePool(Line);
+    return nullptr;
+  }
+  return Line;
+}
+
+CHAR16* ReadTextLines(EFI_FILE_PROTOCOL* File) {
+  STRING_BUILDER Text;
+  BOOLEAN Ascii = FALSE;
+  for (;;) {
+    POOL_PTR<CHAR16> Line(ReturnLine(File, &Ascii));
+    if (!Line) break;
+    if (!Text.TryAppend(Line.Get()) || !Text.TryAppendChar(u'\n')) return nullptr;
+  }
+  return Text.Length() == 0 ? StrDup(u"") : Text.Release();
+}

@@ -1,0 +1,186 @@
+#include "shell/core/script_runner.h"
+
+#include "platform/runtime/firmware.h"
+#include "platform/runtime/pool.h"
+#include "platform/runtime/str16.h"
+#include "platform/uefi/protocols/shell_parameters.h"
+#include "shell/core/buffers_to_free.h"
+#include "shell/core/command_line_split.h"
+#include "shell/core/core_state.h"
+#include "shell/core/core_strings.h"
+#include "shell/core/environment.h"
+#include "shell/core/execute.h"
+#include "shell/core/help_text.h"
+#include "shell/core/script_engine_link.h"
+#include "shell/core/script_line.h"
+#include "shell/core/script_stack.h"
+#include "shell/core/shell_protocol.h"
+#include "shell/lib/break_request.h"
+#include "shell/lib/echo_state.h"
+#include "shell/lib/exit_request.h"
+#include "shell/lib/file_tests.h"
+#include "shell/lib/formatter.h"
+#include "shell/lib/library_state.h"
+#include "shell/lib/print.h"
+
+namespace {
+
+// The buffers that one line's commands hand out are released after that line,
+// while those of the line that started the script stay for their owner.
+class LINE_BUFFERS {
+ public:
+  LINE_BUFFERS() { Move(&gShellCore.BuffersToFree, &Saved); }
+  ~LINE_BUFFERS() {
+    ReleaseBuffersToFree(&gShellCore.BuffersToFree);
+    Move(&Saved, &gShellCore.BuffersToFree);
+  }
+  LINE_BUFFERS(const LINE_BUFFERS&) = delete;
+  LINE_BUFFERS& operator=(const LINE_BUFFERS&) = delete;
+
+ private:
+  static void Move(LIST_ENTRY* From, LIST_ENTRY* To) {
+    if (From->ForwardLink == nullptr || IsListEmpty(From)) {
+      InitializeListHead(To);
+      if (From->ForwardLink == nullptr) InitializeListHead(From);
+      return;
+    }
+    To->ForwardLink = From->ForwardLink;
+    To->BackLink = From->BackLink;
+    To->ForwardLink->BackLink = To;
+    To->BackLink->ForwardLink = To;
+    InitializeListHead(From);
+  }
+  LIST_ENTRY Saved;
+};
+
+void EchoLine(const CHAR16* Line) {
+  POOL_PTR<CHAR16> Cwd(GetEnv(u"cwd"));
+  if (!Cwd || StrLen(Cwd.Get()) < 2) {
+    (void)PrintMessageAt(-1, -1, nullptr, gShellCore.ShellHiiHandle, STR_SHELL_PROMPT);
+  } else {
+    (void)PrintMessageAt(-1, -1, nullptr, gShellCore.ShellHiiHandle, STR_SHELL_PROMPT_CWD, Cwd.Get());
+  }
+  (void)PrintAt(-1, -1, u"%s\r\n", Line);
+}
+
+// A script-only exit ends this script alone: its code becomes lasterror and
+// the request is taken back, so that the caller's script goes on.
+void FinishScriptOnlyExit() {
+  CHAR16 Text[32];
+  (void)FormatText(Text, sizeof(Text), u"0x%Lx", GetExitCode());
+  (void)SetEnvInternal(u"lasterror", Text, TRUE);
+  RequestExit(FALSE, 0);
+}
+
+// Runs one prepared line; TRUE when the script must stop after it.
+bool RunScriptLine(CHAR16* Line) {
+  CHAR16* Start = Line;
+  while (*Start == u' ') ++Start;
+  if (*Start == 0 || *Start == u':') return false;
+  EFI_STATUS Status;
+  if (*Start == u'@') {
+    const BOOLEAN Before = GetEchoState();
+    SetEchoState(FALSE);
+    Status = RunCommandLine(Start + 1, nullptr);
+    if (StrCmp(Start, u"@echo -off") != 0 && StrCmp(Start, u"@echo -on") != 0) SetEchoState(Before);
+  } else {
+    if (GetEchoState()) EchoLine(Start);
+    Status = RunCommandLine(Start, nullptr);
+  }
+  if (IsExitRequested() && IsScriptExitOnly()) {
+    FinishScriptOnlyExit();
+    return true;
+  }
+  return EFI_ERROR(Status) || IsExitRequested() || IsBreakRequested();
+}
+
+void RunLines(SHELL_SCRIPT_FILE* Script) {
+  Script->CurrentLine = Script->Lines.ForwardLink;
+  while (Script->CurrentLine != &Script->Lines) {
+    LIST_ENTRY* Executed = Script->CurrentLine;
+    bool Stop = false;
+    {
+      LINE_BUFFERS Buffers;
+      POOL_PTR<CHAR16> Line(PrepareScriptLine(ScriptLineOf(Executed)->CommandLine, Script));
+      if (!Line) return;
+      Stop = RunScriptLine(Line.Get());
+    }
+    if (Stop) return;
+    if (Script->CurrentLine == Executed) {
+      Script->CurrentLine = Executed->ForwardLink;
+      if (Script->CurrentLine != &Script->Lines) ScriptLineOf(Script->CurrentLine)->Reset = TRUE;
+    }
+  }
+}
+
+EFI_STATUS LoadFromPath(const CHAR16* Path, CHAR16* const* Argv, UINTN Argc, SHELL_SCRIPT_FILE** Script) {
+  SHELL_FILE_HANDLE File = nullptr;
+  EFI_STATUS Status = gEfiShellProtocol->OpenFileByName(Path, &File, EFI_FILE_MODE_READ);
+  if (EFI_ERROR(Status)) return EFI_INVALID_PARAMETER;
+  Status = LoadScriptFile(Path, File, Argv, Argc, Script);
+  (void)gEfiShellProtocol->CloseFile(File);
+  return Status;
+}
+
+BOOLEAN LinkIsScriptRunning() { return GetCurrentScript() != nullptr; }
+
+UINTN LinkCurrentLineNumber() {
+  const SHELL_SCRIPT_LINE* Line = CurrentScriptLine(GetCurrentScript());
+  return Line != nullptr ? Line->LineNumber : 0;
+}
+
+BOOLEAN LinkGetSubstitution(UINTN Index, const CHAR16** Pattern, const CHAR16** Replacement) {
+  SHELL_SCRIPT_FILE* Script = GetCurrentScript();
+  if (Script == nullptr) return FALSE;
+  for (LIST_ENTRY* Link = Script->Substitutions.ForwardLink; Link != &Script->Substitutions;
+       Link = Link->ForwardLink) {
+    if (Index-- != 0) continue;
+    const auto* Entry = BASE_CR(Link, SCRIPT_SUBSTITUTION, Link);
+    *Pattern = Entry->Pattern;
+    *Replacement = Entry->Replacement;
+    return TRUE;
+  }
+  return FALSE;
+}
+
+constexpr SCRIPT_ENGINE_LINK ENGINE_LINK = {LinkIsScriptRunning, LinkCurrentLineNumber, LinkGetSubstitution,
+                                            ExecuteScript};
+
+}  // namespace
+
+EFI_STATUS ExecuteScript(const CHAR16* Path, const CHAR16* CommandLine, EFI_SHELL_PARAMETERS_PROTOCOL* Parameters) {
+  if (Path == nullptr || Parameters == nullptr || gEfiShellProtocol == nullptr) return EFI_INVALID_PARAMETER;
+  if (EFI_ERROR(IsFilePath(Path))) return EFI_INVALID_PARAMETER;
+  CHAR16** Argv = nullptr;
+  UINTN Argc = 0;
+  // Quotes stay: an argument "b c" reaches the lines as "b c", one argument.
+  EFI_STATUS Status = SplitCommandLine(CommandLine != nullptr ? CommandLine : Path, FALSE, &Argv, &Argc);
+  if (EFI_ERROR(Status)) return Status;
+  CHAR16** SavedArgv = Parameters->Argv;
+  const UINTN SavedArgc = Parameters->Argc;
+  Parameters->Argv = Argv;
+  Parameters->Argc = Argc;
+  const BOOLEAN EchoBefore = GetEchoState();
+
+  SHELL_SCRIPT_FILE* Script = nullptr;
+  Status = LoadFromPath(Path, Argv, Argc, &Script);
+  if (!EFI_ERROR(Status)) {
+    Status = PushScript(Script);
+    if (EFI_ERROR(Status)) {
+      FreeScriptFile(Script);
+    } else {
+      RunLines(Script);
+      PopScript();
+      if (GetCurrentScript() == nullptr) SetEchoState(EchoBefore);
+    }
+  }
+  Parameters->Argv = SavedArgv;
+  Parameters->Argc = SavedArgc;
+  FreeArguments(Argv, Argc);
+  return Status;
+}
+
+void InstallScriptEngine() {
+  SetScriptEngineLink(&ENGINE_LINK);
+  SetHelpTextService(GetHelpText);
+}
