@@ -20,76 +20,31 @@ UINT32 ModifierShift(UINT32 Parameter) {
   return Shift;
 }
 
-UINT16 TildeScan(UINT32 Number) {
-  switch (Number) {
-    case 1:
-    case 7:
-      return SCAN_HOME;
-    case 2:
-      return SCAN_INSERT;
-    case 3:
-      return SCAN_DELETE;
-    case 4:
-    case 8:
-      return SCAN_END;
-    case 5:
-      return SCAN_PAGE_UP;
-    case 6:
-      return SCAN_PAGE_DOWN;
-    case 11:
-      return SCAN_F1;
-    case 12:
-      return SCAN_F2;
-    case 13:
-      return SCAN_F3;
-    case 14:
-      return SCAN_F4;
-    case 15:
-      return SCAN_F5;
-    case 17:
-      return SCAN_F6;
-    case 18:
-      return SCAN_F7;
-    case 19:
-      return SCAN_F8;
-    case 20:
-      return SCAN_F9;
-    case 21:
-      return SCAN_F10;
-    case 23:
-      return SCAN_F11;
-    case 24:
-      return SCAN_F12;
-    default:
-      return SCAN_NULL;
-  }
-}
+struct SEQUENCE_KEY {
+  UINT32 Code;
+  UINT16 Scan;
+};
 
-UINT16 FinalScan(char Final) {
-  switch (Final) {
-    case 'A':
-      return SCAN_UP;
-    case 'B':
-      return SCAN_DOWN;
-    case 'C':
-      return SCAN_RIGHT;
-    case 'D':
-      return SCAN_LEFT;
-    case 'H':
-      return SCAN_HOME;
-    case 'F':
-      return SCAN_END;
-    case 'P':
-      return SCAN_F1;
-    case 'Q':
-      return SCAN_F2;
-    case 'R':
-      return SCAN_F3;
-    case 'S':
-      return SCAN_F4;
-    default:
-      return SCAN_NULL;
+// ESC [ n ~, as xterm, VT220 and rxvt send them.
+constexpr SEQUENCE_KEY TILDE_KEYS[] = {
+    {1, SCAN_HOME},      {2, SCAN_INSERT}, {3, SCAN_DELETE}, {4, SCAN_END},  {5, SCAN_PAGE_UP},
+    {6, SCAN_PAGE_DOWN}, {7, SCAN_HOME},   {8, SCAN_END},    {11, SCAN_F1},  {12, SCAN_F2},
+    {13, SCAN_F3},       {14, SCAN_F4},    {15, SCAN_F5},    {17, SCAN_F6},  {18, SCAN_F7},
+    {19, SCAN_F8},       {20, SCAN_F9},    {21, SCAN_F10},   {23, SCAN_F11}, {24, SCAN_F12},
+};
+
+// ESC [ X and ESC O X.
+constexpr SEQUENCE_KEY FINAL_KEYS[] = {
+    {'A', SCAN_UP},  {'B', SCAN_DOWN}, {'C', SCAN_RIGHT}, {'D', SCAN_LEFT}, {'H', SCAN_HOME},
+    {'F', SCAN_END}, {'P', SCAN_F1},   {'Q', SCAN_F2},    {'R', SCAN_F3},   {'S', SCAN_F4},
+};
+
+template <size_t N>
+UINT16 Lookup(const SEQUENCE_KEY (&Table)[N], UINT32 Code) {
+  for (const SEQUENCE_KEY& Entry : Table) {
+    if (Entry.Code == Code) return Entry.Scan;
   }
+  return SCAN_NULL;
 }
 
 EFI_KEY_DATA ControlByte(UINT8 Byte) {
@@ -200,7 +155,7 @@ size_t TERMINAL_KEY_DECODER::DecodeOne(bool Flush, std::vector<EFI_KEY_DATA>* Ke
   }
   UINT32 Shift = ModifierShift(Count >= 1 ? Parameters[1] : 0);
   if (Final == '~') {
-    UINT16 Scan = Any ? TildeScan(Parameters[0]) : SCAN_NULL;
+    UINT16 Scan = Any ? Lookup(TILDE_KEYS, Parameters[0]) : SCAN_NULL;
     if (Scan != SCAN_NULL) Keys->push_back(ScanKey(Scan, Shift));
     return Used;
   }
@@ -208,7 +163,7 @@ size_t TERMINAL_KEY_DECODER::DecodeOne(bool Flush, std::vector<EFI_KEY_DATA>* Ke
     Keys->push_back(CharKey(CHAR_TAB, EFI_LEFT_SHIFT_PRESSED));
     return Used;
   }
-  UINT16 Scan = FinalScan(Final);
+  UINT16 Scan = Lookup(FINAL_KEYS, static_cast<UINT8>(Final));
   if (Scan != SCAN_NULL) Keys->push_back(ScanKey(Scan, Shift));
   return Used;
 }
