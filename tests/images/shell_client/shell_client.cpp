@@ -21,6 +21,8 @@
 //   exec:LINE            Execute(LINE) with "shproto_var=inner" in force
 //   execplain:LINE       Execute(LINE) with the shell's environment
 //   setpath:VALUE        SetEnv("path", VALUE)
+//   pagebreak            GetPageBreak around EnablePageBreak and DisablePageBreak
+//   pagebreakon          EnablePageBreak, left on
 //   root                 IsRootShell, BatchIsActive
 // In every argument "~" stands for a space, "=" for a backslash, "`" for "^"
 // and "!" for "#", so the arguments need no quoting or escaping on the way
@@ -233,8 +235,13 @@ void InDirectoryCase(const CHAR16* Path) {
 void DeviceNameCase() {
   ForEachFileSystem([](EFI_HANDLE Handle) {
     CHAR16* Name = nullptr;
-    const EFI_STATUS Status = gShell->GetDeviceName(Handle, EFI_SHELL_DEVICE_NAME_USE_DEVICE_PATH, nullptr, &Name);
+    EFI_STATUS Status = gShell->GetDeviceName(Handle, EFI_SHELL_DEVICE_NAME_USE_DEVICE_PATH, nullptr, &Name);
     Print(u"GetDeviceName(path) = %r %s\n", Status, Show(Name));
+    FreePool(Name);
+    Name = nullptr;
+    CHAR8 English[] = "en-US";
+    Status = gShell->GetDeviceName(Handle, EFI_SHELL_DEVICE_NAME_USE_COMPONENT_NAME, English, &Name);
+    Print(u"GetDeviceName(component name) = %r %s\n", Status, Show(Name));
     FreePool(Name);
   });
   CHAR16* Name = nullptr;
@@ -303,6 +310,15 @@ void RunOne(CHAR16* Argument) {
     ExecuteCase(Argument + 10, false);
   } else if (StrnCmp(Argument, u"setpath:", 8) == 0) {
     Print(u"SetEnv(path, %s) = %r\n", Argument + 8, gShell->SetEnv(u"path", Argument + 8, TRUE));
+  } else if (StrCmp(Argument, u"pagebreak") == 0) {
+    const BOOLEAN Before = gShell->GetPageBreak();
+    gShell->EnablePageBreak();
+    const BOOLEAN Enabled = gShell->GetPageBreak();
+    gShell->DisablePageBreak();
+    Print(u"GetPageBreak = %d, after Enable %d, after Disable %d\n", Before, Enabled, gShell->GetPageBreak());
+  } else if (StrCmp(Argument, u"pagebreakon") == 0) {
+    gShell->EnablePageBreak();
+    Print(u"GetPageBreak = %d\n", gShell->GetPageBreak());
   } else if (StrCmp(Argument, u"root") == 0) {
     Print(u"IsRootShell = %d, BatchIsActive = %d\n", gShell->IsRootShell(), gShell->BatchIsActive());
   } else {
