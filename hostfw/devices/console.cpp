@@ -1,5 +1,6 @@
 #include "hostfw/devices/console.h"
 
+#include <sys/ioctl.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -435,7 +436,17 @@ bool StdioIsTerminal() { return isatty(STDIN_FILENO) == 1 && isatty(STDOUT_FILEN
 
 EFI_STATUS InstallConsole(const CONSOLE_CONFIG& Config) {
   if (ActiveConsole() != nullptr) return EFI_ALREADY_STARTED;
-  auto Console = std::make_unique<CONSOLE>(Config);
+  CONSOLE_CONFIG Chosen = Config;
+  // As U-Boot does at a terminal: a terminal larger than 80x25 gives the
+  // console a mode of its own size to start in, unless --screen chose one.
+  winsize Size{};
+  if (Chosen.Terminal == CONSOLE_TERMINAL::INTERACTIVE && Chosen.Columns == 0 &&
+      ioctl(STDOUT_FILENO, TIOCGWINSZ, &Size) == 0 && Size.ws_col >= 80 && Size.ws_row >= 25 && Size.ws_col <= 1000 &&
+      Size.ws_row <= 1000) {
+    Chosen.Columns = Size.ws_col;
+    Chosen.Rows = Size.ws_row;
+  }
+  auto Console = std::make_unique<CONSOLE>(Chosen);
   EFI_STATUS Status = Console->Install();
   if (EFI_ERROR(Status)) return Status;
   ActiveConsole() = Console.release();

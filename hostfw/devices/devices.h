@@ -33,7 +33,9 @@ enum class CONSOLE_TERMINAL {
 
 struct CONSOLE_CONFIG {
   // An extra text mode of this size, which is also the mode the console starts
-  // in (`--screen COLSxROWS`). 0 x 0: none, start in mode 0 (80 x 25).
+  // in (`--screen COLSxROWS`). 0 x 0: none, start in mode 0 (80 x 25); but
+  // INTERACTIVE at a terminal of at least 80 x 25 takes the terminal's size,
+  // as U-Boot does.
   UINTN Columns = 0;
   UINTN Rows = 0;
   // The scripted keys (ParseKeyScript), typed one at a time: the next one enters

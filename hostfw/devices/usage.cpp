@@ -24,7 +24,8 @@ const char* DevicesUsage() {
          "  A key is typed when the image looks for one and none is waiting.\n"
          "\n"
          "at a terminal, keys go to the image (Ctrl-C too); Ctrl-\\ ends uefi-host.\n"
-         "screen modes: 0 80x25, 1 80x50, 2 100x31, 3 128x40, and --screen's size.\n"
+         "screen modes: 0 80x25, 1 80x50, 2 100x31, 3 128x40, and --screen's size (at a\n"
+         "  terminal without --screen, the terminal's size when it is at least 80x25).\n"
          "The screen dump has one line per row, trailing blanks trimmed, UTF-8.\n";
 }
 
