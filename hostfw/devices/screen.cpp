@@ -145,7 +145,10 @@ EFI_STATUS SCREEN::SetMode(UINTN ModeNumber) {
 }
 
 EFI_STATUS SCREEN::SetAttribute(UINTN Attribute) {
-  if ((Attribute | 0x7F) != 0x7F) return EFI_UNSUPPORTED;
+  // Bit 7 is the wide-glyph bit that form displays switch around wide text;
+  // a text console keeps it and draws every character one cell wide, as
+  // serial consoles do.
+  if ((Attribute | 0xFF) != 0xFF) return EFI_UNSUPPORTED;
   ModeRecord.Attribute = static_cast<INT32>(Attribute);
   return EFI_SUCCESS;
 }

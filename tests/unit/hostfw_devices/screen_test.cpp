@@ -101,8 +101,14 @@ TEST(SCREEN_TEST, AttributesClearAndCursor) {
   Screen.OutputString(u"a");
   EXPECT_EQ(Screen.Cell(0, 0).Attribute, 0x1E);
   EXPECT_EQ(Screen.Cell(1, 0).Attribute, 0x07);
-  EXPECT_EQ(Screen.SetAttribute(0x80), EFI_UNSUPPORTED);
+  EXPECT_EQ(Screen.SetAttribute(0x100), EFI_UNSUPPORTED);
   EXPECT_EQ(Screen.Mode().Attribute, 0x1E);
+  // The wide bit is kept; the character still takes one cell.
+  EXPECT_EQ(Screen.SetAttribute(0x9E), EFI_SUCCESS);
+  Screen.OutputString(u"w");
+  EXPECT_EQ(Screen.Cell(1, 0).Char, u'w');
+  EXPECT_EQ(Screen.Mode().CursorColumn, 2);
+  EXPECT_EQ(Screen.SetAttribute(0x1E), EFI_SUCCESS);
 
   // Clearing fills with the current attribute's background and homes the cursor.
   EXPECT_EQ(Screen.ClearScreen(), EFI_SUCCESS);
