@@ -63,7 +63,6 @@ EFI_STATUS ListDirectory(EFI_FILE_PROTOCOL* Directory, const CHAR16* Path, EFI_S
 // The shell path of a directory handle that was not opened by name: its names
 // up to the root, found through "..".
 CHAR16* WalkUpToRoot(EFI_FILE_PROTOCOL* Directory) {
-  STRING_BUILDER Path;
   POOL_PTR<CHAR16> Tail(StrDup(u""));
   if (!Tail) return nullptr;
   EFI_FILE_PROTOCOL* Current = Directory;
