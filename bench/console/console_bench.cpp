@@ -1,9 +1,11 @@
-// What `type` of a large file costs in the handle layer, measured on the
-// handles themselves: 10 MB of ASCII text read from a host volume in 16000-byte
-// pieces through the ASCII wrapper (widened to UCS-2), each piece written to
-// the NUL handle, or into a memory file as a pipe stage would. The host's cat
-// of the same file to /dev/null is the yardstick; the figures are bytes of the
-// file per second, and each run also prints its ratio to cat.
+// What `type` of a large file costs. On the handles themselves: 10 MB of
+// ASCII text read from a host volume in 16000-byte pieces through the ASCII
+// wrapper (widened to UCS-2), each piece written to the NUL handle, or into a
+// memory file as a pipe stage would. As whole runs: `type big.txt > nul` and
+// `type big.txt | stdin_echo -count` at the shell's prompt in uefi-host, less
+// the time of a run that only starts the shell. The host's cat of the same
+// file to /dev/null is the yardstick; the figures are bytes of the file per
+// second, and vs_cat is the ratio to cat (1: as fast as cat).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -64,6 +66,7 @@ class VOLUME_SETUP {
     return File;
   }
   std::string BigFilePath() const { return (Directory_ / "big.txt").string(); }
+  const fs::path& Directory() const { return Directory_; }
 
  private:
   [[noreturn]] static void Fail(const char* What) {
@@ -75,11 +78,14 @@ class VOLUME_SETUP {
   EFI_FILE_PROTOCOL* Root_ = nullptr;
 };
 
-// The file's size in bytes per second of cat to /dev/null, the best of three.
+// The file's size in bytes per second of cat to /dev/null, the best of five
+// runs, measured once for all the benchmarks (the file's content is always the
+// same), so that every ratio has the same yardstick.
 double CatBytesPerSecond(const std::string& Path) {
-  double Best = 0;
+  static double Best = 0;
+  if (Best != 0) return Best;
   const std::string Command = "cat '" + Path + "' > /dev/null";
-  for (int Run = 0; Run < 3; ++Run) {
+  for (int Run = 0; Run < 5; ++Run) {
     const auto Start = std::chrono::steady_clock::now();
     if (std::system(Command.c_str()) != 0) return 0;
     const double Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count();
@@ -143,6 +149,40 @@ void TypeIntoPipe(benchmark::State& State) {
   Report(State, CatRate, CLOCK::now() - Start);
 }
 BENCHMARK(TypeIntoPipe)->Unit(benchmark::kMillisecond);
+
+// Seconds of one uefi-host run of the shell on the volume, typing Keys.
+double RunShell(const VOLUME_SETUP& Setup, const std::string& Keys) {
+  const std::string Command = std::string("'") + TESSEL_UEFI_HOST + "' --fs '" + Setup.Directory().string() +
+                              "' --keys '" + Keys + "' '" + TESSEL_IMAGES +
+                              "/Shell.efi' -nomap -nostartup -noversion >/dev/null 2>&1 </dev/null";
+  const auto Start = CLOCK::now();
+  // The run ends with "no more input" (status 125), which is how it should end.
+  (void)std::system(Command.c_str());
+  return std::chrono::duration<double>(CLOCK::now() - Start).count();
+}
+
+void TypeCommand(benchmark::State& State, const std::string& Line) {
+  VOLUME_SETUP Setup;
+  fs::copy_file(fs::path(TESSEL_IMAGES) / "stdin_echo.efi", Setup.Directory() / "stdin_echo.efi");
+  const double CatRate = CatBytesPerSecond(Setup.BigFilePath());
+  const double StartUp = RunShell(Setup, "fs0:{enter}");
+  double Spent = 0;
+  for (auto _ : State) {
+    const double Seconds = RunShell(Setup, "fs0:{enter}" + Line + "{enter}") - StartUp;
+    State.SetIterationTime(Seconds > 0 ? Seconds : 1e-9);
+    Spent += Seconds;
+  }
+  State.SetBytesProcessed(static_cast<int64_t>(State.iterations()) * static_cast<int64_t>(FILE_SIZE));
+  if (Spent > 0 && CatRate > 0) {
+    State.counters["vs_cat"] = static_cast<double>(State.iterations()) * FILE_SIZE / Spent / CatRate;
+  }
+}
+
+void TypeCommandToNul(benchmark::State& State) { TypeCommand(State, "type big.txt > nul"); }
+BENCHMARK(TypeCommandToNul)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+
+void TypeCommandThroughPipe(benchmark::State& State) { TypeCommand(State, "type big.txt | stdin_echo -count"); }
+BENCHMARK(TypeCommandThroughPipe)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

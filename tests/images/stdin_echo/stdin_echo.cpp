@@ -9,6 +9,7 @@
 //   stdin_echo -lines N prints "line 1" to "line N" instead of reading
 //   stdin_echo -pagebreak  turns the shell's page-break mode on first
 //   stdin_echo -clear   clears the screen and prints "cleared" instead
+//   stdin_echo -count   reads any amount and prints only the byte count
 #include "platform/runtime/entry.h"
 #include "platform/runtime/firmware.h"
 #include "platform/runtime/pool.h"
@@ -77,6 +78,19 @@ UINTN ReadStdIn(const APP& App, UINT8* Data) {
   return Total;
 }
 
+// Reads StdIn to its end in large pieces, keeping nothing.
+UINTN CountStdIn(const APP& App) {
+  constexpr UINTN PIECE_SIZE = 16000;
+  POOL_PTR<UINT8> Piece(static_cast<UINT8*>(AllocatePool(PIECE_SIZE)));
+  UINTN Total = 0;
+  for (;;) {
+    UINTN Size = PIECE_SIZE;
+    if (!Piece || EFI_ERROR(App.Shell->ReadFile(App.Parameters->StdIn, &Size, Piece.Get())) || Size == 0) break;
+    Total += Size;
+  }
+  return Total;
+}
+
 UINTN ReadConIn(UINT8* Data) {
   UINTN Total = 0;
   EFI_INPUT_KEY Key = {};
@@ -121,6 +135,12 @@ EFI_STATUS EFIAPI EfiMain(EFI_HANDLE ImageHandle, EFI_SYSTEM_TABLE* SystemTable)
       PrintNumber(App, Line);
       Print(App, u"\r\n");
     }
+    return EFI_SUCCESS;
+  }
+  if (HasOption(App, u"-count")) {
+    Print(App, u"stdin: ");
+    PrintNumber(App, CountStdIn(App));
+    Print(App, u" bytes\r\n");
     return EFI_SUCCESS;
   }
   POOL_PTR<UINT8> Data(static_cast<UINT8*>(AllocatePool(INPUT_LIMIT)));
