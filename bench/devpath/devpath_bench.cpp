@@ -2,12 +2,8 @@
 // a GPT partition on a SATA disk behind a PCI root bridge, and the loader file.
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
-#include <string>
-
 #include "devpath/devpath.h"
-#include "hostfw/core/firmware.h"
-#include "platform/runtime/firmware.h"
+#include "tests/fuzz/devpath/pool_only_firmware.h"
 
 namespace {
 
@@ -45,13 +41,7 @@ BENCHMARK(BM_TextToDevicePath);
 }  // namespace
 
 int main(int Argc, char** Argv) {
-  std::string Error;
-  auto Firmware = hostfw::FIRMWARE::Create(hostfw::FIRMWARE_CONFIG{}, Error);
-  if (!Firmware) {
-    std::fprintf(stderr, "devpath_bench: %s\n", Error.c_str());
-    return 1;
-  }
-  BindFirmware(nullptr, Firmware->SystemTable());
+  BindPoolOnlyFirmware();
   benchmark::Initialize(&Argc, Argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

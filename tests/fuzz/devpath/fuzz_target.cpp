@@ -12,7 +12,7 @@
 #include <string>
 
 #include "devpath/devpath.h"
-#include "tests/fuzz/devpath/fuzz_pool.h"
+#include "tests/fuzz/devpath/pool_only_firmware.h"
 
 namespace {
 
@@ -98,7 +98,7 @@ void ExerciseText(const uint8_t* Data, size_t Size) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size);
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
-  static const bool Bound = (BindFuzzPool(), true);
+  static const bool Bound = (BindPoolOnlyFirmware(), true);
   (void)Bound;
   const size_t Outstanding = OutstandingPoolBlocks();
   // An exact-size copy, so that a read past the input is a sanitizer report.

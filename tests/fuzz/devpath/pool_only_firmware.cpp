@@ -1,4 +1,4 @@
-#include "tests/fuzz/devpath/fuzz_pool.h"
+#include "tests/fuzz/devpath/pool_only_firmware.h"
 
 #include <cstdlib>
 
@@ -10,7 +10,7 @@ size_t gOutstanding = 0;
 EFI_BOOT_SERVICES gBootServices;
 EFI_SYSTEM_TABLE gSystemTable;
 
-EFI_STATUS EFIAPI FuzzAllocatePool(EFI_MEMORY_TYPE, UINTN Size, VOID** Buffer) {
+EFI_STATUS EFIAPI PoolOnlyAllocatePool(EFI_MEMORY_TYPE, UINTN Size, VOID** Buffer) {
   if (Buffer == nullptr) return EFI_INVALID_PARAMETER;
   *Buffer = std::malloc(Size == 0 ? 1 : Size);
   if (*Buffer == nullptr) return EFI_OUT_OF_RESOURCES;
@@ -18,7 +18,7 @@ EFI_STATUS EFIAPI FuzzAllocatePool(EFI_MEMORY_TYPE, UINTN Size, VOID** Buffer) {
   return EFI_SUCCESS;
 }
 
-EFI_STATUS EFIAPI FuzzFreePool(VOID* Buffer) {
+EFI_STATUS EFIAPI PoolOnlyFreePool(VOID* Buffer) {
   if (Buffer == nullptr) return EFI_INVALID_PARAMETER;
   std::free(Buffer);
   --gOutstanding;
@@ -27,9 +27,9 @@ EFI_STATUS EFIAPI FuzzFreePool(VOID* Buffer) {
 
 }  // namespace
 
-void BindFuzzPool() {
-  gBootServices.AllocatePool = FuzzAllocatePool;
-  gBootServices.FreePool = FuzzFreePool;
+void BindPoolOnlyFirmware() {
+  gBootServices.AllocatePool = PoolOnlyAllocatePool;
+  gBootServices.FreePool = PoolOnlyFreePool;
   gSystemTable.BootServices = &gBootServices;
   BindFirmware(nullptr, &gSystemTable);
 }
