@@ -140,30 +140,30 @@ EFI_STATUS EFIAPI LocateProtocol(const EFI_GUID* Protocol, VOID* Registration, V
 #define MS_VA_END __builtin_va_end
 #endif
 
-EFI_STATUS EFIAPI InstallMultipleProtocolInterfaces(EFI_HANDLE* Handle, ...) {
+// The (GUID, interface) pairs of a variadic call, up to the terminating null GUID.
+std::vector<HANDLE_DATABASE::PAIR> CollectPairs(MS_VA_LIST& Args) {
   std::vector<HANDLE_DATABASE::PAIR> Pairs;
-  MS_VA_LIST Args;
-  MS_VA_START(Args, Handle);
   for (;;) {
     const EFI_GUID* Protocol = __builtin_va_arg(Args, const EFI_GUID*);
     if (Protocol == nullptr) break;
     void* Interface = __builtin_va_arg(Args, void*);
     Pairs.push_back(HANDLE_DATABASE::PAIR{Protocol, Interface});
   }
+  return Pairs;
+}
+
+EFI_STATUS EFIAPI InstallMultipleProtocolInterfaces(EFI_HANDLE* Handle, ...) {
+  MS_VA_LIST Args;
+  MS_VA_START(Args, Handle);
+  const auto Pairs = CollectPairs(Args);
   MS_VA_END(Args);
   return F().Handles().InstallMultiple(Handle, Pairs);
 }
 
 EFI_STATUS EFIAPI UninstallMultipleProtocolInterfaces(EFI_HANDLE Handle, ...) {
-  std::vector<HANDLE_DATABASE::PAIR> Pairs;
   MS_VA_LIST Args;
   MS_VA_START(Args, Handle);
-  for (;;) {
-    const EFI_GUID* Protocol = __builtin_va_arg(Args, const EFI_GUID*);
-    if (Protocol == nullptr) break;
-    void* Interface = __builtin_va_arg(Args, void*);
-    Pairs.push_back(HANDLE_DATABASE::PAIR{Protocol, Interface});
-  }
+  const auto Pairs = CollectPairs(Args);
   MS_VA_END(Args);
   return F().Handles().UninstallMultiple(Handle, Pairs);
 }
