@@ -1,0 +1,62 @@
+#include "platform/runtime/firmware.h"
+#include "platform/runtime/pool.h"
+#include "shell/commands/files/clock_fields.h"
+#include "shell/commands/files/level2_arguments.h"
+#include "shell/commands/files/level2_commands.h"
+#include "shell/commands/files/level2_messages.h"
+#include "shell/lib/print.h"
+
+namespace {
+
+constexpr ARG_SPEC DATE_OPTIONS[] = {{u"-sfo", ARG_FLAG}, {nullptr, ARG_FLAG}};
+
+// Month, day and year from "mm/dd/yy" or "mm/dd/yyyy". A field that is
+// missing keeps its "unset" marker, which the range check refuses; a field too
+// large for EFI_TIME is refused here rather than cut to its low bits.
+BOOLEAN SetDate(const CHAR16* Text) {
+  EFI_TIME Time{};
+  if (EFI_ERROR(ReadClock(u"date", &Time))) return FALSE;
+  UINTN Month = 0xFF;
+  UINTN Day = 0xFF;
+  UINTN Year = 0xFFFF;
+  (void)ClockField(Text, u'/', 0, &Month);
+  (void)ClockField(Text, u'/', 1, &Day);
+  (void)ClockField(Text, u'/', 2, &Year);
+  if (Month > 12 || Day > 31) return FALSE;
+  if (Year <= 99) Year += Year >= 98 ? 1900 : 2000;
+  Time.Month = static_cast<UINT8>(Month);
+  Time.Day = static_cast<UINT8>(Day);
+  Time.Year = static_cast<UINT16>(Year);
+  return IsValidClockTime(Time) && !EFI_ERROR(gRT->SetTime(&Time));
+}
+
+}  // namespace
+
+SHELL_STATUS CommandDate(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
+  ARG_PACKAGE* Package = nullptr;
+  SHELL_STATUS Result = SHELL_SUCCESS;
+  if (!StartLevel2Command(u"date", DATE_OPTIONS, &Package, &Result)) return Result;
+  SCOPE_EXIT FreePackage([Package] { FreeArgumentPackage(Package); });
+
+  if (GetPositionalCount(Package) > 2) {
+    (void)PrintMessageAt(-1, -1, nullptr, gLevel2HiiHandle, STR_L2_TOO_MANY, u"date");
+    return SHELL_INVALID_PARAMETER;
+  }
+  const CHAR16* Text = GetPositional(Package, 1);
+  if (Text == nullptr) {
+    EFI_TIME Time{};
+    if (EFI_ERROR(ReadClock(u"date", &Time))) return SHELL_DEVICE_ERROR;
+    if (GetFlag(Package, u"-sfo")) {
+      (void)PrintMessageAt(-1, -1, nullptr, gLevel2HiiHandle, STR_L2_SFO_HEADER, u"date");
+      (void)PrintMessageAt(-1, -1, nullptr, gLevel2HiiHandle, STR_L2_DATE_SFO, static_cast<UINTN>(Time.Day),
+                           static_cast<UINTN>(Time.Month), static_cast<UINTN>(Time.Year));
+    } else {
+      (void)PrintMessageAt(-1, -1, nullptr, gLevel2HiiHandle, STR_L2_DATE, static_cast<UINTN>(Time.Month),
+                           static_cast<UINTN>(Time.Day), static_cast<UINTN>(Time.Year));
+    }
+    return SHELL_SUCCESS;
+  }
+  if (IsTimeLikeText(Text, u'/', 2, 2, FALSE) && SetDate(Text)) return SHELL_SUCCESS;
+  (void)PrintMessageAt(-1, -1, nullptr, gLevel2HiiHandle, STR_L2_INVALID_ARGUMENT, u"date", Text);
+  return SHELL_INVALID_PARAMETER;
+}

@@ -1,0 +1,30 @@
+#include "shell/commands/files/level2_arguments.h"
+
+#include "platform/runtime/pool.h"
+#include "shell/commands/files/level2_messages.h"
+#include "shell/lib/print.h"
+
+BOOLEAN StartLevel2Command(const CHAR16* CommandName, const ARG_SPEC* Table, ARG_PACKAGE** Package,
+                           SHELL_STATUS* Result, BOOLEAN NumbersNeverOptions) {
+  CHAR16* Problem = nullptr;
+  *Package = nullptr;
+  *Result = SHELL_SUCCESS;
+  const EFI_STATUS Status = ParseArguments(Table, Package, &Problem, NumbersNeverOptions);
+  POOL_PTR<CHAR16> ProblemOwner(Problem);
+  if (Status == EFI_VOLUME_CORRUPTED && Problem != nullptr) {
+    (void)PrintMessageAt(-1, -1, nullptr, gLevel2HiiHandle, STR_L2_UNKNOWN_FLAG, CommandName, Problem);
+    *Result = SHELL_INVALID_PARAMETER;
+    return FALSE;
+  }
+  if (EFI_ERROR(Status)) {
+    FreeArgumentPackage(*Package);
+    *Package = nullptr;
+    return FALSE;
+  }
+  if (GetFlag(*Package, u"-?")) {
+    FreeArgumentPackage(*Package);
+    *Package = nullptr;
+    return FALSE;
+  }
+  return TRUE;
+}

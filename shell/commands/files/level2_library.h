@@ -1,0 +1,6 @@
+// The level-2 command library: file and environment commands.
+#pragma once
+
+#include "shell/lib/command_library.h"
+
+extern const SHELL_COMMAND_LIBRARY gLevel2CommandLibrary;

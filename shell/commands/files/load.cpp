@@ -1,0 +1,96 @@
+#include "platform/runtime/firmware.h"
+#include "platform/runtime/pool.h"
+#include "platform/uefi/protocols/loaded_image.h"
+#include "platform/uefi/protocols/shell.h"
+#include "shell/commands/files/level2_commands.h"
+#include "shell/commands/files/level2_messages.h"
+#include "shell/lib/arg_parser.h"
+#include "shell/lib/library_state.h"
+#include "shell/lib/open_matching_files.h"
+#include "shell/lib/print.h"
+
+namespace {
+
+constexpr ARG_SPEC LOAD_OPTIONS[] = {{u"-nc", ARG_FLAG}, {nullptr, ARG_FLAG}};
+
+void ConnectEverything() {
+  UINTN Count = 0;
+  EFI_HANDLE* Handles = nullptr;
+  if (EFI_ERROR(gBS->LocateHandleBuffer(AllHandles, nullptr, nullptr, &Count, &Handles))) return;
+  POOL_PTR<EFI_HANDLE> Owner(Handles);
+  for (UINTN I = 0; I < Count; ++I) (void)gBS->ConnectController(Handles[I], nullptr, nullptr, TRUE);
+}
+
+// Loads and starts one driver; reports its own failures.
+EFI_STATUS LoadDriverImage(const CHAR16* Name, BOOLEAN Connect) {
+  POOL_PTR<EFI_DEVICE_PATH_PROTOCOL> Path(gEfiShellProtocol->GetDevicePathFromFilePath(Name));
+  if (Path.Get() == nullptr) return EFI_INVALID_PARAMETER;
+  EFI_HANDLE Image = nullptr;
+  EFI_STATUS Status = gBS->LoadImage(FALSE, gImageHandle, Path.Get(), nullptr, 0, &Image);
+  if (EFI_ERROR(Status)) {
+    // A refused image may still have been loaded, to be looked at.
+    if (Status == EFI_SECURITY_VIOLATION && Image != nullptr) (void)gBS->UnloadImage(Image);
+    (void)PrintMessageAt(-1, -1, nullptr, gLevel2HiiHandle, STR_L2_LOAD_NOT_IMAGE, Name);
+    return Status;
+  }
+  VOID* Interface = nullptr;
+  Status = gBS->HandleProtocol(Image, &EFI_LOADED_IMAGE_PROTOCOL::GUID, &Interface);
+  const auto* Loaded = static_cast<const EFI_LOADED_IMAGE_PROTOCOL*>(Interface);
+  if (EFI_ERROR(Status) ||
+      (Loaded->ImageCodeType != EfiBootServicesCode && Loaded->ImageCodeType != EfiRuntimeServicesCode)) {
+    (void)PrintMessageAt(-1, -1, nullptr, gLevel2HiiHandle, STR_L2_LOAD_NOT_DRIVER, Name);
+    // Exit of an image that was never started unloads it.
+    (void)gBS->Exit(Image, EFI_INVALID_PARAMETER, 0, nullptr);
+    return EFI_INVALID_PARAMETER;
+  }
+  VOID* Base = Loaded->ImageBase;
+  Status = gBS->StartImage(Image, nullptr, nullptr);
+  if (EFI_ERROR(Status)) {
+    (void)PrintMessageAt(-1, -1, nullptr, gLevel2HiiHandle, STR_L2_LOAD_START_ERROR, Name, Status);
+    return Status;
+  }
+  (void)PrintMessageAt(-1, -1, nullptr, gLevel2HiiHandle, STR_L2_LOAD_LOADED, Name, Base, Status);
+  if (Connect) ConnectEverything();
+  return EFI_SUCCESS;
+}
+
+}  // namespace
+
+SHELL_STATUS CommandLoad(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
+  ARG_PACKAGE* Package = nullptr;
+  CHAR16* Problem = nullptr;
+  const EFI_STATUS ParseStatus = ParseArguments(LOAD_OPTIONS, &Package, &Problem, FALSE);
+  POOL_PTR<CHAR16> ProblemOwner(Problem);
+  if (ParseStatus == EFI_VOLUME_CORRUPTED && Problem != nullptr) {
+    (void)PrintMessageAt(-1, -1, nullptr, gLevel2HiiHandle, STR_L2_UNKNOWN_FLAG, u"load", Problem);
+    return SHELL_INVALID_PARAMETER;
+  }
+  if (EFI_ERROR(ParseStatus)) return SHELL_DEVICE_ERROR;
+  SCOPE_EXIT FreePackage([Package] { FreeArgumentPackage(Package); });
+  if (GetFlag(Package, u"-?")) return SHELL_SUCCESS;
+
+  const UINTN Count = GetPositionalCount(Package);
+  if (Count < 2) {
+    (void)PrintMessageAt(-1, -1, nullptr, gLevel2HiiHandle, STR_L2_TOO_FEW, u"load");
+    return SHELL_INVALID_PARAMETER;
+  }
+  const BOOLEAN Connect = !GetFlag(Package, u"-nc");
+  BOOLEAN Missing = FALSE;
+  BOOLEAN Failed = FALSE;
+  for (UINTN Position = 1; Position < Count; ++Position) {
+    const CHAR16* Argument = GetPositional(Package, Position);
+    EFI_SHELL_FILE_INFO* List = nullptr;
+    if (EFI_ERROR(OpenMatchingFiles(Argument, EFI_FILE_MODE_READ, &List)) || List == nullptr) {
+      (void)PrintMessageAt(-1, -1, nullptr, gLevel2HiiHandle, STR_L2_FILE_NOT_FOUND, u"load", Argument);
+      Missing = TRUE;
+      continue;
+    }
+    for (LIST_ENTRY* Link = List->Link.ForwardLink; Link != &List->Link; Link = Link->ForwardLink) {
+      const EFI_SHELL_FILE_INFO* File = BASE_CR(Link, EFI_SHELL_FILE_INFO, Link);
+      if (EFI_ERROR(LoadDriverImage(File->FullName, Connect))) Failed = TRUE;
+    }
+    (void)CloseMatchingFiles(&List);
+  }
+  if (Missing) return SHELL_NOT_FOUND;
+  return Failed ? SHELL_DEVICE_ERROR : SHELL_SUCCESS;
+}

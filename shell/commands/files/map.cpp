@@ -1,0 +1,253 @@
+#include "devpath/devpath.h"
+#include "platform/runtime/firmware.h"
+#include "platform/runtime/pool.h"
+#include "platform/runtime/str16.h"
+#include "platform/uefi/protocols/block_io.h"
+#include "platform/uefi/protocols/shell.h"
+#include "platform/uefi/protocols/simple_file_system.h"
+#include "platform/uefi/protocols/unicode_collation.h"
+#include "shell/commands/files/level2_arguments.h"
+#include "shell/commands/files/level2_commands.h"
+#include "shell/commands/files/level2_messages.h"
+#include "shell/commands/files/map_handle_numbers.h"
+#include "shell/commands/files/map_listing.h"
+#include "shell/lib/append_formatted.h"
+#include "shell/lib/consistent_names.h"
+#include "shell/lib/initial_mappings.h"
+#include "shell/lib/library_state.h"
+#include "shell/lib/number_text.h"
+#include "shell/lib/print.h"
+
+namespace {
+
+constexpr ARG_SPEC MAP_OPTIONS[] = {{u"-d", ARG_VALUE}, {u"-r", ARG_FLAG},   {u"-v", ARG_FLAG},
+                                    {u"-c", ARG_FLAG},  {u"-f", ARG_FLAG},   {u"-u", ARG_FLAG},
+                                    {u"-t", ARG_VALUE}, {u"-sfo", ARG_VALUE}, {nullptr, ARG_FLAG}};
+
+SHELL_STATUS Report(EFI_STRING_ID Id, const CHAR16* Text, SHELL_STATUS Result) {
+  (void)PrintMessageAt(-1, -1, nullptr, gLevel2HiiHandle, Id, u"map", Text);
+  return Result;
+}
+
+const EFI_DEVICE_PATH_PROTOCOL* DevicePathOf(EFI_HANDLE Handle) {
+  VOID* Interface = nullptr;
+  if (EFI_ERROR(gBS->HandleProtocol(Handle, &EFI_DEVICE_PATH_PROTOCOL::GUID, &Interface))) return nullptr;
+  return static_cast<const EFI_DEVICE_PATH_PROTOCOL*>(Interface);
+}
+
+// Deletes every name of the device that matches Pattern; counts them.
+EFI_STATUS DeleteMatchingNames(const EFI_DEVICE_PATH_PROTOCOL* DevicePath, const CHAR16* Pattern, UINTN* Deleted) {
+  auto* Walk = const_cast<EFI_DEVICE_PATH_PROTOCOL*>(DevicePath);
+  const CHAR16* Names = gEfiShellProtocol->GetMapFromDevicePath(&Walk);
+  if (Names == nullptr) return EFI_SUCCESS;
+  POOL_PTR<CHAR16> Copy(StrDup(Names));
+  if (Copy.Get() == nullptr) return EFI_OUT_OF_RESOURCES;
+  CHAR16* Name = Copy.Get();
+  while (*Name != 0) {
+    CHAR16* End = Name;
+    while (*End != 0 && *End != u';') ++End;
+    const BOOLEAN Last = *End == 0;
+    *End = 0;
+    if (*Name != 0 && gUnicodeCollation->MetaiMatch(gUnicodeCollation, Name, Pattern) &&
+        !EFI_ERROR(gEfiShellProtocol->SetMap(nullptr, Name))) {
+      ++*Deleted;
+    }
+    if (Last) break;
+    Name = End + 1;
+  }
+  return EFI_SUCCESS;
+}
+
+SHELL_STATUS DeleteMappings(const CHAR16* Pattern) {
+  UINTN Count = 0;
+  EFI_HANDLE* Handles = nullptr;
+  const EFI_STATUS Status = gBS->LocateHandleBuffer(ByProtocol, &EFI_DEVICE_PATH_PROTOCOL::GUID, nullptr, &Count,
+                                                    &Handles);
+  if (Status == EFI_ACCESS_DENIED) return Report(STR_L2_ACCESS_DENIED, nullptr, SHELL_ACCESS_DENIED);
+  if (Status == EFI_NOT_FOUND) return Report(STR_L2_MAP_NOT_FOUND, Pattern, SHELL_INVALID_PARAMETER);
+  if (EFI_ERROR(Status)) {
+    (void)PrintMessageAt(-1, -1, nullptr, gLevel2HiiHandle, STR_L2_STATUS, u"map", Status);
+    return SHELL_UNSUPPORTED;
+  }
+  POOL_PTR<EFI_HANDLE> Owner(Handles);
+  UINTN Deleted = 0;
+  for (UINTN I = 0; I < Count; ++I) {
+    if (DeleteMatchingNames(DevicePathOf(Handles[I]), Pattern, &Deleted) == EFI_OUT_OF_RESOURCES) {
+      return SHELL_OUT_OF_RESOURCES;
+    }
+  }
+  return Deleted != 0 ? SHELL_SUCCESS : Report(STR_L2_MAP_NOT_FOUND, Pattern, SHELL_INVALID_PARAMETER);
+}
+
+BOOLEAN IsValidNewName(const CHAR16* Name) {
+  UINTN Length = StrLen(Name);
+  if (Length != 0 && Name[Length - 1] == u':') --Length;
+  if (Length == 0) return FALSE;
+  for (UINTN I = 0; I < Length; ++I) {
+    const CHAR16 C = Name[I];
+    if (!((C >= u'A' && C <= u'Z') || (C >= u'a' && C <= u'z') || (C >= u'0' && C <= u'9'))) return FALSE;
+  }
+  return TRUE;
+}
+
+SHELL_STATUS AddMapping(const CHAR16* NewName, const CHAR16* Target, BOOLEAN Sfo) {
+  EFI_HANDLE Handle = nullptr;
+  if (IsValidNumber(Target, TRUE, FALSE, FALSE)) {
+    UINT64 Index = 0;
+    if (!EFI_ERROR(TextToUint64(Target, &Index, TRUE, FALSE))) Handle = MapIndexToHandle(static_cast<UINTN>(Index));
+  }
+  const UINTN TargetLength = StrLen(Target);
+  if (Handle == nullptr && (TargetLength == 0 || Target[TargetLength - 1] != u':')) {
+    return Report(STR_L2_INVALID_ARGUMENT, Target, SHELL_INVALID_PARAMETER);
+  }
+  if (!IsValidNewName(NewName)) return Report(STR_L2_INVALID_ARGUMENT, NewName, SHELL_INVALID_PARAMETER);
+  const UINTN NameLength = StrLen(NewName);
+  POOL_PTR<CHAR16> Name(NewName[NameLength - 1] == u':' ? StrDup(NewName) : AppendFormatted(NewName, u":"));
+  if (Name.Get() == nullptr) {
+    (void)PrintMessageAt(-1, -1, nullptr, gLevel2HiiHandle, STR_L2_STATUS, u"map", EFI_OUT_OF_RESOURCES);
+    return SHELL_OUT_OF_RESOURCES;
+  }
+  const EFI_DEVICE_PATH_PROTOCOL* DevicePath =
+      Handle != nullptr ? DevicePathOf(Handle) : gEfiShellProtocol->GetDevicePathFromMap(Target);
+  if (Handle == nullptr && DevicePath == nullptr) return Report(STR_L2_INVALID_ARGUMENT, Target, SHELL_INVALID_PARAMETER);
+  if (DevicePath == nullptr || EFI_ERROR(gEfiShellProtocol->SetMap(DevicePath, Name.Get()))) {
+    return Report(STR_L2_MAP_NO_TARGET, Target, SHELL_DEVICE_ERROR);
+  }
+  return ShowMappings({FALSE, FALSE, FALSE, nullptr, Sfo, Name.Get(), TRUE});
+}
+
+// Zero-length reads make the block drivers notice changed media.
+void RefreshMedia() {
+  UINTN Count = 0;
+  EFI_HANDLE* Handles = nullptr;
+  if (EFI_ERROR(gBS->LocateHandleBuffer(ByProtocol, &EFI_BLOCK_IO_PROTOCOL::GUID, nullptr, &Count, &Handles))) return;
+  POOL_PTR<EFI_HANDLE> Owner(Handles);
+  for (UINTN I = 0; I < Count; ++I) {
+    VOID* Interface = nullptr;
+    if (EFI_ERROR(gBS->HandleProtocol(Handles[I], &EFI_BLOCK_IO_PROTOCOL::GUID, &Interface))) continue;
+    auto* BlockIo = static_cast<EFI_BLOCK_IO_PROTOCOL*>(Interface);
+    if (BlockIo->Media == nullptr || BlockIo->Media->LogicalPartition) continue;
+    UINT8 Unused = 0;
+    (void)BlockIo->ReadBlocks(BlockIo, BlockIo->Media->MediaId, 0, 0, &Unused);
+  }
+}
+
+// The first "FS%d:" that is not yet a mapping name.
+CHAR16* NextFreeFileSystemName() {
+  for (UINTN Number = 0;; ++Number) {
+    CHAR16* Name = AppendFormatted(nullptr, u"FS%d:", Number);
+    if (Name == nullptr || gEfiShellProtocol->GetDevicePathFromMap(Name) == nullptr) return Name;
+    FreePool(Name);
+  }
+}
+
+// Names the file systems that appeared since the table was built, keeping
+// every existing name.
+SHELL_STATUS UpdateMappings() {
+  UINTN Count = 0;
+  EFI_HANDLE* Handles = nullptr;
+  if (EFI_ERROR(gBS->LocateHandleBuffer(ByProtocol, &EFI_SIMPLE_FILE_SYSTEM_PROTOCOL::GUID, nullptr, &Count,
+                                        &Handles))) {
+    return SHELL_SUCCESS;
+  }
+  POOL_PTR<EFI_HANDLE> Owner(Handles);
+  EFI_DEVICE_PATH_PROTOCOL** Table = BuildConsistentTable();
+  if (Table == nullptr) return SHELL_OUT_OF_RESOURCES;
+  SCOPE_EXIT FreeTable([Table] { FreeConsistentTable(Table); });
+  POOL_PTR<const EFI_DEVICE_PATH_PROTOCOL*> Paths = AllocateArray<const EFI_DEVICE_PATH_PROTOCOL*>(Count);
+  if (Paths.Get() == nullptr) return SHELL_OUT_OF_RESOURCES;
+  UINTN PathCount = 0;
+  for (UINTN I = 0; I < Count; ++I) {
+    const EFI_DEVICE_PATH_PROTOCOL* Path = DevicePathOf(Handles[I]);
+    if (Path == nullptr) continue;
+    UINTN Place = PathCount;
+    while (Place > 0 && CompareDevicePaths(Paths.Get()[Place - 1], Path) > 0) {
+      Paths.Get()[Place] = Paths.Get()[Place - 1];
+      --Place;
+    }
+    Paths.Get()[Place] = Path;
+    ++PathCount;
+  }
+  for (UINTN I = 0; I < PathCount; ++I) {
+    auto* Walk = const_cast<EFI_DEVICE_PATH_PROTOCOL*>(Paths.Get()[I]);
+    if (gEfiShellProtocol->GetMapFromDevicePath(&Walk) != nullptr) continue;
+    POOL_PTR<CHAR16> Name(NextFreeFileSystemName());
+    if (Name.Get() == nullptr) return SHELL_OUT_OF_RESOURCES;
+    (void)gEfiShellProtocol->SetMap(Paths.Get()[I], Name.Get());
+    POOL_PTR<CHAR16> Consistent(ConsistentName(Paths.Get()[I], Table));
+    if (Consistent.Get() != nullptr) (void)gEfiShellProtocol->SetMap(Paths.Get()[I], Consistent.Get());
+  }
+  return SHELL_SUCCESS;
+}
+
+SHELL_STATUS ListByTypes(const ARG_PACKAGE* Package, BOOLEAN Sfo) {
+  const BOOLEAN Verbose = GetFlag(Package, u"-v");
+  const BOOLEAN Consistent = GetFlag(Package, u"-c");
+  const BOOLEAN Normal = GetFlag(Package, u"-f");
+  const CHAR16* Name = GetPositional(Package, 1);
+  if (!GetFlag(Package, u"-t")) {
+    if (!Consistent && !Normal) return ShowMappings({Verbose, TRUE, TRUE, nullptr, Sfo, nullptr, TRUE});
+    return ShowMappings({Verbose, Consistent, Normal, nullptr, Sfo, Name, TRUE});
+  }
+  const CHAR16* Types = GetValue(Package, u"-t");
+  if (Types == nullptr) {
+    (void)PrintMessageAt(-1, -1, nullptr, gLevel2HiiHandle, STR_L2_MISSING_VALUE, u"map", u"-t");
+    return SHELL_INVALID_PARAMETER;
+  }
+  POOL_PTR<CHAR16> Copy(StrDup(Types));
+  if (Copy.Get() == nullptr) return SHELL_OUT_OF_RESOURCES;
+  SHELL_STATUS First = SHELL_SUCCESS;
+  BOOLEAN Header = TRUE;
+  CHAR16* Type = Copy.Get();
+  for (;;) {
+    CHAR16* End = Type;
+    while (*End != 0 && *End != u',') ++End;
+    const BOOLEAN Last = *End == 0;
+    *End = 0;
+    const SHELL_STATUS Result = ShowMappings({Verbose, Consistent, Normal, Type, Sfo, Name, Header});
+    if (Header) First = Result;
+    Header = FALSE;
+    if (Last) break;
+    Type = End + 1;
+  }
+  return First;
+}
+
+}  // namespace
+
+SHELL_STATUS CommandMap(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
+  ARG_PACKAGE* Package = nullptr;
+  SHELL_STATUS Result = SHELL_SUCCESS;
+  if (!StartLevel2Command(u"map", MAP_OPTIONS, &Package, &Result)) return Result;
+  SCOPE_EXIT FreePackage([Package] { FreeArgumentPackage(Package); });
+
+  const UINTN Count = GetPositionalCount(Package);
+  if (Count > 3) return Report(STR_L2_TOO_MANY, nullptr, SHELL_INVALID_PARAMETER);
+  const BOOLEAN Sfo = GetFlag(Package, u"-sfo");
+  const BOOLEAN Listing = GetFlag(Package, u"-r") || GetFlag(Package, u"-c") || GetFlag(Package, u"-f") ||
+                          GetFlag(Package, u"-u") || GetFlag(Package, u"-t");
+  if (GetFlag(Package, u"-d")) {
+    if (Listing || GetFlag(Package, u"-v")) return Report(STR_L2_PARAMETERS_CONFLICT, nullptr, SHELL_INVALID_PARAMETER);
+    const CHAR16* Pattern = GetValue(Package, u"-d");
+    if (Pattern == nullptr) return Report(STR_L2_TOO_FEW, nullptr, SHELL_INVALID_PARAMETER);
+    return DeleteMappings(Pattern);
+  }
+  if (!Listing) {
+    if (Count == 1) return ShowMappings({GetFlag(Package, u"-v"), TRUE, TRUE, nullptr, Sfo, nullptr, TRUE});
+    if (Count == 2) return ShowMappings({FALSE, FALSE, FALSE, nullptr, Sfo, GetPositional(Package, 1), TRUE});
+    return AddMapping(GetPositional(Package, 1), GetPositional(Package, 2), Sfo);
+  }
+  RefreshMedia();
+  if (GetFlag(Package, u"-r")) {
+    const EFI_STATUS Status = CreateInitialMappings();
+    if (EFI_ERROR(Status)) {
+      (void)PrintMessageAt(-1, -1, nullptr, gLevel2HiiHandle, STR_L2_STATUS, u"map", Status);
+      return SHELL_UNSUPPORTED;
+    }
+  }
+  if (GetFlag(Package, u"-u")) {
+    const SHELL_STATUS UpdateResult = UpdateMappings();
+    if (UpdateResult != SHELL_SUCCESS) return UpdateResult;
+  }
+  return ListByTypes(Package, Sfo);
+}

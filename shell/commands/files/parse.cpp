@@ -1,0 +1,109 @@
+#include "platform/runtime/pool.h"
+#include "platform/runtime/str16.h"
+#include "platform/uefi/protocols/shell.h"
+#include "shell/commands/files/level2_arguments.h"
+#include "shell/commands/files/level2_commands.h"
+#include "shell/commands/files/level2_messages.h"
+#include "shell/commands/files/text_source.h"
+#include "shell/lib/file_tests.h"
+#include "shell/lib/library_state.h"
+#include "shell/lib/number_text.h"
+#include "shell/lib/print.h"
+
+namespace {
+
+constexpr ARG_SPEC PARSE_OPTIONS[] = {{u"-i", ARG_VALUE}, {u"-s", ARG_VALUE}, {nullptr, ARG_FLAG}};
+constexpr CHAR16_VIEW SECTION_START(u"ShellCommand,", 13);
+
+bool IsFieldStart(const CHAR16* At) { return At[0] == u',' && At[1] == u'"'; }
+
+// Field Column (1-based) of Line without its quotes and escapes, printed;
+// FALSE when the line has fewer fields.
+bool PrintField(const CHAR16* Line, UINTN Column) {
+  const CHAR16* Field = Line;
+  for (UINTN I = 1; I < Column; ++I) {
+    while (*Field != 0 && !IsFieldStart(Field)) ++Field;
+    if (*Field == 0) return false;
+    ++Field;
+  }
+  const CHAR16* End = Field;
+  while (*End != 0 && !IsFieldStart(End)) ++End;
+  while (Field < End && *Field == u' ') ++Field;
+  if (Field < End && *Field == u'"') ++Field;
+  if (End > Field && End[-1] == u'"') --End;
+  STRING_BUILDER Value;
+  for (const CHAR16* C = Field; C < End; ++C) {
+    if (*C == u'^' && C + 1 < End && (C[1] == u'^' || C[1] == u'"')) ++C;
+    if (!Value.TryAppendChar(*C)) return true;
+  }
+  (void)PrintAt(-1, -1, u"%s\r\n", Value.Text());
+  return true;
+}
+
+SHELL_STATUS ParseSource(TEXT_SOURCE& Source, BOOLEAN FromStdIn, const CHAR16* Table, UINTN Column,
+                         UINTN Instance, UINTN Section) {
+  CHAR16_VIEW TableName(Table);
+  UINTN Sections = 0;
+  const CHAR16* Line = nullptr;
+  while (Sections < Section) {
+    Line = Source.NextLine();
+    if (Line == nullptr || (FromStdIn && *Line == 0)) return SHELL_SUCCESS;
+    if (CHAR16_VIEW(Line).StartsWith(SECTION_START)) ++Sections;
+  }
+  SHELL_STATUS Result = SHELL_SUCCESS;
+  UINTN Seen = 0;
+  while ((Line = Source.NextLine()) != nullptr && *Line != 0 && !CHAR16_VIEW(Line).StartsWith(SECTION_START)) {
+    if (!CHAR16_VIEW(Line).StartsWith(TableName)) continue;
+    ++Seen;
+    if (Instance != 0 && Seen != Instance) continue;
+    if (!PrintField(Line, Column)) {
+      (void)PrintMessageAt(-1, -1, nullptr, gLevel2HiiHandle, STR_L2_MISSING_VALUE, u"parse", u"Column Index");
+      Result = SHELL_INVALID_PARAMETER;
+    }
+  }
+  return Result;
+}
+
+}  // namespace
+
+SHELL_STATUS CommandParse(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
+  ARG_PACKAGE* Package = nullptr;
+  SHELL_STATUS Result = SHELL_SUCCESS;
+  if (!StartLevel2Command(u"parse", PARSE_OPTIONS, &Package, &Result)) return Result;
+  SCOPE_EXIT FreePackage([Package] { FreeArgumentPackage(Package); });
+
+  // Two arguments read standard input (the output of a pipe or a "<" file);
+  // three name the file. Probing standard input for data instead would wait
+  // for keys when it is the console.
+  const UINTN Count = GetPositionalCount(Package);
+  if (Count < 3) {
+    (void)PrintMessageAt(-1, -1, nullptr, gLevel2HiiHandle, STR_L2_TOO_FEW, u"parse");
+    return SHELL_INVALID_PARAMETER;
+  }
+  if (Count > 4) {
+    (void)PrintMessageAt(-1, -1, nullptr, gLevel2HiiHandle, STR_L2_TOO_MANY, u"parse");
+    return SHELL_INVALID_PARAMETER;
+  }
+  const BOOLEAN FromStdIn = Count == 3;
+  const CHAR16* SourceName = FromStdIn ? u">i" : GetPositional(Package, 1);
+  const CHAR16* Table = GetPositional(Package, FromStdIn ? 1 : 2);
+  const UINTN Column = TextToUintn(GetPositional(Package, FromStdIn ? 2 : 3));
+  const CHAR16* InstanceText = GetValue(Package, u"-i");
+  const CHAR16* SectionText = GetValue(Package, u"-s");
+  const UINTN Instance = InstanceText == nullptr ? 0 : TextToUintn(InstanceText);
+  const UINTN Section = SectionText == nullptr ? 1 : TextToUintn(SectionText);
+
+  SHELL_FILE_HANDLE Handle = nullptr;
+  if (EFI_ERROR(gEfiShellProtocol->OpenFileByName(SourceName, &Handle, EFI_FILE_MODE_READ))) {
+    (void)PrintMessageAt(-1, -1, nullptr, gLevel2HiiHandle, STR_L2_CANNOT_OPEN, u"parse", SourceName);
+    return SHELL_NOT_FOUND;
+  }
+  SCOPE_EXIT Close([Handle] { (void)gEfiShellProtocol->CloseFile(Handle); });
+  if (!FromStdIn && IsDirectoryHandle(Handle) == EFI_SUCCESS) {
+    (void)PrintMessageAt(-1, -1, nullptr, gLevel2HiiHandle, STR_L2_NOT_A_FILE, u"parse", SourceName);
+    return SHELL_NOT_FOUND;
+  }
+  TEXT_SOURCE Source;
+  if (EFI_ERROR(Source.Load(Handle))) return SHELL_DEVICE_ERROR;
+  return ParseSource(Source, FromStdIn, Table, Column, Instance, Section);
+}

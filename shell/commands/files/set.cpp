@@ -1,0 +1,81 @@
+#include "platform/runtime/pool.h"
+#include "platform/runtime/str16.h"
+#include "platform/uefi/protocols/shell.h"
+#include "shell/commands/files/level2_arguments.h"
+#include "shell/commands/files/level2_commands.h"
+#include "shell/commands/files/level2_messages.h"
+#include "shell/lib/library_state.h"
+#include "shell/lib/print.h"
+
+namespace {
+
+constexpr ARG_SPEC SET_OPTIONS[] = {{u"-d", ARG_VALUE}, {u"-v", ARG_FLAG}, {nullptr, ARG_FLAG}};
+
+void ShowVariable(const CHAR16* Name, const CHAR16* Value) {
+  (void)PrintMessageAt(-1, -1, nullptr, gLevel2HiiHandle, STR_L2_SET_LINE, Name, Value);
+}
+
+void ListVariables() {
+  // The names come as one block of terminated strings ending with an empty
+  // one; it stays valid until the next prompt, but each GetEnv below may
+  // rebuild the shell's mirror, so walk a copy.
+  const CHAR16* Names = gEfiShellProtocol->GetEnv(nullptr);
+  if (Names == nullptr) return;
+  UINTN Size = 0;
+  while (Names[Size] != 0) Size += StrLen(Names + Size) + 1;
+  POOL_PTR<CHAR16> Copy(static_cast<CHAR16*>(AllocateCopyPool(Names, (Size + 1) * sizeof(CHAR16))));
+  if (Copy.Get() == nullptr) return;
+  for (const CHAR16* Name = Copy.Get(); *Name != 0; Name += StrLen(Name) + 1) {
+    const CHAR16* Value = gEfiShellProtocol->GetEnv(Name);
+    ShowVariable(Name, Value == nullptr ? u"" : Value);
+  }
+}
+
+}  // namespace
+
+SHELL_STATUS CommandSet(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
+  ARG_PACKAGE* Package = nullptr;
+  SHELL_STATUS Result = SHELL_SUCCESS;
+  if (!StartLevel2Command(u"set", SET_OPTIONS, &Package, &Result)) return Result;
+  SCOPE_EXIT FreePackage([Package] { FreeArgumentPackage(Package); });
+
+  const UINTN Count = GetPositionalCount(Package);
+  const BOOLEAN Delete = GetFlag(Package, u"-d");
+  const BOOLEAN Volatile = GetFlag(Package, u"-v");
+  if (Count > 3 || (Delete && Count > 1)) {
+    (void)PrintMessageAt(-1, -1, nullptr, gLevel2HiiHandle, STR_L2_TOO_MANY, u"set");
+    return SHELL_INVALID_PARAMETER;
+  }
+  if (Delete) {
+    const CHAR16* Name = GetValue(Package, u"-d");
+    if (Name == nullptr) {
+      (void)PrintMessageAt(-1, -1, nullptr, gLevel2HiiHandle, STR_L2_MISSING_VALUE, u"set", u"-d");
+      return SHELL_INVALID_PARAMETER;
+    }
+    if (EFI_ERROR(gEfiShellProtocol->SetEnv(Name, u"", Volatile))) {
+      (void)PrintMessageAt(-1, -1, nullptr, gLevel2HiiHandle, STR_L2_SET_CANNOT_DELETE, u"set", Name);
+      return SHELL_DEVICE_ERROR;
+    }
+    return SHELL_SUCCESS;
+  }
+  const CHAR16* Name = GetPositional(Package, 1);
+  if (Name == nullptr) {
+    ListVariables();
+    return SHELL_SUCCESS;
+  }
+  if (const CHAR16* Value = GetPositional(Package, 2)) {
+    const EFI_STATUS Status = gEfiShellProtocol->SetEnv(Name, Value, Volatile);
+    if (EFI_ERROR(Status)) {
+      (void)PrintMessageAt(-1, -1, nullptr, gLevel2HiiHandle, STR_L2_SET_CANNOT_SET, u"set", Name);
+      return static_cast<SHELL_STATUS>(Status & ~EFI_ERROR_BIT);
+    }
+    return SHELL_SUCCESS;
+  }
+  const CHAR16* Value = gEfiShellProtocol->GetEnv(Name);
+  if (Value == nullptr) {
+    (void)PrintMessageAt(-1, -1, nullptr, gLevel2HiiHandle, STR_L2_SET_NOT_DEFINED, u"set", Name);
+  } else {
+    ShowVariable(Name, Value);
+  }
+  return SHELL_SUCCESS;
+}

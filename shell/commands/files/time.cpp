@@ -1,0 +1,133 @@
+#include "platform/runtime/firmware.h"
+#include "platform/runtime/pool.h"
+#include "platform/runtime/str16.h"
+#include "shell/commands/files/clock_fields.h"
+#include "shell/commands/files/level2_arguments.h"
+#include "shell/commands/files/level2_commands.h"
+#include "shell/commands/files/level2_messages.h"
+#include "shell/lib/number_text.h"
+#include "shell/lib/print.h"
+
+namespace {
+
+constexpr ARG_SPEC TIME_OPTIONS[] = {{u"-d", ARG_VALUE}, {u"-tz", ARG_VALUE}, {nullptr, ARG_FLAG}};
+constexpr INTN MAXIMUM_ZONE_MINUTES = 1440;
+
+void PrintTime(const EFI_TIME& Time) {
+  if (Time.TimeZone == EFI_UNSPECIFIED_TIMEZONE) {
+    (void)PrintMessageAt(-1, -1, nullptr, gLevel2HiiHandle, STR_L2_TIME_LOCAL, static_cast<UINTN>(Time.Hour),
+                         static_cast<UINTN>(Time.Minute), static_cast<UINTN>(Time.Second));
+    return;
+  }
+  const ZONE_OFFSET Offset = ZoneOffset(Time.TimeZone);
+  (void)PrintMessageAt(-1, -1, nullptr, gLevel2HiiHandle, STR_L2_TIME_UTC, static_cast<UINTN>(Time.Hour),
+                       static_cast<UINTN>(Time.Minute), static_cast<UINTN>(Time.Second), Offset.Sign, Offset.Hours,
+                       Offset.Minutes);
+}
+
+void PrintDaylight(UINT8 Daylight) {
+  static constexpr EFI_STRING_ID STATES[] = {STR_L2_DST_NOT_AFFECTED, STR_L2_DST_AFFECTED, STR_L2_DST_ADJUSTED,
+                                             STR_L2_DST_AFFECTED_ADJUSTED};
+  if (Daylight < 4) {
+    (void)PrintMessageAt(-1, -1, nullptr, gLevel2HiiHandle, STATES[Daylight]);
+    return;
+  }
+  (void)PrintMessageAt(-1, -1, nullptr, gLevel2HiiHandle, STR_L2_UEFI_BAD_VALUE, u"time", u"gRT->GetTime",
+                       u"TheTime.Daylight", static_cast<UINTN>(Daylight));
+}
+
+// The -tz text as minutes east of UTC (what the user types), or 2047 for
+// "_local"; FALSE when out of range or not a number.
+BOOLEAN ParseZone(const CHAR16* Text, INTN* Zone) {
+  if (StrAsciiICmp(Text, u"_local") == 0) {
+    *Zone = EFI_UNSPECIFIED_TIMEZONE;
+    return TRUE;
+  }
+  BOOLEAN Negative = FALSE;
+  if (*Text == u'-') {
+    Negative = TRUE;
+    ++Text;
+  } else if (*Text == u'+') {
+    ++Text;
+  }
+  UINT64 Value = 0;
+  if (*Text < u'0' || *Text > u'9' || EFI_ERROR(TextToUint64(Text, &Value, FALSE, FALSE)) ||
+      Value > static_cast<UINT64>(MAXIMUM_ZONE_MINUTES)) {
+    return FALSE;
+  }
+  *Zone = Negative ? -static_cast<INTN>(Value) : static_cast<INTN>(Value);
+  return TRUE;
+}
+
+BOOLEAN ApplyTimeText(const CHAR16* Text, EFI_TIME* Time) {
+  if (!IsTimeLikeText(Text, u':', 1, 2, FALSE)) return FALSE;
+  UINTN Hour = 0xFF;
+  UINTN Minute = 0xFF;
+  UINTN Second = 0;
+  (void)ClockField(Text, u':', 0, &Hour);
+  (void)ClockField(Text, u':', 1, &Minute);
+  if (StrChr(StrChr(Text, u':') + 1, u':') != nullptr && !ClockField(Text, u':', 2, &Second)) return FALSE;
+  // Checked here: the fields are bytes, and 256 must not become 0.
+  if (Hour > 23 || Minute > 59 || Second > 59) return FALSE;
+  Time->Hour = static_cast<UINT8>(Hour);
+  Time->Minute = static_cast<UINT8>(Minute);
+  Time->Second = static_cast<UINT8>(Second);
+  return TRUE;
+}
+
+}  // namespace
+
+SHELL_STATUS CommandTime(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
+  ARG_PACKAGE* Package = nullptr;
+  SHELL_STATUS Result = SHELL_SUCCESS;
+  // "-60" after -tz is a zone, not an option.
+  if (!StartLevel2Command(u"time", TIME_OPTIONS, &Package, &Result, TRUE)) return Result;
+  SCOPE_EXIT FreePackage([Package] { FreeArgumentPackage(Package); });
+
+  EFI_TIME Time{};
+  if (EFI_ERROR(ReadClock(u"time", &Time))) return SHELL_DEVICE_ERROR;
+  if (GetPositionalCount(Package) > 2) {
+    (void)PrintMessageAt(-1, -1, nullptr, gLevel2HiiHandle, STR_L2_TOO_MANY, u"time");
+    return SHELL_INVALID_PARAMETER;
+  }
+  const CHAR16* Text = GetPositional(Package, 1);
+  const BOOLEAN HasDaylight = GetFlag(Package, u"-d");
+  const CHAR16* DaylightText = GetValue(Package, u"-d");
+  const BOOLEAN HasZone = GetFlag(Package, u"-tz");
+  const CHAR16* ZoneText = GetValue(Package, u"-tz");
+  if (Text == nullptr && !HasDaylight && !HasZone) {
+    PrintTime(Time);
+    (void)PrintMessageAt(-1, -1, nullptr, gLevel2HiiHandle, STR_L2_LINE_END);
+    return SHELL_SUCCESS;
+  }
+  if (HasDaylight && DaylightText == nullptr && Text == nullptr) {
+    PrintTime(Time);
+    PrintDaylight(Time.Daylight);
+    return SHELL_SUCCESS;
+  }
+
+  INTN Zone = 0;
+  if (HasZone && (ZoneText == nullptr || !ParseZone(ZoneText, &Zone))) {
+    (void)PrintMessageAt(-1, -1, nullptr, gLevel2HiiHandle, STR_L2_BAD_VALUE, u"time",
+                         ZoneText == nullptr ? u"" : ZoneText, u"-tz");
+    return SHELL_INVALID_PARAMETER;
+  }
+  UINTN Daylight = Time.Daylight;
+  if (DaylightText != nullptr) {
+    Daylight = DaylightText[0] == u'-' ? 2 : TextToUintn(DaylightText);
+    if (Daylight != 0 && Daylight != 1 && Daylight != 3) {
+      (void)PrintMessageAt(-1, -1, nullptr, gLevel2HiiHandle, STR_L2_BAD_VALUE, u"time", DaylightText, u"-d");
+      return SHELL_INVALID_PARAMETER;
+    }
+  }
+  BOOLEAN Ok = !EFI_ERROR(gRT->GetTime(&Time, nullptr));
+  if (Ok && Text != nullptr) Ok = ApplyTimeText(Text, &Time);
+  if (Ok) {
+    if (HasZone) Time.TimeZone = static_cast<INT16>(Zone == EFI_UNSPECIFIED_TIMEZONE ? Zone : -Zone);
+    Time.Daylight = static_cast<UINT8>(Daylight);
+    Ok = IsValidClockTime(Time) && !EFI_ERROR(gRT->SetTime(&Time));
+  }
+  if (Ok) return SHELL_SUCCESS;
+  (void)PrintMessageAt(-1, -1, nullptr, gLevel2HiiHandle, STR_L2_INVALID_ARGUMENT, u"time", Text == nullptr ? u"" : Text);
+  return SHELL_INVALID_PARAMETER;
+}
