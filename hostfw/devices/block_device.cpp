@@ -141,8 +141,6 @@ EFI_STATUS EFIAPI BLOCK_DEVICE::FlushBlocks(EFI_BLOCK_IO_PROTOCOL* This) {
 // ---------------------------------------------------------------------------
 // Partition tables
 
-namespace {
-
 UINT32 Crc32(const UINT8* Data, size_t Size) {
   UINT32 Crc = 0xFFFFFFFFu;
   for (size_t I = 0; I < Size; ++I) {
@@ -151,6 +149,8 @@ UINT32 Crc32(const UINT8* Data, size_t Size) {
   }
   return ~Crc;
 }
+
+namespace {
 
 template <typename T>
 void Put(std::vector<UINT8>& Bytes, size_t Offset, T Value) {

@@ -150,7 +150,10 @@ EFI_STATUS InstallVolume(const std::string& Directory, const VOLUME_OPTIONS& Opt
                          EFI_HANDLE* PartitionHandle = nullptr);
 
 // `--disk IMG[,ro]`: Block I/O over a raw file of 512-byte blocks, on its own
-// handle with the path PciRoot(0x0)/Pci(0x1F,0x2)/Sata(N,0xFFFF,0x0).
+// handle with the path PciRoot(0x0)/Pci(0x1F,0x2)/Sata(N,0xFFFF,0x0). The
+// partitions of a GPT (with valid CRCs) or of the four primary MBR entries
+// get handles of their own, PATH/HD(n,GPT|MBR,...), with Block I/O and
+// Partition Information (no file system: the image's contents stay raw).
 struct DISK_OPTIONS {
   bool ReadOnly = false;
 };

@@ -13,6 +13,7 @@
 #include "hostfw/devices/devices.h"
 #include "hostfw/devices/host_volume.h"
 #include "hostfw/devices/installer.h"
+#include "hostfw/devices/partition_scan.h"
 #include "hostfw/devices/path_nodes.h"
 #include "platform/uefi/protocols/device_path.h"
 #include "platform/uefi/protocols/partition_info.h"
@@ -57,13 +58,36 @@ struct VOLUME_DEVICE {
   }
 };
 
-struct DISK_DEVICE {
-  std::unique_ptr<BLOCK_DEVICE> Disk;
+// A partition of a raw disk, on a handle of its own below the disk's.
+struct PARTITION_DEVICE {
+  std::unique_ptr<BLOCK_DEVICE> Io;
+  EFI_PARTITION_INFO_PROTOCOL Info{};
   std::vector<UINT8> Path;
   EFI_HANDLE Handle = nullptr;
 
   std::vector<PROTOCOL_ENTRY> Protocols() {
+    return {{&EFI_DEVICE_PATH_PROTOCOL::GUID, Path.data()},
+            {&EFI_BLOCK_IO_PROTOCOL::GUID, Io->Protocol()},
+            {&EFI_PARTITION_INFO_PROTOCOL::GUID, &Info}};
+  }
+};
+
+struct DISK_DEVICE {
+  std::unique_ptr<BLOCK_DEVICE> Disk;
+  std::vector<UINT8> Path;
+  EFI_HANDLE Handle = nullptr;
+  std::vector<std::unique_ptr<PARTITION_DEVICE>> Partitions;
+
+  std::vector<PROTOCOL_ENTRY> Protocols() {
     return {{&EFI_DEVICE_PATH_PROTOCOL::GUID, Path.data()}, {&EFI_BLOCK_IO_PROTOCOL::GUID, Disk->Protocol()}};
+  }
+
+  void Uninstall() {
+    for (auto Partition = Partitions.rbegin(); Partition != Partitions.rend(); ++Partition) {
+      (void)UninstallProtocols((*Partition)->Handle, (*Partition)->Protocols());
+    }
+    Partitions.clear();
+    (void)UninstallProtocols(Handle, Protocols());
   }
 };
 
@@ -263,15 +287,32 @@ EFI_STATUS InstallDisk(const std::string& ImagePath, const DISK_OPTIONS& Options
     return EFI_UNSUPPORTED;
   }
   UINT64 Blocks = static_cast<UINT64>(Info.st_size) / BLOCK_SIZE;
+  std::shared_ptr<BLOCK_STORE> Store = BLOCK_STORE::OverFile(Fd, Blocks);
   auto Device = std::make_unique<DISK_DEVICE>();
-  Device->Disk = std::make_unique<BLOCK_DEVICE>(BLOCK_STORE::OverFile(Fd, Blocks), 0, Blocks, ReadOnly, false, false);
+  Device->Disk = std::make_unique<BLOCK_DEVICE>(Store, 0, Blocks, ReadOnly, false, false);
   Device->Path = SataPath(gSataPorts++);
   EFI_STATUS Status = InstallProtocols(&Device->Handle, Device->Protocols());
   if (EFI_ERROR(Status)) return Status;
+  // The partitions appear below the disk, as a partition driver makes them.
+  for (const FOUND_PARTITION& Found : FindPartitions(*Store)) {
+    auto Partition = std::make_unique<PARTITION_DEVICE>();
+    // Copies: the packed node's fields cannot bind to references.
+    UINT64 Start = Found.Node.PartitionStart;
+    UINT64 Size = Found.Node.PartitionSize;
+    Partition->Io = std::make_unique<BLOCK_DEVICE>(Store, Start, Size, ReadOnly, false, true);
+    Partition->Info = Found.Info;
+    Partition->Path = AppendNode(Device->Path, Found.Node);
+    Status = InstallProtocols(&Partition->Handle, Partition->Protocols());
+    if (EFI_ERROR(Status)) {
+      Device->Uninstall();
+      return Status;
+    }
+    Device->Partitions.push_back(std::move(Partition));
+  }
   if (Handle != nullptr) *Handle = Device->Handle;
   DISK_DEVICE* Installed = Device.release();
   AtUninstall([Installed] {
-    (void)UninstallProtocols(Installed->Handle, Installed->Protocols());
+    Installed->Uninstall();
     delete Installed;
   });
   return EFI_SUCCESS;
