@@ -60,6 +60,8 @@ SHELL_STATUS ChangeAttributes(const EFI_SHELL_FILE_INFO* List, UINT64 Add, UINT6
       (void)PrintMessageAt(-1, -1, nullptr, gLevel2HiiHandle, STR_L2_CANNOT_OPEN, u"attrib", File->FullName);
       return SHELL_NOT_FOUND;
     }
+    // Attributes are the one thing a read-only handle may change, so even a
+    // read-only file, which cannot be opened for writing, takes them.
     EFI_STATUS Status = EFI_SUCCESS;
     // A read-only file takes no other change until that bit is gone.
     if ((Remove & EFI_FILE_READ_ONLY) != 0 && (Info->Attribute & EFI_FILE_READ_ONLY) != 0) {
@@ -98,11 +100,10 @@ SHELL_STATUS CommandAttrib(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
     (void)PrintMessageAt(-1, -1, nullptr, gLevel2HiiHandle, STR_L2_TOO_FEW, u"attrib");
     return SHELL_INVALID_PARAMETER;
   }
-  const UINT64 Mode = Changing ? EFI_FILE_MODE_READ | EFI_FILE_MODE_WRITE : EFI_FILE_MODE_READ;
   for (UINTN Position = 1; Position < Count || (Position == 1 && Count < 2); ++Position) {
     const CHAR16* Argument = Count < 2 ? u"*" : GetPositional(Package, Position);
     EFI_SHELL_FILE_INFO* List = nullptr;
-    if (EFI_ERROR(OpenMatchingFiles(Argument, Mode, &List)) || List == nullptr) {
+    if (EFI_ERROR(OpenMatchingFiles(Argument, EFI_FILE_MODE_READ, &List)) || List == nullptr) {
       (void)PrintMessageAt(-1, -1, nullptr, gLevel2HiiHandle, STR_L2_CANNOT_OPEN, u"attrib", Argument);
       return SHELL_NOT_FOUND;
     }

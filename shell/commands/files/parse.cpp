@@ -98,7 +98,10 @@ SHELL_STATUS CommandParse(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
     (void)PrintMessageAt(-1, -1, nullptr, gLevel2HiiHandle, STR_L2_CANNOT_OPEN, u"parse", SourceName);
     return SHELL_NOT_FOUND;
   }
-  SCOPE_EXIT Close([Handle] { (void)gEfiShellProtocol->CloseFile(Handle); });
+  // ">i" is the command's own standard input, which the shell closes.
+  SCOPE_EXIT Close([Handle, FromStdIn] {
+    if (!FromStdIn) (void)gEfiShellProtocol->CloseFile(Handle);
+  });
   if (!FromStdIn && IsDirectoryHandle(Handle) == EFI_SUCCESS) {
     (void)PrintMessageAt(-1, -1, nullptr, gLevel2HiiHandle, STR_L2_NOT_A_FILE, u"parse", SourceName);
     return SHELL_NOT_FOUND;

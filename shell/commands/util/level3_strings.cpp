@@ -39,7 +39,7 @@ constexpr HII_STRING LEVEL3_EN_US[] = {
      u">            Used for output redirection.\r\n"
      u"<            Used for input redirection.\r\n"
      u"|            Used for pipe command support.\r\n"
-     u"^%           Used to delimit a variable or an argument.\r\n"
+     u"^%            Used to delimit a variable or an argument.\r\n"
      u"\"            Used to delimit a quotation.\r\n"
      u"^            Prevents the next character from being interpreted as having\r\n"
      u"             special meaning. Can be used inside quoted strings.\r\n"

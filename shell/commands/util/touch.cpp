@@ -30,7 +30,7 @@ EFI_STATUS TouchDirectoryEntries(SHELL_FILE_HANDLE Directory) {
     const EFI_SHELL_FILE_INFO* Entry = BASE_CR(Link, EFI_SHELL_FILE_INFO, Link);
     if (StrCmp(Entry->FileName, u".") == 0 || StrCmp(Entry->FileName, u"..") == 0) continue;
     SHELL_FILE_HANDLE Child = nullptr;
-    if (EFI_ERROR(gEfiShellProtocol->OpenFileByName(Entry->FullName, &Child, READ_WRITE))) {
+    if (EFI_ERROR(gEfiShellProtocol->OpenFileByName(Entry->FullName, &Child, EFI_FILE_MODE_READ))) {
       ReportCannotOpen(Entry->FullName);
       return EFI_ACCESS_DENIED;
     }
@@ -41,7 +41,9 @@ EFI_STATUS TouchDirectoryEntries(SHELL_FILE_HANDLE Directory) {
   return EFI_SUCCESS;
 }
 
-// Reports its own failures.
+// Reports its own failures. Handle is open for reading; the times are written
+// through a handle of its own opened for writing, which a read-only file
+// refuses.
 EFI_STATUS TouchFile(const CHAR16* Name, SHELL_FILE_HANDLE Handle, BOOLEAN Recursive) {
   POOL_PTR<EFI_FILE_INFO> Info(gEfiShellProtocol->GetFileInfo(Handle));
   if (Info.Get() == nullptr) {
@@ -56,7 +58,12 @@ EFI_STATUS TouchFile(const CHAR16* Name, SHELL_FILE_HANDLE Handle, BOOLEAN Recur
   if (EFI_ERROR(gRT->GetTime(&Now, nullptr))) return EFI_DEVICE_ERROR;
   Info->ModificationTime = Now;
   Info->LastAccessTime = Now;
-  const EFI_STATUS Status = gEfiShellProtocol->SetFileInfo(Handle, Info.Get());
+  SHELL_FILE_HANDLE Writable = nullptr;
+  EFI_STATUS Status = gEfiShellProtocol->OpenFileByName(Name, &Writable, READ_WRITE);
+  if (!EFI_ERROR(Status)) {
+    Status = gEfiShellProtocol->SetFileInfo(Writable, Info.Get());
+    (void)gEfiShellProtocol->CloseFile(Writable);
+  }
   if (EFI_ERROR(Status)) {
     ReportCannotOpen(Name);
     return Status;
@@ -89,7 +96,7 @@ SHELL_STATUS CommandTouch(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
   for (UINTN Position = 1; Position < Count && !Stopped; ++Position) {
     const CHAR16* Argument = GetPositional(Package, Position);
     EFI_SHELL_FILE_INFO* List = nullptr;
-    const EFI_STATUS OpenStatus = OpenMatchingFiles(Argument, READ_WRITE, &List);
+    const EFI_STATUS OpenStatus = OpenMatchingFiles(Argument, EFI_FILE_MODE_READ, &List);
     if (EFI_ERROR(OpenStatus)) {
       (void)PrintMessageAt(-1, -1, nullptr, gLevel3HiiHandle, STR_L3_INVALID_ARGUMENT, u"touch", Argument);
       return SHELL_NOT_FOUND;
@@ -107,7 +114,6 @@ SHELL_STATUS CommandTouch(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
       }
       const EFI_SHELL_FILE_INFO* File = BASE_CR(Link, EFI_SHELL_FILE_INFO, Link);
       if (EFI_ERROR(File->Status) || File->Handle == nullptr) {
-        // A read-only file cannot be opened for writing: that is a failure too.
         ReportCannotOpen(File->FullName);
         Result = ToShellStatus(File->Status);
         continue;
