@@ -19,7 +19,13 @@ BLOCK_STORE::~BLOCK_STORE() {
   if (Fd >= 0) close(Fd);
 }
 
+bool BLOCK_STORE::TouchesBad(UINT64 Lba, UINT64 Count) const {
+  auto First = Bad.lower_bound(Lba);
+  return First != Bad.end() && *First - Lba < Count;
+}
+
 bool BLOCK_STORE::Read(UINT64 Lba, UINT64 Count, UINT8* Buffer) const {
+  if (TouchesBad(Lba, Count)) return false;
   if (Fd >= 0) {
     size_t Size = static_cast<size_t>(Count * BLOCK_SIZE);
     size_t Done = 0;
@@ -44,6 +50,7 @@ bool BLOCK_STORE::Read(UINT64 Lba, UINT64 Count, UINT8* Buffer) const {
 }
 
 bool BLOCK_STORE::Write(UINT64 Lba, UINT64 Count, const UINT8* Buffer) {
+  if (TouchesBad(Lba, Count)) return false;
   if (Fd >= 0) {
     size_t Size = static_cast<size_t>(Count * BLOCK_SIZE);
     size_t Done = 0;

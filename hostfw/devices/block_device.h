@@ -4,6 +4,7 @@
 
 #include <map>
 #include <memory>
+#include <set>
 #include <vector>
 
 #include "platform/uefi/protocols/block_io.h"
@@ -21,6 +22,8 @@ class BLOCK_STORE {
   ~BLOCK_STORE();
 
   UINT64 Blocks() const { return BlockCount; }
+  // Reads and writes that touch Lba fail from now on (fault injection).
+  void MarkBad(UINT64 Lba) { Bad.insert(Lba); }
   bool Read(UINT64 Lba, UINT64 Count, UINT8* Buffer) const;
   bool Write(UINT64 Lba, UINT64 Count, const UINT8* Buffer);
   bool Flush();
@@ -31,6 +34,9 @@ class BLOCK_STORE {
   int Fd;
   UINT64 BlockCount;
   std::map<UINT64, std::vector<UINT8>> Memory;
+  std::set<UINT64> Bad;
+
+  bool TouchesBad(UINT64 Lba, UINT64 Count) const;
 };
 
 class BLOCK_DEVICE {

@@ -149,13 +149,18 @@ bool ParseVolumeSpec(std::string_view Spec, std::string* Directory, VOLUME_OPTIO
 EFI_STATUS InstallVolume(const std::string& Directory, const VOLUME_OPTIONS& Options,
                          EFI_HANDLE* PartitionHandle = nullptr);
 
-// `--disk IMG[,ro]`: Block I/O over a raw file of 512-byte blocks, on its own
+// `--disk IMG[,OPTION]...`: Block I/O over a raw file of 512-byte blocks, on its own
 // handle with the path PciRoot(0x0)/Pci(0x1F,0x2)/Sata(N,0xFFFF,0x0). The
 // partitions of a GPT (with valid CRCs) or of the four primary MBR entries
 // get handles of their own, PATH/HD(n,GPT|MBR,...), with Block I/O and
 // Partition Information (no file system: the image's contents stay raw).
+// Options, taken from the right of `--disk IMG,OPTION,...`: ro (writes give
+// EFI_WRITE_PROTECTED), bad=LBA (repeatable: reads and writes that touch that
+// block of the file fail with EFI_DEVICE_ERROR, on the disk and its
+// partitions alike).
 struct DISK_OPTIONS {
   bool ReadOnly = false;
+  std::vector<UINT64> BadBlocks;
 };
 bool ParseDiskSpec(std::string_view Spec, std::string* ImagePath, DISK_OPTIONS* Options, std::string* Error);
 EFI_STATUS InstallDisk(const std::string& ImagePath, const DISK_OPTIONS& Options, EFI_HANDLE* Handle = nullptr);

@@ -260,9 +260,22 @@ EFI_STATUS InstallVolume(const std::string& Directory, const VOLUME_OPTIONS& Opt
 bool ParseDiskSpec(std::string_view Spec, std::string* ImagePath, DISK_OPTIONS* Options, std::string* Error) {
   DISK_OPTIONS Parsed;
   std::string_view Path = Spec;
-  if (Path.size() > 3 && Path.substr(Path.size() - 3) == ",ro") {
-    Parsed.ReadOnly = true;
-    Path = Path.substr(0, Path.size() - 3);
+  for (;;) {
+    size_t Comma = Path.rfind(',');
+    if (Comma == std::string_view::npos) break;
+    std::string_view Option = Path.substr(Comma + 1);
+    UINT64 Lba = 0;
+    if (Option == "ro") {
+      Parsed.ReadOnly = true;
+    } else if (Option.substr(0, 4) == "bad=" && ParseUnsigned(Option.substr(4), &Lba)) {
+      Parsed.BadBlocks.push_back(Lba);
+    } else if (Option.empty() || Option.find('=') != std::string_view::npos) {
+      *Error = "bad disk option '" + std::string(Option) + "' in '" + std::string(Spec) + "'";
+      return false;
+    } else {
+      break;
+    }
+    Path = Path.substr(0, Comma);
   }
   if (Path.empty()) {
     *Error = "no image file in '" + std::string(Spec) + "'";
@@ -288,6 +301,7 @@ EFI_STATUS InstallDisk(const std::string& ImagePath, const DISK_OPTIONS& Options
   }
   UINT64 Blocks = static_cast<UINT64>(Info.st_size) / BLOCK_SIZE;
   std::shared_ptr<BLOCK_STORE> Store = BLOCK_STORE::OverFile(Fd, Blocks);
+  for (UINT64 Lba : Options.BadBlocks) Store->MarkBad(Lba);
   auto Device = std::make_unique<DISK_DEVICE>();
   Device->Disk = std::make_unique<BLOCK_DEVICE>(Store, 0, Blocks, ReadOnly, false, false);
   Device->Path = SataPath(gSataPorts++);

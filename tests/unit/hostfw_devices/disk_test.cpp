@@ -92,6 +92,14 @@ TEST_F(DISK_TEST, ReadOnlyDisksRefuseWrites) {
   EXPECT_EQ(Io->WriteBlocks(Io, Io->Media->MediaId, 0, 512, Buffer.data()), EFI_WRITE_PROTECTED);
   EXPECT_EQ(static_cast<UINT8>(ReadHostFile(Path)[0]), 0);
 
+  ASSERT_TRUE(ParseDiskSpec("a,b.img,bad=3,ro,bad=7", &ImagePath, &Options, &Error));
+  EXPECT_EQ(ImagePath, "a,b.img");
+  EXPECT_TRUE(Options.ReadOnly);
+  EXPECT_EQ(Options.BadBlocks, (std::vector<UINT64>{7, 3}));
+  for (const char* Bad : {",ro", "x.img,bad=", "x.img,bad=z", "x.img,", "x.img,speed=1"}) {
+    EXPECT_FALSE(ParseDiskSpec(Bad, &ImagePath, &Options, &Error)) << Bad;
+  }
+
   EFI_HANDLE Missing = nullptr;
   EXPECT_EQ(InstallDisk(Path + ".absent", {}, &Missing), EFI_NOT_FOUND);
 }
@@ -127,6 +135,21 @@ PARTITIONS PartitionsOf(EFI_BOOT_SERVICES* BS) {
   }
   (void)BS->FreePool(Handles);
   return Found;
+}
+
+TEST_F(DISK_TEST, BadBlocksFailWhateverTouchesThem) {
+  std::string Path = MakeImage(16);
+  DISK_OPTIONS Options;
+  Options.BadBlocks = {5};
+  EFI_HANDLE Handle = nullptr;
+  EFI_BLOCK_IO_PROTOCOL* Io = Install(Path, Options, &Handle);
+  UINT32 Media = Io->Media->MediaId;
+  std::vector<UINT8> Buffer(4 * 512);
+  EXPECT_EQ(Io->ReadBlocks(Io, Media, 0, 4 * 512, Buffer.data()), EFI_SUCCESS);
+  EXPECT_EQ(Io->ReadBlocks(Io, Media, 2, 4 * 512, Buffer.data()), EFI_DEVICE_ERROR);
+  EXPECT_EQ(Io->ReadBlocks(Io, Media, 5, 512, Buffer.data()), EFI_DEVICE_ERROR);
+  EXPECT_EQ(Io->WriteBlocks(Io, Media, 4, 2 * 512, Buffer.data()), EFI_DEVICE_ERROR);
+  EXPECT_EQ(Io->ReadBlocks(Io, Media, 6, 4 * 512, Buffer.data()), EFI_SUCCESS);
 }
 
 TEST_F(DISK_TEST, MbrPartitionsGetHandlesOfTheirOwn) {
