@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "hostfw/core/private_files.h"
+#include "platform/uefi/protocols/hii.h"
 #include "platform/uefi/protocols/simple_file_system.h"
 
 namespace hostfw {
@@ -252,6 +253,17 @@ EFI_STATUS IMAGES::LoadImage(BOOLEAN, EFI_HANDLE Parent, EFI_DEVICE_PATH_PROTOCO
                                               EFI_NATIVE_INTERFACE, PathInterface);
     if (EFI_ERROR(Status)) (void)Handles.UninstallProtocolInterface(Handle, &EFI_LOADED_IMAGE_PROTOCOL::GUID, &L);
   }
+  // LoadImage puts an image's HII packages on its handle (UEFI 2.10, 7.4.1).
+  Image->HiiPackages = dlsym(Image->Library, "EfiHiiPackageList");
+  if (!EFI_ERROR(Status) && Image->HiiPackages != nullptr) {
+    Status = Handles.InstallProtocolInterface(&Handle, &EFI_HII_PACKAGE_LIST_PROTOCOL::GUID, EFI_NATIVE_INTERFACE,
+                                              Image->HiiPackages);
+    if (EFI_ERROR(Status)) {
+      (void)Handles.UninstallProtocolInterface(Handle, &EFI_LOADED_IMAGE_DEVICE_PATH_PROTOCOL::GUID,
+                                               Image->FullPath.empty() ? nullptr : Image->FullPath.data());
+      (void)Handles.UninstallProtocolInterface(Handle, &EFI_LOADED_IMAGE_PROTOCOL::GUID, &L);
+    }
+  }
   if (EFI_ERROR(Status)) {
     dlclose(Image->Library);
     DeletePrivateFile(Image->PrivatePath);
@@ -339,6 +351,9 @@ void IMAGES::Release(EFI_HANDLE Handle) {
   IMAGE* Image = Find(Handle);
   if (Image == nullptr) return;
   Handles.CloseAllOpensBy(Handle);
+  if (Image->HiiPackages != nullptr) {
+    (void)Handles.UninstallProtocolInterface(Handle, &EFI_HII_PACKAGE_LIST_PROTOCOL::GUID, Image->HiiPackages);
+  }
   (void)Handles.UninstallProtocolInterface(Handle, &EFI_LOADED_IMAGE_DEVICE_PATH_PROTOCOL::GUID,
                                            Image->FullPath.empty() ? nullptr : Image->FullPath.data());
   (void)Handles.UninstallProtocolInterface(Handle, &EFI_LOADED_IMAGE_PROTOCOL::GUID, &Image->Loaded);

@@ -46,6 +46,9 @@ class IMAGES {
     DEVICE_PATH_BYTES FilePath;
     DEVICE_PATH_BYTES FullPath;
     void* Library = nullptr;
+    // The package list a host image exports as EfiHiiPackageList, as a PE
+    // image carries it in its .hii resource section; nullptr when none.
+    void* HiiPackages = nullptr;
     std::string PrivatePath;
     EFI_IMAGE_ENTRY_POINT Entry = nullptr;
     uint16_t Subsystem = 0;
