@@ -1,0 +1,307 @@
+#include "shell/commands/files/copy_engine.h"
+
+#include "platform/runtime/pool.h"
+#include "platform/runtime/str16.h"
+#include "shell/commands/files/file_identity.h"
+#include "shell/commands/files/file_paths.h"
+#include "shell/commands/files/file_rename.h"
+#include "shell/commands/files/level2_messages.h"
+#include "shell/commands/files/overwrite_answer.h"
+#include "shell/commands/files/volume_info.h"
+#include "shell/lib/break_request.h"
+#include "shell/lib/clean_path.h"
+#include "shell/lib/file_tests.h"
+#include "shell/lib/library_state.h"
+#include "shell/lib/open_matching_files.h"
+#include "shell/lib/open_with_attributes.h"
+#include "shell/lib/print.h"
+#include "shell/lib/strip_quotes.h"
+
+namespace {
+
+constexpr UINTN COPY_BLOCK_SIZE = 4096;
+constexpr UINT64 READ_WRITE_CREATE = EFI_FILE_MODE_READ | EFI_FILE_MODE_WRITE | EFI_FILE_MODE_CREATE;
+
+// A failing EFI_STATUS as the shell status of the same number.
+SHELL_STATUS ShellStatusOf(EFI_STATUS Status) { return static_cast<UINT32>(Status); }
+
+BOOLEAN IsDirectoryInfo(const EFI_FILE_INFO* Info) {
+  return Info != nullptr && (Info->Attribute & EFI_FILE_DIRECTORY) != 0;
+}
+
+BOOLEAN Exists(const CHAR16* Path) {
+  SHELL_FILE_HANDLE Handle = nullptr;
+  if (EFI_ERROR(gEfiShellProtocol->OpenFileByName(Path, &Handle, EFI_FILE_MODE_READ))) return FALSE;
+  (void)gEfiShellProtocol->CloseFile(Handle);
+  return TRUE;
+}
+
+// The directory that will hold Path, up to and including its last "\".
+POOL_PTR<CHAR16> ParentOf(const CHAR16* Path) {
+  return POOL_PTR<CHAR16>(StrnDup(Path, static_cast<UINTN>(LastPathElement(Path) - Path)));
+}
+
+// The free space of the volume that will hold Path; FALSE when the volume
+// does not tell.
+BOOLEAN FreeSpaceFor(const CHAR16* Path, UINT64* Free) {
+  POOL_PTR<CHAR16> Parent = ParentOf(Path);
+  if (!Parent) return FALSE;
+  SHELL_FILE_HANDLE Handle = nullptr;
+  if (EFI_ERROR(gEfiShellProtocol->OpenFileByName(Parent.Get(), &Handle, EFI_FILE_MODE_READ))) return FALSE;
+  POOL_PTR<EFI_FILE_SYSTEM_INFO> Info = GetVolumeInfo(Handle);
+  (void)gEfiShellProtocol->CloseFile(Handle);
+  if (!Info) return FALSE;
+  *Free = Info->FreeSpace;
+  return TRUE;
+}
+
+BOOLEAN ParentOpens(const CHAR16* Path) {
+  POOL_PTR<CHAR16> Parent = ParentOf(Path);
+  if (!Parent) return FALSE;
+  if (StrLen(Parent.Get()) == MappingLength(Parent.Get())) return TRUE;
+  SHELL_FILE_HANDLE Handle = nullptr;
+  if (EFI_ERROR(gEfiShellProtocol->OpenFileByName(Parent.Get(), &Handle, EFI_FILE_MODE_READ))) return FALSE;
+  const BOOLEAN Directory = !EFI_ERROR(IsDirectoryHandle(Handle));
+  (void)gEfiShellProtocol->CloseFile(Handle);
+  return Directory;
+}
+
+// Copies all of In (from its start) to Out. A failure has been reported.
+SHELL_STATUS CopyData(const COPY_SESSION& Session, SHELL_FILE_HANDLE In, const CHAR16* SourceName,
+                      SHELL_FILE_HANDLE Out, const CHAR16* TargetName) {
+  POOL_PTR<UINT8> Buffer(static_cast<UINT8*>(AllocatePool(COPY_BLOCK_SIZE)));
+  if (!Buffer) {
+    (void)PrintMessageAt(-1, -1, nullptr, gLevel2HiiHandle, STR_L2_ALLOCATION_FAILED, Session.CommandName);
+    return SHELL_OUT_OF_RESOURCES;
+  }
+  for (;;) {
+    UINTN Size = COPY_BLOCK_SIZE;
+    EFI_STATUS Status = gEfiShellProtocol->ReadFile(In, &Size, Buffer.Get());
+    if (EFI_ERROR(Status)) {
+      (void)PrintMessageAt(-1, -1, nullptr, gLevel2HiiHandle, STR_L2_READ_ERROR, Session.CommandName, SourceName);
+      return ShellStatusOf(Status);
+    }
+    if (Size == 0) return SHELL_SUCCESS;
+    const UINTN Read = Size;
+    Status = gEfiShellProtocol->WriteFile(Out, &Size, Buffer.Get());
+    if (!EFI_ERROR(Status) && Size != Read) Status = EFI_DEVICE_ERROR;
+    if (EFI_ERROR(Status)) {
+      (void)PrintMessageAt(-1, -1, nullptr, gLevel2HiiHandle, STR_L2_WRITE_ERROR, Session.CommandName, TargetName);
+      return Status == EFI_VOLUME_FULL ? SHELL_VOLUME_FULL : ShellStatusOf(Status);
+    }
+    if (Read < COPY_BLOCK_SIZE) return SHELL_SUCCESS;
+  }
+}
+
+// A file system that cannot rename (U-Boot's FAT answers EFI_ACCESS_DENIED)
+// gets the finished copy written once more under the target's own name. Only
+// then is the old file gone before the new one is complete; should that
+// second write fail, the copy beside it is kept rather than deleted.
+SHELL_STATUS RewriteInPlace(const COPY_SESSION& Session, SHELL_FILE_HANDLE Copy, const CHAR16* CopyName,
+                            const CHAR16* Target) {
+  SHELL_FILE_HANDLE Old = nullptr;
+  if (!EFI_ERROR(gEfiShellProtocol->OpenFileByName(Target, &Old, EFI_FILE_MODE_READ | EFI_FILE_MODE_WRITE))) {
+    (void)gEfiShellProtocol->DeleteFile(Old);
+  }
+  SHELL_FILE_HANDLE Out = nullptr;
+  if (EFI_ERROR(gEfiShellProtocol->OpenFileByName(Target, &Out, READ_WRITE_CREATE))) {
+    (void)PrintMessageAt(-1, -1, nullptr, gLevel2HiiHandle, STR_L2_CP_CREATE_FAILED, Session.CommandName, Target);
+    (void)gEfiShellProtocol->CloseFile(Copy);
+    return SHELL_ACCESS_DENIED;
+  }
+  SHELL_STATUS Result = SHELL_SUCCESS;
+  if (EFI_ERROR(gEfiShellProtocol->SetFilePosition(Copy, 0))) Result = SHELL_DEVICE_ERROR;
+  if (Result == SHELL_SUCCESS) Result = CopyData(Session, Copy, CopyName, Out, Target);
+  (void)gEfiShellProtocol->CloseFile(Out);
+  if (Result == SHELL_SUCCESS) {
+    (void)gEfiShellProtocol->DeleteFile(Copy);
+  } else {
+    (void)gEfiShellProtocol->CloseFile(Copy);
+  }
+  return Result;
+}
+
+SHELL_STATUS CopyFile(const COPY_SESSION& Session, const CHAR16* Source, const CHAR16* Target) {
+  SHELL_FILE_HANDLE In = nullptr;
+  if (EFI_ERROR(gEfiShellProtocol->OpenFileByName(Source, &In, EFI_FILE_MODE_READ))) {
+    (void)PrintMessageAt(-1, -1, nullptr, gLevel2HiiHandle, STR_L2_CP_SOURCE_FAILED, Session.CommandName, Source);
+    return SHELL_ACCESS_DENIED;
+  }
+  SCOPE_EXIT CloseIn([In] { (void)gEfiShellProtocol->CloseFile(In); });
+  UINT64 SourceSize = 0;
+  (void)gEfiShellProtocol->GetFileSize(In, &SourceSize);
+
+  // The old target stays whole until the new copy is: the copy is written
+  // beside it, so the volume must hold the whole source once more.
+  const BOOLEAN Replacing = Exists(Target);
+  UINT64 Free = 0;
+  if (FreeSpaceFor(Target, &Free) && Free < SourceSize) {
+    (void)PrintMessageAt(-1, -1, nullptr, gLevel2HiiHandle, STR_L2_NO_CAPACITY, Session.CommandName);
+    return SHELL_VOLUME_FULL;
+  }
+  POOL_PTR<CHAR16> WriteName;
+  if (Replacing) {
+    const EFI_STATUS Status = UnusedNameBeside(Target, &WriteName);
+    if (Status == EFI_OUT_OF_RESOURCES) return SHELL_OUT_OF_RESOURCES;
+    if (EFI_ERROR(Status)) {
+      (void)PrintMessageAt(-1, -1, nullptr, gLevel2HiiHandle, STR_L2_CP_CREATE_FAILED, Session.CommandName, Target);
+      return SHELL_ACCESS_DENIED;
+    }
+  } else {
+    WriteName.Reset(StrDup(Target));
+    if (!WriteName) return SHELL_OUT_OF_RESOURCES;
+  }
+
+  SHELL_FILE_HANDLE Out = nullptr;
+  if (EFI_ERROR(gEfiShellProtocol->OpenFileByName(WriteName.Get(), &Out, READ_WRITE_CREATE))) {
+    (void)PrintMessageAt(-1, -1, nullptr, gLevel2HiiHandle, STR_L2_CP_CREATE_FAILED, Session.CommandName, Target);
+    return SHELL_ACCESS_DENIED;
+  }
+  const SHELL_STATUS Result = CopyData(Session, In, Source, Out, Target);
+  if (Result != SHELL_SUCCESS) {
+    // A partial copy must not pass for the file.
+    (void)gEfiShellProtocol->DeleteFile(Out);
+    return Result;
+  }
+  if (!Replacing) {
+    (void)gEfiShellProtocol->CloseFile(Out);
+    return SHELL_SUCCESS;
+  }
+  if (!EFI_ERROR(ReplaceByRename(Out, Target, LastPathElement(Target)))) {
+    (void)gEfiShellProtocol->CloseFile(Out);
+    return SHELL_SUCCESS;
+  }
+  return RewriteInPlace(Session, Out, WriteName.Get(), Target);
+}
+
+SHELL_STATUS CopyDirectory(COPY_SESSION* Session, const CHAR16* Source, const CHAR16* Target) {
+  SHELL_FILE_HANDLE Created = nullptr;
+  if (EFI_ERROR(CreateDirectoryByName(Target, &Created))) {
+    (void)PrintMessageAt(-1, -1, nullptr, gLevel2HiiHandle, STR_L2_CP_DIRECTORY_FAILED, Session->CommandName, Target);
+    return SHELL_ACCESS_DENIED;
+  }
+  if (Created != nullptr) (void)gEfiShellProtocol->CloseFile(Created);
+  POOL_PTR<CHAR16> Contents = JoinPath(Source, u"*");
+  POOL_PTR<CHAR16> Into = JoinPath(Target, u"\\");
+  if (!Contents || !Into) return SHELL_OUT_OF_RESOURCES;
+  EFI_SHELL_FILE_INFO* List = nullptr;
+  const EFI_STATUS Status = OpenMatchingFiles(Contents.Get(), EFI_FILE_MODE_READ, &List);
+  if (Status == EFI_NOT_FOUND || List == nullptr) return SHELL_SUCCESS;
+  const SHELL_STATUS Result = CopyFileList(List, Into.Get(), Session, FALSE);
+  (void)CloseMatchingFiles(&List);
+  return Result;
+}
+
+UINTN CountEntries(EFI_SHELL_FILE_INFO* List) {
+  UINTN Count = 0;
+  for (LIST_ENTRY* Link = List->Link.ForwardLink; Link != &List->Link; Link = Link->ForwardLink) {
+    if (!IsDotEntry(BASE_CR(Link, EFI_SHELL_FILE_INFO, Link)->FileName)) ++Count;
+  }
+  return Count;
+}
+
+// Where one entry goes. A failure has been reported.
+SHELL_STATUS TargetFor(const COPY_SESSION& Session, const EFI_SHELL_FILE_INFO* Entry, const CHAR16* Destination,
+                       BOOLEAN OntoDestination, POOL_PTR<CHAR16>* Target) {
+  POOL_PTR<CHAR16> Base;
+  const EFI_STATUS Status = MakeAbsolutePath(Destination, &Base);
+  if (Status == EFI_NOT_FOUND) {
+    (void)PrintMessageAt(-1, -1, nullptr, gLevel2HiiHandle, STR_L2_DIRECTORY_NOT_FOUND, Session.CommandName,
+                         Destination);
+    return SHELL_INVALID_PARAMETER;
+  }
+  if (EFI_ERROR(Status)) return SHELL_OUT_OF_RESOURCES;
+  *Target = OntoDestination ? static_cast<POOL_PTR<CHAR16>&&>(Base) : JoinPath(Base.Get(), Entry->FileName);
+  return Target->Get() == nullptr ? SHELL_OUT_OF_RESOURCES : SHELL_SUCCESS;
+}
+
+// Refuses a copy of something onto itself or into itself. The names are
+// compared as file identities: another mapping name of the same volume, or a
+// different spelling of the path, is still the same file, and copying a file
+// onto itself would truncate it.
+SHELL_STATUS CheckNotSelf(const COPY_SESSION& Session, const EFI_SHELL_FILE_INFO* Entry, const CHAR16* Target) {
+  FILE_IDENTITY Source;
+  FILE_IDENTITY Destination;
+  if (EFI_ERROR(ResolveFileIdentity(Entry->FullName, &Source)) ||
+      EFI_ERROR(ResolveFileIdentity(Target, &Destination))) {
+    return SHELL_OUT_OF_RESOURCES;
+  }
+  if (IsDirectoryInfo(Entry->Info) && !EFI_ERROR(IsDirectoryPath(Target)) && IsWithin(Source, Destination)) {
+    (void)PrintMessageAt(-1, -1, nullptr, gLevel2HiiHandle, STR_L2_CP_PARENT, Session.CommandName);
+    return SHELL_INVALID_PARAMETER;
+  }
+  if (IsWithin(Destination, Source)) {
+    (void)PrintMessageAt(-1, -1, nullptr, gLevel2HiiHandle, STR_L2_CP_SAME, Session.CommandName);
+    return SHELL_INVALID_PARAMETER;
+  }
+  return SHELL_SUCCESS;
+}
+
+}  // namespace
+
+SHELL_STATUS CopyOneItem(COPY_SESSION* Session, const CHAR16* Source, const CHAR16* Target) {
+  if (StrCmp(Source, Target) == 0) return SHELL_SUCCESS;
+  if (Exists(Target) && !Session->Silent) {
+    const OVERWRITE_DECISION Decision = DecideOverwrite(&Session->StoredAnswer);
+    if (Decision == OVERWRITE_SKIP) return SHELL_SUCCESS;
+    if (Decision == OVERWRITE_ABORT) return SHELL_ABORTED;
+  }
+  if (EFI_ERROR(IsDirectoryPath(Source))) return CopyFile(*Session, Source, Target);
+  return CopyDirectory(Session, Source, Target);
+}
+
+SHELL_STATUS CopyFileList(EFI_SHELL_FILE_INFO* List, const CHAR16* Destination, COPY_SESSION* Session,
+                          BOOLEAN Outermost) {
+  CHAR16* Unquoted = nullptr;
+  const EFI_STATUS Stripped = StripQuotes(Destination, &Unquoted);
+  if (EFI_ERROR(Stripped)) return Stripped == EFI_OUT_OF_RESOURCES ? SHELL_OUT_OF_RESOURCES : SHELL_INVALID_PARAMETER;
+  POOL_PTR<CHAR16> DestinationOwner(Unquoted);
+
+  const BOOLEAN IntoDirectory = !EFI_ERROR(IsDirectoryPath(Unquoted));
+  const UINTN Count = CountEntries(List);
+  if (!IntoDirectory && Count > 1) {
+    (void)PrintMessageAt(-1, -1, nullptr, gLevel2HiiHandle, STR_L2_NOT_A_DIRECTORY, Session->CommandName, Unquoted);
+    return SHELL_INVALID_PARAMETER;
+  }
+  for (LIST_ENTRY* Link = List->Link.ForwardLink; Link != &List->Link; Link = Link->ForwardLink) {
+    const EFI_SHELL_FILE_INFO* Entry = BASE_CR(Link, EFI_SHELL_FILE_INFO, Link);
+    if (IsDotEntry(Entry->FileName) || !IsDirectoryInfo(Entry->Info)) continue;
+    if (!Session->Recursive) {
+      (void)PrintMessageAt(-1, -1, nullptr, gLevel2HiiHandle, STR_L2_CP_DIRECTORY_NEEDS_R, Session->CommandName);
+      return SHELL_INVALID_PARAMETER;
+    }
+    if (!IntoDirectory) {
+      (void)PrintMessageAt(-1, -1, nullptr, gLevel2HiiHandle, STR_L2_NOT_A_DIRECTORY, Session->CommandName,
+                           Unquoted);
+      return SHELL_INVALID_PARAMETER;
+    }
+  }
+
+  SHELL_STATUS Result = SHELL_SUCCESS;
+  for (LIST_ENTRY* Link = List->Link.ForwardLink; Link != &List->Link; Link = Link->ForwardLink) {
+    if (Session->BreakSeen || IsBreakRequested()) {
+      Session->BreakSeen = TRUE;
+      break;
+    }
+    const EFI_SHELL_FILE_INFO* Entry = BASE_CR(Link, EFI_SHELL_FILE_INFO, Link);
+    if (IsDotEntry(Entry->FileName) || Entry->FullName == nullptr) continue;
+    POOL_PTR<CHAR16> Target;
+    Result = TargetFor(*Session, Entry, Unquoted, Count == 1 && !IntoDirectory, &Target);
+    if (Result != SHELL_SUCCESS) break;
+    if (!ParentOpens(Target.Get())) {
+      (void)PrintMessageAt(-1, -1, nullptr, gLevel2HiiHandle, STR_L2_CP_NO_PATH, Session->CommandName, Target.Get());
+      Result = SHELL_DEVICE_ERROR;
+      break;
+    }
+    Result = CheckNotSelf(*Session, Entry, Target.Get());
+    if (Result != SHELL_SUCCESS) break;
+    CleanPath(Target.Get());
+    if (!Session->Silent) {
+      (void)PrintMessageAt(-1, -1, nullptr, gLevel2HiiHandle, STR_L2_CP_COPYING, Entry->FullName, Target.Get());
+    }
+    Result = CopyOneItem(Session, Entry->FullName, Target.Get());
+    if (Result != SHELL_SUCCESS) break;
+  }
+  if (Result == SHELL_SUCCESS && Outermost) (void)PrintMessageAt(-1, -1, nullptr, gLevel2HiiHandle, STR_L2_OK);
+  return Result;
+}

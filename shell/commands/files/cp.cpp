@@ -1,0 +1,93 @@
+#include "platform/runtime/pool.h"
+#include "platform/runtime/str16.h"
+#include "platform/uefi/protocols/shell.h"
+#include "shell/commands/files/copy_engine.h"
+#include "shell/commands/files/level2_arguments.h"
+#include "shell/commands/files/level2_commands.h"
+#include "shell/commands/files/level2_messages.h"
+#include "shell/lib/break_request.h"
+#include "shell/lib/clean_path.h"
+#include "shell/lib/library_state.h"
+#include "shell/lib/open_matching_files.h"
+#include "shell/lib/print.h"
+
+namespace {
+
+// An existing destination is used by its full name; a pattern matching
+// several files is no destination.
+SHELL_STATUS PrepareCopyDestination(EFI_SHELL_FILE_INFO* List, const CHAR16* Destination, COPY_SESSION* Session) {
+  EFI_SHELL_FILE_INFO* Matches = nullptr;
+  if (EFI_ERROR(OpenMatchingFiles(Destination, EFI_FILE_MODE_READ, &Matches)) || Matches == nullptr) {
+    if (Matches != nullptr) (void)CloseMatchingFiles(&Matches);
+    return CopyFileList(List, Destination, Session, TRUE);
+  }
+  SCOPE_EXIT CloseMatches([&Matches] { (void)CloseMatchingFiles(&Matches); });
+  LIST_ENTRY* First = Matches->Link.ForwardLink;
+  if (First->ForwardLink != &Matches->Link) {
+    (void)PrintMessageAt(-1, -1, nullptr, gLevel2HiiHandle, STR_L2_AMBIGUOUS_DESTINATION, u"cp", Destination);
+    return SHELL_INVALID_PARAMETER;
+  }
+  const EFI_SHELL_FILE_INFO* Match = BASE_CR(First, EFI_SHELL_FILE_INFO, Link);
+  if (Match->Info != nullptr && (Match->Info->Attribute & EFI_FILE_READ_ONLY) != 0) {
+    (void)PrintMessageAt(-1, -1, nullptr, gLevel2HiiHandle, STR_L2_CP_DESTINATION_READ_ONLY, u"cp");
+    return SHELL_ACCESS_DENIED;
+  }
+  return CopyFileList(List, Match->FullName != nullptr ? Match->FullName : Destination, Session, TRUE);
+}
+
+}  // namespace
+
+SHELL_STATUS CommandCp(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
+  constexpr ARG_SPEC CP_OPTIONS[] = {{u"-r", ARG_FLAG}, {u"-q", ARG_FLAG}, {nullptr, ARG_FLAG}};
+  ARG_PACKAGE* Package = nullptr;
+  SHELL_STATUS Result = SHELL_SUCCESS;
+  if (!StartLevel2Command(u"cp", CP_OPTIONS, &Package, &Result)) return Result;
+  SCOPE_EXIT FreePackage([Package] { FreeArgumentPackage(Package); });
+
+  const UINTN Arguments = GetPositionalCount(Package) - (Package == nullptr ? 0 : 1);
+  if (Package == nullptr || Arguments == 0) {
+    (void)PrintMessageAt(-1, -1, nullptr, gLevel2HiiHandle, STR_L2_TOO_FEW, u"cp");
+    return SHELL_INVALID_PARAMETER;
+  }
+  // A script copies without asking and without progress lines.
+  COPY_SESSION Session = {static_cast<BOOLEAN>(GetFlag(Package, u"-q") || gEfiShellProtocol->BatchIsActive()),
+                          GetFlag(Package, u"-r"), u"cp", SHELL_PROMPT_RESPONSE_NO_ANSWER, FALSE};
+
+  EFI_SHELL_FILE_INFO* List = nullptr;
+  POOL_PTR<CHAR16> Destination;
+  if (Arguments == 1) {
+    const CHAR16* Current = gEfiShellProtocol->GetCurDir(nullptr);
+    if (Current == nullptr) {
+      (void)PrintMessageAt(-1, -1, nullptr, gLevel2HiiHandle, STR_L2_NO_CURRENT_DIRECTORY, u"cp");
+      return SHELL_INVALID_PARAMETER;
+    }
+    Destination.Reset(StrDup(Current));
+  } else {
+    Destination.Reset(StrDup(GetPositional(Package, Arguments)));
+  }
+  if (!Destination) return SHELL_OUT_OF_RESOURCES;
+  CleanPath(Destination.Get());
+
+  // Every source is opened before anything is copied.
+  const UINTN Sources = Arguments == 1 ? 1 : Arguments - 1;
+  for (UINTN Position = 1; Position <= Sources; ++Position) {
+    if (IsBreakRequested()) {
+      Session.BreakSeen = TRUE;
+      break;
+    }
+    const CHAR16* Source = GetPositional(Package, Position);
+    if (EFI_ERROR(OpenMatchingFiles(Source, EFI_FILE_MODE_READ, &List)) || List == nullptr) {
+      if (List != nullptr) (void)CloseMatchingFiles(&List);
+      (void)PrintMessageAt(-1, -1, nullptr, gLevel2HiiHandle, STR_L2_FILE_NOT_FOUND, u"cp", Source);
+      return SHELL_NOT_FOUND;
+    }
+  }
+  if (List != nullptr && !Session.BreakSeen) Result = PrepareCopyDestination(List, Destination.Get(), &Session);
+  if (List != nullptr && EFI_ERROR(CloseMatchingFiles(&List)) && Result == SHELL_SUCCESS) {
+    (void)PrintMessageAt(-1, -1, nullptr, gLevel2HiiHandle, STR_L2_FILE_ERROR, u"cp", Destination.Get(),
+                         EFI_ACCESS_DENIED);
+    Result = SHELL_ACCESS_DENIED;
+  }
+  if (Session.BreakSeen || IsBreakRequested()) return SHELL_ABORTED;
+  return Result;
+}

@@ -1,0 +1,114 @@
+#include "platform/runtime/firmware.h"
+#include "platform/runtime/str16.h"
+#include "platform/uefi/protocols/shell.h"
+#include "platform/uefi/system_table.h"
+#include "shell/commands/files/file_paths.h"
+#include "shell/commands/files/level2_arguments.h"
+#include "shell/commands/files/level2_commands.h"
+#include "shell/commands/files/level2_messages.h"
+#include "shell/commands/files/list_directory.h"
+#include "shell/lib/file_tests.h"
+#include "shell/lib/library_state.h"
+#include "shell/lib/print.h"
+
+namespace {
+
+// FALSE for a character that names no attribute.
+BOOLEAN AddAttributeLetter(CHAR16 Letter, UINT64* Mask) {
+  switch (Letter) {
+    case u'a': case u'A': *Mask |= EFI_FILE_ARCHIVE; return TRUE;
+    case u'd': case u'D': *Mask |= EFI_FILE_DIRECTORY; return TRUE;
+    case u'h': case u'H': *Mask |= EFI_FILE_HIDDEN; return TRUE;
+    case u'r': case u'R': *Mask |= EFI_FILE_READ_ONLY; return TRUE;
+    case u's': case u'S': *Mask |= EFI_FILE_SYSTEM; return TRUE;
+    default: return FALSE;
+  }
+}
+
+// The directory to list and the pattern within it, from the argument.
+struct LIST_TARGET {
+  POOL_PTR<CHAR16> Directory;
+  POOL_PTR<CHAR16> Pattern;
+  BOOLEAN ListAll = TRUE;
+};
+
+SHELL_STATUS ResolveTarget(const CHAR16* Argument, LIST_TARGET* Target) {
+  const CHAR16* Current = gEfiShellProtocol->GetCurDir(nullptr);
+  if ((Argument == nullptr || MappingLength(Argument) == 0) && Current == nullptr) {
+    (void)PrintMessageAt(-1, -1, nullptr, gLevel2HiiHandle, STR_L2_NO_CURRENT_DIRECTORY, u"ls");
+    return SHELL_NOT_FOUND;
+  }
+  POOL_PTR<CHAR16> Full;
+  const EFI_STATUS Status = MakeAbsolutePath(Argument == nullptr ? u"" : Argument, &Full);
+  if (EFI_ERROR(Status)) return Status == EFI_OUT_OF_RESOURCES ? SHELL_OUT_OF_RESOURCES : SHELL_NOT_FOUND;
+  if (Argument == nullptr || !EFI_ERROR(IsDirectoryPath(Full.Get()))) {
+    Target->Directory = static_cast<POOL_PTR<CHAR16>&&>(Full);
+    Target->Pattern.Reset(StrDup(u"*"));
+    Target->ListAll = TRUE;
+  } else {
+    const CHAR16* Text = Full.Get();
+    UINTN Cut = MappingLength(Text);
+    for (UINTN Index = 0; Text[Index] != 0; ++Index) {
+      if (Text[Index] == u'\\' || Text[Index] == u'/') Cut = Index + 1;
+    }
+    Target->Pattern.Reset(StrDup(Text + Cut));
+    Target->Directory.Reset(StrnDup(Text, Cut));
+    Target->ListAll = FALSE;
+  }
+  if (!Target->Directory || !Target->Pattern) return SHELL_OUT_OF_RESOURCES;
+  return SHELL_SUCCESS;
+}
+
+}  // namespace
+
+SHELL_STATUS CommandLs(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
+  constexpr ARG_SPEC LS_OPTIONS[] = {
+      {u"-r", ARG_FLAG}, {u"-a", ARG_PREFIX}, {u"-sfo", ARG_FLAG}, {nullptr, ARG_FLAG}};
+  ARG_PACKAGE* Package = nullptr;
+  SHELL_STATUS Result = SHELL_SUCCESS;
+  if (!StartLevel2Command(u"ls", LS_OPTIONS, &Package, &Result)) return Result;
+  SCOPE_EXIT FreePackage([Package] { FreeArgumentPackage(Package); });
+
+  LIST_OPTIONS Options = {GetFlag(Package, u"-r"), 0, 0, GetFlag(Package, u"-sfo")};
+  if (GetFlag(Package, u"-a")) {
+    const CHAR16* Letters = GetValue(Package, u"-a");
+    if (Letters == nullptr || *Letters == 0) {
+      Options.AttributeMask = EFI_FILE_VALID_ATTR;
+    } else {
+      // The "a" of the option is the first letter: -adhrs asks for all five
+      // attributes, and -adhrsa, six letters, for every entry.
+      Options.AttributeMask = EFI_FILE_ARCHIVE;
+      Options.LetterCount = 1;
+      for (const CHAR16* Letter = Letters; *Letter != 0; ++Letter) {
+        if (!AddAttributeLetter(*Letter, &Options.AttributeMask)) {
+          (void)PrintMessageAt(-1, -1, nullptr, gLevel2HiiHandle, STR_L2_BAD_ATTRIBUTES, u"ls", Letters);
+          return SHELL_INVALID_PARAMETER;
+        }
+        ++Options.LetterCount;
+      }
+    }
+  }
+  if (GetPositionalCount(Package) > 2) {
+    (void)PrintMessageAt(-1, -1, nullptr, gLevel2HiiHandle, STR_L2_TOO_MANY, u"ls");
+    return SHELL_INVALID_PARAMETER;
+  }
+
+  LIST_TARGET Target;
+  Result = ResolveTarget(GetPositional(Package, 1), &Target);
+  if (Result != SHELL_SUCCESS) return Result;
+
+  EFI_TIME Now;
+  const EFI_STATUS TimeStatus = gRT->GetTime(&Now, nullptr);
+  if (EFI_ERROR(TimeStatus)) {
+    (void)PrintMessageAt(-1, -1, nullptr, gLevel2HiiHandle, STR_L2_UEFI_FUNCTION_FAILED, u"ls", u"gRT->GetTime",
+                         TimeStatus);
+  }
+
+  Result = ListDirectory(Options, Target.Directory.Get(), Target.Pattern.Get(), nullptr, Target.ListAll);
+  if (Result == SHELL_NOT_FOUND) {
+    (void)PrintMessageAt(-1, -1, nullptr, gLevel2HiiHandle, STR_L2_LS_NOT_FOUND, u"ls", Target.Directory.Get());
+  } else if (Result != SHELL_SUCCESS && Result != SHELL_ABORTED) {
+    (void)PrintMessageAt(-1, -1, nullptr, gLevel2HiiHandle, STR_L2_INVALID_ARGUMENT, u"ls", Target.Directory.Get());
+  }
+  return Result;
+}

@@ -1,0 +1,78 @@
+#include "platform/runtime/pool.h"
+#include "platform/runtime/str16.h"
+#include "platform/uefi/protocols/shell.h"
+#include "shell/commands/files/level2_arguments.h"
+#include "shell/commands/files/level2_commands.h"
+#include "shell/commands/files/level2_messages.h"
+#include "shell/lib/clean_path.h"
+#include "shell/lib/file_tests.h"
+#include "shell/lib/library_state.h"
+#include "shell/lib/open_with_attributes.h"
+#include "shell/lib/print.h"
+
+namespace {
+
+BOOLEAN IsExistingDirectory(const CHAR16* Name) {
+  SHELL_FILE_HANDLE Handle = nullptr;
+  if (EFI_ERROR(gEfiShellProtocol->OpenFileByName(Name, &Handle, EFI_FILE_MODE_READ | EFI_FILE_MODE_WRITE))) {
+    return FALSE;
+  }
+  const BOOLEAN Directory = !EFI_ERROR(IsDirectoryHandle(Handle));
+  (void)gEfiShellProtocol->CloseFile(Handle);
+  return Directory;
+}
+
+// Opens Prefix as a directory, creating it when that fails.
+EFI_STATUS EnsureDirectory(const CHAR16* Prefix) {
+  SHELL_FILE_HANDLE Handle = nullptr;
+  EFI_STATUS Status = gEfiShellProtocol->OpenFileByName(Prefix, &Handle, EFI_FILE_MODE_READ);
+  if (EFI_ERROR(Status)) Status = CreateDirectoryByName(Prefix, &Handle);
+  if (!EFI_ERROR(Status) && Handle != nullptr) (void)gEfiShellProtocol->CloseFile(Handle);
+  return Status;
+}
+
+// Makes every missing directory along Path, the last element included.
+EFI_STATUS CreatePath(const CHAR16* Path) {
+  POOL_PTR<CHAR16> Clean(StrDup(Path));
+  if (!Clean) return EFI_OUT_OF_RESOURCES;
+  CleanPath(Clean.Get());
+  CHAR16* Text = Clean.Get();
+  for (UINTN Index = 1; Text[Index] != 0; ++Index) {
+    if (Text[Index - 1] != u'\\') continue;
+    const CHAR16 Saved = Text[Index];
+    Text[Index] = 0;
+    const EFI_STATUS Status = EnsureDirectory(Text);
+    Text[Index] = Saved;
+    if (EFI_ERROR(Status)) return Status;
+  }
+  return EnsureDirectory(Text);
+}
+
+}  // namespace
+
+SHELL_STATUS CommandMkdir(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
+  constexpr ARG_SPEC MKDIR_OPTIONS[] = {{nullptr, ARG_FLAG}};
+  ARG_PACKAGE* Package = nullptr;
+  SHELL_STATUS Result = SHELL_SUCCESS;
+  if (!StartLevel2Command(u"mkdir", MKDIR_OPTIONS, &Package, &Result)) return Result;
+  SCOPE_EXIT FreePackage([Package] { FreeArgumentPackage(Package); });
+
+  const UINTN Count = GetPositionalCount(Package);
+  if (Count < 2) {
+    (void)PrintMessageAt(-1, -1, nullptr, gLevel2HiiHandle, STR_L2_TOO_FEW, u"mkdir");
+    return SHELL_INVALID_PARAMETER;
+  }
+  for (UINTN Position = 1; Position < Count; ++Position) {
+    const CHAR16* Name = GetPositional(Package, Position);
+    if (IsExistingDirectory(Name)) {
+      (void)PrintMessageAt(-1, -1, nullptr, gLevel2HiiHandle, STR_L2_DIRECTORY_EXISTS, Name);
+      Result = SHELL_INVALID_PARAMETER;
+      continue;
+    }
+    if (EFI_ERROR(CreatePath(Name))) {
+      (void)PrintMessageAt(-1, -1, nullptr, gLevel2HiiHandle, STR_L2_DIRECTORY_NOT_CREATED, Name);
+      return SHELL_ACCESS_DENIED;
+    }
+  }
+  return Result;
+}

@@ -1,0 +1,90 @@
+#include "platform/runtime/pool.h"
+#include "platform/runtime/str16.h"
+#include "platform/uefi/protocols/shell.h"
+#include "shell/commands/files/delete_tree.h"
+#include "shell/commands/files/file_identity.h"
+#include "shell/commands/files/file_paths.h"
+#include "shell/commands/files/level2_arguments.h"
+#include "shell/commands/files/level2_commands.h"
+#include "shell/commands/files/level2_messages.h"
+#include "shell/lib/break_request.h"
+#include "shell/lib/library_state.h"
+#include "shell/lib/open_matching_files.h"
+#include "shell/lib/print.h"
+
+namespace {
+
+// A volume root, the current directory and its ancestors may not go: the
+// shell would be left standing in a directory that no longer exists. The
+// current directory is compared as a file identity, so neither another
+// mapping name of the volume nor "[" and "]" in names (which a wildcard
+// compare would take as a pattern) can slip past.
+BOOLEAN IsProtected(const EFI_SHELL_FILE_INFO* Entry) {
+  if (Entry->FullName == nullptr) return TRUE;
+  FILE_IDENTITY Target;
+  if (EFI_ERROR(ResolveFileIdentity(Entry->FullName, &Target))) return TRUE;
+  if (StrCmp(Target.Path.Get(), u"\\") == 0) return TRUE;
+  const CHAR16* Current = gEfiShellProtocol->GetCurDir(nullptr);
+  if (Current == nullptr) return FALSE;
+  FILE_IDENTITY CurrentDirectory;
+  if (EFI_ERROR(ResolveFileIdentity(Current, &CurrentDirectory))) return TRUE;
+  return IsWithin(CurrentDirectory, Target);
+}
+
+}  // namespace
+
+SHELL_STATUS CommandRm(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
+  constexpr ARG_SPEC RM_OPTIONS[] = {{u"-q", ARG_FLAG}, {nullptr, ARG_FLAG}};
+  ARG_PACKAGE* Package = nullptr;
+  SHELL_STATUS Result = SHELL_SUCCESS;
+  if (!StartLevel2Command(u"rm", RM_OPTIONS, &Package, &Result)) return Result;
+  SCOPE_EXIT FreePackage([Package] { FreeArgumentPackage(Package); });
+
+  const UINTN Count = GetPositionalCount(Package);
+  if (Count < 2) {
+    (void)PrintMessageAt(-1, -1, nullptr, gLevel2HiiHandle, STR_L2_TOO_FEW, u"rm");
+    return SHELL_INVALID_PARAMETER;
+  }
+  const BOOLEAN Quiet = GetFlag(Package, u"-q");
+
+  // Every name is opened before anything is deleted: one that matches nothing
+  // ends the command with all of them intact.
+  EFI_SHELL_FILE_INFO* List = nullptr;
+  SCOPE_EXIT CloseList([&List] {
+    if (List != nullptr) (void)CloseMatchingFiles(&List);
+  });
+  for (UINTN Position = 1; Position < Count; ++Position) {
+    const CHAR16* Name = GetPositional(Package, Position);
+    // Files that match but do not open for writing (read-only ones) are
+    // still listed, with the failure in their Status.
+    const UINTN Before = CountFileList(List);
+    (void)OpenMatchingFiles(Name, EFI_FILE_MODE_READ | EFI_FILE_MODE_WRITE, &List);
+    if (CountFileList(List) == Before) {
+      (void)PrintMessageAt(-1, -1, nullptr, gLevel2HiiHandle, STR_L2_FILE_NOT_FOUND, u"rm", Name);
+      return SHELL_NOT_FOUND;
+    }
+  }
+
+  for (LIST_ENTRY* Link = List->Link.ForwardLink; Link != &List->Link; Link = Link->ForwardLink) {
+    if (IsBreakRequested()) break;
+    EFI_SHELL_FILE_INFO* Entry = BASE_CR(Link, EFI_SHELL_FILE_INFO, Link);
+    if (IsDotEntry(Entry->FileName)) continue;
+    // A read-only entry fails to open for writing; it is reported as
+    // read-only by the delete itself.
+    const BOOLEAN ReadOnly = Entry->Info != nullptr && (Entry->Info->Attribute & EFI_FILE_READ_ONLY) != 0;
+    if (EFI_ERROR(Entry->Status) && !ReadOnly) {
+      (void)PrintMessageAt(-1, -1, nullptr, gLevel2HiiHandle, STR_L2_RM_OPEN_ERROR, Entry->Status);
+      return Result == SHELL_SUCCESS ? SHELL_ACCESS_DENIED : Result;
+    }
+    if (IsProtected(Entry)) {
+      (void)PrintMessageAt(-1, -1, nullptr, gLevel2HiiHandle, STR_L2_RM_INVALID_TARGET,
+                           Entry->FullName == nullptr ? u"" : Entry->FullName);
+      return Result == SHELL_SUCCESS ? SHELL_INVALID_PARAMETER : Result;
+    }
+    // The other targets are still deleted after one fails, but the first
+    // failure is what the command reports.
+    const SHELL_STATUS Deleted = DeleteListEntry(Entry, Quiet);
+    if (Result == SHELL_SUCCESS) Result = Deleted;
+  }
+  return Result;
+}
