@@ -1,6 +1,7 @@
 #include "shell/core/command_libraries.h"
 
 #include "shell/commands/flow/flow_library.h"
+#include "shell/commands/files/level2_library.h"
 #include "shell/commands/util/level3_library.h"
 #include "shell/lib/command_library.h"
 
@@ -10,6 +11,7 @@ namespace {
 // network1: the first registration of a name wins, so the order decides
 // which library a shared command such as bcfg belongs to.
 constexpr const SHELL_COMMAND_LIBRARY* COMMAND_LIBRARIES[] = {
+    &gLevel2CommandLibrary,
     &LEVEL1_COMMAND_LIBRARY,
     &gLevel3CommandLibrary,
 };
