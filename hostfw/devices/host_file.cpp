@@ -196,8 +196,9 @@ std::vector<UINT8> FileSystemInfoRecord(VOLUME* Volume) {
   EFI_FILE_SYSTEM_INFO Fixed{};
   Fixed.Size = Size;
   Fixed.ReadOnly = Volume->ReadOnly() ? TRUE : FALSE;
-  Fixed.VolumeSize = VOLUME::NOMINAL_SIZE;
   Fixed.FreeSpace = Volume->FreeSpace();
+  // A volume never has more free space than size, whatever free= says.
+  Fixed.VolumeSize = std::max<UINT64>(VOLUME::NOMINAL_SIZE, Fixed.FreeSpace);
   Fixed.BlockSize = VOLUME::CLUSTER_SIZE;
   std::memcpy(Record.data(), &Fixed, SIZE_OF_EFI_FILE_SYSTEM_INFO);
   std::memcpy(Record.data() + SIZE_OF_EFI_FILE_SYSTEM_INFO, Label.data(), Label.size() * sizeof(CHAR16));
