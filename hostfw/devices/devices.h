@@ -134,16 +134,17 @@ bool ParseVolumeSpec(std::string_view Spec, std::string* Directory, VOLUME_OPTIO
 // A volume over a host directory: a disk handle (Block I/O of the whole disk,
 // which holds a GPT or MBR table for one EFI system partition at LBA 0x800)
 // and a partition handle (Block I/O of the partition, Partition Information,
-// Simple File System),
-// each with its device path, created in call order so that the handle order
-// follows the order of the `--fs` options. N in Sata(N,..) / USB(N,..) counts
-// the ports of each bus from 0 in call order (disks share the SATA ports).
+// Simple File System), each with its device path, created in call order so
+// that the handle order follows the order of the `--fs` options. N in
+// Sata(N,..) / USB(N,..) counts the ports of each bus from 0 in call order
+// (disks share the SATA ports).
 //
 // Kept beside the files, in the host directory:
 //   .uefi-volume-label    the volume label (UTF-8), when one was set
 //   .uefi-attributes      per directory: the FAT attributes read-only, hidden,
 //                         system and archive of its entries ("NAME\tHEX" lines);
-//                         absent entries are archive only.
+//                         entries not listed have the default: archive for
+//                         files, none for directories.
 // Both are invisible to the image. Names compare case-insensitively and keep
 // their case as created.
 EFI_STATUS InstallVolume(const std::string& Directory, const VOLUME_OPTIONS& Options,
