@@ -107,6 +107,8 @@ SHELL_STATUS AddMapping(const CHAR16* NewName, const CHAR16* Target, BOOLEAN Sfo
     (void)PrintMessageAt(-1, -1, nullptr, gLevel2HiiHandle, STR_L2_STATUS, u"map", EFI_OUT_OF_RESOURCES);
     return SHELL_OUT_OF_RESOURCES;
   }
+  // Mapping names are shown in capitals, as the shell's own FS0: and BLK0: are.
+  for (CHAR16* C = Name.Get(); *C != 0; ++C) *C = CharToUpperAscii(*C);
   const EFI_DEVICE_PATH_PROTOCOL* DevicePath =
       Handle != nullptr ? DevicePathOf(Handle) : gEfiShellProtocol->GetDevicePathFromMap(Target);
   if (Handle == nullptr && DevicePath == nullptr) return Report(STR_L2_INVALID_ARGUMENT, Target, SHELL_INVALID_PARAMETER);
