@@ -52,4 +52,10 @@ TEST_F(RESTART_TEST, NonVolatileVariablesOutliveTheRun) {
   EXPECT_NE(Second.find("GetEnv(gone) = (null)"), std::string::npos) << Second;
 }
 
+TEST_F(RESTART_TEST, VariablesSetAtThePromptFollowTheirKind) {
+  (void)Run("set kept disk{enter}set -v gone memory{enter}");
+  const std::string Second = Run("echo [%kept%] [%gone%]{enter}");
+  EXPECT_NE(Second.find("\n[disk] []"), std::string::npos) << Second;
+}
+
 }  // namespace
