@@ -94,7 +94,7 @@ bool RunScriptLine(CHAR16* Line) {
   return EFI_ERROR(Status) || IsExitRequested() || IsBreakRequested();
 }
 
-void RunLines(SHELL_SCRIPT_FILE* Script) {
+EFI_STATUS RunLines(SHELL_SCRIPT_FILE* Script) {
   Script->CurrentLine = Script->Lines.ForwardLink;
   while (Script->CurrentLine != &Script->Lines) {
     LIST_ENTRY* Executed = Script->CurrentLine;
@@ -102,15 +102,16 @@ void RunLines(SHELL_SCRIPT_FILE* Script) {
     {
       LINE_BUFFERS Buffers;
       POOL_PTR<CHAR16> Line(PrepareScriptLine(ScriptLineOf(Executed)->CommandLine, Script));
-      if (!Line) return;
+      if (!Line) return EFI_OUT_OF_RESOURCES;
       Stop = RunScriptLine(Line.Get());
     }
-    if (Stop) return;
+    if (Stop) return EFI_SUCCESS;
     if (Script->CurrentLine == Executed) {
       Script->CurrentLine = Executed->ForwardLink;
       if (Script->CurrentLine != &Script->Lines) ScriptLineOf(Script->CurrentLine)->Reset = TRUE;
     }
   }
+  return EFI_SUCCESS;
 }
 
 EFI_STATUS LoadFromPath(const CHAR16* Path, CHAR16* const* Argv, UINTN Argc, SHELL_SCRIPT_FILE** Script) {
@@ -129,13 +130,36 @@ UINTN LinkCurrentLineNumber() {
   return Line != nullptr ? Line->LineNumber : 0;
 }
 
+// The index variable that a `for` line names, which that line itself must
+// keep: a loop left by `goto`, or an enclosing loop of the same name, still
+// has it defined when the line runs again.
+CHAR16_VIEW ForLineVariable(const SHELL_SCRIPT_LINE* Line) {
+  if (Line == nullptr) return {};
+  const CHAR16* Text = Line->CommandLine;
+  while (*Text == u' ' || *Text == u'\t') ++Text;
+  if (CharToUpperAscii(Text[0]) != u'F' || CharToUpperAscii(Text[1]) != u'O' || CharToUpperAscii(Text[2]) != u'R' ||
+      (Text[3] != u' ' && Text[3] != u'\t')) {
+    return {};
+  }
+  Text += 3;
+  while (*Text == u' ' || *Text == u'\t') ++Text;
+  UINTN Length = 0;
+  while (Text[Length] != 0 && Text[Length] != u' ' && Text[Length] != u'\t') ++Length;
+  return CHAR16_VIEW(Text, Length);
+}
+
 BOOLEAN LinkGetSubstitution(UINTN Index, const CHAR16** Pattern, const CHAR16** Replacement) {
   SHELL_SCRIPT_FILE* Script = GetCurrentScript();
   if (Script == nullptr) return FALSE;
+  const CHAR16_VIEW Kept = ForLineVariable(CurrentScriptLine(Script));
   for (LIST_ENTRY* Link = Script->Substitutions.ForwardLink; Link != &Script->Substitutions;
        Link = Link->ForwardLink) {
-    if (Index-- != 0) continue;
     const auto* Entry = BASE_CR(Link, SCRIPT_SUBSTITUTION, Link);
+    if (!Kept.IsEmpty() && StrLen(Entry->Pattern) == Kept.Length &&
+        StrnCmp(Entry->Pattern, Kept.Data, Kept.Length) == 0) {
+      continue;
+    }
+    if (Index-- != 0) continue;
     *Pattern = Entry->Pattern;
     *Replacement = Entry->Replacement;
     return TRUE;
@@ -169,7 +193,7 @@ EFI_STATUS ExecuteScript(const CHAR16* Path, const CHAR16* CommandLine, EFI_SHEL
     if (EFI_ERROR(Status)) {
       FreeScriptFile(Script);
     } else {
-      RunLines(Script);
+      Status = RunLines(Script);
       PopScript();
       if (GetCurrentScript() == nullptr) SetEchoState(EchoBefore);
     }

@@ -42,8 +42,7 @@ constexpr ERROR_CLASS ERROR_CLASSES[] = {
 void SyntaxError(const CHAR16* Word) { PrintFlowMessage(STR_FLOW_SYNTAX_ANALYZING, Word); }
 
 // The text between "(" and a final ")" after a function word, as a new
-// string; nullptr when the form is wrong (an empty *Owned tells that apart
-// from a lack of memory through *Status).
+// string in *Inner; EFI_INVALID_PARAMETER when the form is wrong.
 EFI_STATUS Parenthesised(const CHAR16* Rest, POOL_PTR<CHAR16>* Inner) {
   const UINTN Length = StrLen(Rest);
   if (Length < 2 || Rest[0] != u'(' || Rest[Length - 1] != u')') return EFI_INVALID_PARAMETER;
