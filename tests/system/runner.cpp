@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -106,6 +107,11 @@ class SYSTEM_CASE : public ::testing::Test {
         const fs::path Fixture = fs::path(TESSEL_SYSTEM_TESTS) / "fixtures" / Name;
         ASSERT_TRUE(fs::is_directory(Fixture)) << "no fixture " << Fixture;
         fs::copy(Fixture, Volume, fs::copy_options::recursive);
+        // Listings show file times: every fixture entry gets the same fixed
+        // time (2025-01-01 00:00:00 UTC), whenever the fixture was checked out.
+        const auto Fixed = std::chrono::file_clock::from_sys(std::chrono::sys_seconds(std::chrono::seconds(1735689600)));
+        for (const auto& Entry : fs::recursive_directory_iterator(Volume)) fs::last_write_time(Entry.path(), Fixed);
+        fs::last_write_time(Volume, Fixed);
       }
       Volumes.push_back(Volume);
     }
