@@ -175,15 +175,17 @@ std::string CONSOLE::Transcript() {
 
 void CONSOLE::Type(EFI_KEY_DATA Key) {
   Key.KeyState.KeyToggleState = ToggleState;
-  std::vector<EFI_KEY_NOTIFY_FUNCTION> Matching;
+  // Each function is given the form of the key its registration matched (a
+  // registration for 0x0003 sees 0x0003), in a copy of its own: a notify
+  // function may change the record. A function may unregister itself, so
+  // the matches are collected first.
+  std::vector<std::pair<EFI_KEY_NOTIFY_FUNCTION, EFI_KEY_DATA>> Matching;
   for (const auto& Notify : Notifies) {
-    if (KeyNotifyMatches(Notify->KeyData, Key)) Matching.push_back(Notify->Function);
+    if (std::optional<EFI_KEY_DATA> Form = KeyNotifyMatch(Notify->KeyData, Key)) {
+      Matching.emplace_back(Notify->Function, *Form);
+    }
   }
-  // Each function gets its own copy: a notify function may change the record.
-  for (EFI_KEY_NOTIFY_FUNCTION Function : Matching) {
-    EFI_KEY_DATA Copy = Key;
-    (void)Function(&Copy);
-  }
+  for (auto& [Function, Form] : Matching) (void)Function(&Form);
   // The wait events are signalled only by their notify function, when a
   // check finds a key waiting: signalling them here would leave them set
   // after the key was read, and the next wait would return with no key.

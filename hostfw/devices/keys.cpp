@@ -54,15 +54,20 @@ EFI_INPUT_KEY PlainKey(const EFI_KEY_DATA& Key) {
   return Plain;
 }
 
-bool KeyNotifyMatches(const EFI_KEY_DATA& Registered, const EFI_KEY_DATA& Typed) {
-  if (Matches(Registered, Typed)) return true;
-  if (!IsCtrlLetter(Typed)) return false;
+std::optional<EFI_KEY_DATA> KeyNotifyMatch(const EFI_KEY_DATA& Registered, const EFI_KEY_DATA& Typed) {
+  if (Matches(Registered, Typed)) return Typed;
+  if (!IsCtrlLetter(Typed)) return std::nullopt;
   // The control character is matched with the Ctrl shift state and without it.
   EFI_KEY_DATA PlainForm = Typed;
   PlainForm.Key = PlainKey(Typed);
-  if (Matches(Registered, PlainForm)) return true;
+  if (Matches(Registered, PlainForm)) return PlainForm;
   PlainForm.KeyState.KeyShiftState = EFI_SHIFT_STATE_VALID;
-  return Matches(Registered, PlainForm);
+  if (Matches(Registered, PlainForm)) return PlainForm;
+  return std::nullopt;
+}
+
+bool KeyNotifyMatches(const EFI_KEY_DATA& Registered, const EFI_KEY_DATA& Typed) {
+  return KeyNotifyMatch(Registered, Typed).has_value();
 }
 
 }  // namespace hostfw

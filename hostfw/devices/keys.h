@@ -2,6 +2,8 @@
 // two reads (ReadKeyStrokeEx and ReadKeyStroke) and key notification.
 #pragma once
 
+#include <optional>
+
 #include "platform/uefi/protocols/simple_text_input.h"
 
 namespace hostfw {
@@ -25,5 +27,8 @@ EFI_INPUT_KEY PlainKey(const EFI_KEY_DATA& Key);
 // form (the control character, with or without the Ctrl shift state), so a registration for
 // Ctrl-C as 'c' with left Ctrl and one for the character 0x0003 both fire.
 bool KeyNotifyMatches(const EFI_KEY_DATA& Registered, const EFI_KEY_DATA& Typed);
+// The form of Typed that matched Registered (what its notify function is
+// given), or nothing.
+std::optional<EFI_KEY_DATA> KeyNotifyMatch(const EFI_KEY_DATA& Registered, const EFI_KEY_DATA& Typed);
 
 }  // namespace hostfw

@@ -19,9 +19,15 @@ namespace {
 
 int gCtrlCNotifies;
 int gEscNotifies;
+CHAR16 gControlCharacterSeen;
 
 EFI_STATUS EFIAPI CountCtrlC(EFI_KEY_DATA*) {
   ++gCtrlCNotifies;
+  return EFI_SUCCESS;
+}
+
+EFI_STATUS EFIAPI SeeControlCharacter(EFI_KEY_DATA* Key) {
+  gControlCharacterSeen = Key->Key.UnicodeChar;
   return EFI_SUCCESS;
 }
 
@@ -74,7 +80,12 @@ TEST_F(SCRIPTED_CONSOLE_TEST, KeysArriveOneAtATimeAndNotifyWhenTyped) {
   Esc.Key.ScanCode = SCAN_ESC;
   VOID* CtrlCHandle = nullptr;
   VOID* EscHandle = nullptr;
+  VOID* ControlHandle = nullptr;
   ASSERT_EQ(Ex->RegisterKeyNotify(Ex, &CtrlC, CountCtrlC, &CtrlCHandle), EFI_SUCCESS);
+  EFI_KEY_DATA Control = CtrlC;
+  Control.Key.UnicodeChar = 0x0003;
+  gControlCharacterSeen = 0;
+  ASSERT_EQ(Ex->RegisterKeyNotify(Ex, &Control, SeeControlCharacter, &ControlHandle), EFI_SUCCESS);
   ASSERT_EQ(Ex->RegisterKeyNotify(Ex, &Esc, CountEsc, &EscHandle), EFI_SUCCESS);
 
   // A check types the first key; the second waits until the first is read.
@@ -93,6 +104,9 @@ TEST_F(SCRIPTED_CONSOLE_TEST, KeysArriveOneAtATimeAndNotifyWhenTyped) {
   EXPECT_EQ(BS()->WaitForEvent(1, &In->WaitForKey, &Index), EFI_SUCCESS);
   EXPECT_EQ(Index, 0u);
   EXPECT_EQ(gCtrlCNotifies, 1);
+  // The registration for the control character is given that form.
+  EXPECT_EQ(gControlCharacterSeen, 0x0003);
+  EXPECT_EQ(Ex->UnregisterKeyNotify(Ex, ControlHandle), EFI_SUCCESS);
   EFI_INPUT_KEY Plain{};
   ASSERT_EQ(In->ReadKeyStroke(In, &Plain), EFI_SUCCESS);
   EXPECT_EQ(Plain.UnicodeChar, 0x0003);
