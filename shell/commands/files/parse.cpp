@@ -64,6 +64,22 @@ SHELL_STATUS ParseSource(TEXT_SOURCE& Source, BOOLEAN FromStdIn, const CHAR16* T
   return Result;
 }
 
+// Standard input is a source when it is a file or a pipe with at least two
+// bytes left. The console has no position: probing it would wait for keys.
+BOOLEAN StdInHoldsData() {
+  SHELL_FILE_HANDLE StdIn = nullptr;
+  UINT64 Position = 0;
+  if (EFI_ERROR(gEfiShellProtocol->OpenFileByName(u">i", &StdIn, EFI_FILE_MODE_READ)) ||
+      EFI_ERROR(gEfiShellProtocol->GetFilePosition(StdIn, &Position))) {
+    return FALSE;
+  }
+  UINT8 Probe[2] = {};
+  UINTN Size = sizeof(Probe);
+  const EFI_STATUS Status = gEfiShellProtocol->ReadFile(StdIn, &Size, Probe);
+  (void)gEfiShellProtocol->SetFilePosition(StdIn, Position);
+  return !EFI_ERROR(Status) && Size == sizeof(Probe);
+}
+
 }  // namespace
 
 SHELL_STATUS CommandParse(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
@@ -72,19 +88,17 @@ SHELL_STATUS CommandParse(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
   if (!StartLevel2Command(u"parse", PARSE_OPTIONS, &Package, &Result)) return Result;
   SCOPE_EXIT FreePackage([Package] { FreeArgumentPackage(Package); });
 
-  // Two arguments read standard input (the output of a pipe or a "<" file);
-  // three name the file. Probing standard input for data instead would wait
-  // for keys when it is the console.
+  const BOOLEAN FromStdIn = StdInHoldsData();
   const UINTN Count = GetPositionalCount(Package);
-  if (Count < 3) {
-    (void)PrintMessageAt(-1, -1, nullptr, gLevel2HiiHandle, STR_L2_TOO_FEW, u"parse");
-    return SHELL_INVALID_PARAMETER;
-  }
-  if (Count > 4) {
+  const UINTN Needed = FromStdIn ? 3 : 4;
+  if (Count > Needed) {
     (void)PrintMessageAt(-1, -1, nullptr, gLevel2HiiHandle, STR_L2_TOO_MANY, u"parse");
     return SHELL_INVALID_PARAMETER;
   }
-  const BOOLEAN FromStdIn = Count == 3;
+  if (Count < Needed) {
+    (void)PrintMessageAt(-1, -1, nullptr, gLevel2HiiHandle, STR_L2_TOO_FEW, u"parse");
+    return SHELL_INVALID_PARAMETER;
+  }
   const CHAR16* SourceName = FromStdIn ? u">i" : GetPositional(Package, 1);
   const CHAR16* Table = GetPositional(Package, FromStdIn ? 1 : 2);
   const UINTN Column = TextToUintn(GetPositional(Package, FromStdIn ? 2 : 3));
