@@ -29,13 +29,12 @@ const fs::path& WorkDirectory() {
 
 void WriteScripts() {
   fs::create_directories(WorkDirectory() / "volume");
-  std::ofstream(WorkDirectory() / "volume" / "loop.nsh")
-      << "@echo -off\n"
-      << "for %a run (1 " << PASSES << ")\n"
-      << "  set -v x %a\n"
-      << "  if %a == 5000 then\n"
-      << "  endif\n"
-      << "endfor\n";
+  std::ofstream(WorkDirectory() / "volume" / "loop.nsh") << "@echo -off\n"
+                                                         << "for %a run (1 " << PASSES << ")\n"
+                                                         << "  set -v x %a\n"
+                                                         << "  if %a == 5000 then\n"
+                                                         << "  endif\n"
+                                                         << "endfor\n";
   std::ofstream(WorkDirectory() / "volume" / "empty.nsh") << "@echo -off\n";
   std::ofstream(WorkDirectory() / "loop.sh") << "i=1\n"
                                              << "while [ $i -le " << PASSES << " ]; do\n"

@@ -59,8 +59,7 @@ EFI_STATUS PageFromManFile(const CHAR16* ManFileName, const CHAR16* Command, con
 
 }  // namespace
 
-EFI_STATUS FindHelpPage(const CHAR16* ManFileName, const CHAR16* Command, const CHAR16* Sections,
-                        CHAR16** HelpText) {
+EFI_STATUS FindHelpPage(const CHAR16* ManFileName, const CHAR16* Command, const CHAR16* Sections, CHAR16** HelpText) {
   if (ManFileName == nullptr || Command == nullptr || HelpText == nullptr) return EFI_INVALID_PARAMETER;
   if (gEfiShellProtocol == nullptr) return EFI_NOT_FOUND;
   *HelpText = nullptr;

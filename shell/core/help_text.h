@@ -11,5 +11,4 @@ EFI_STATUS EFIAPI GetHelpText(const CHAR16* Command, const CHAR16* Sections, CHA
 // The page of Command from ManFileName's sources, in order: the registered
 // command's own string, ManFileName.man along the search path or beside the
 // shell image, then ManFileName.efi's own strings.
-EFI_STATUS FindHelpPage(const CHAR16* ManFileName, const CHAR16* Command, const CHAR16* Sections,
-                        CHAR16** HelpText);
+EFI_STATUS FindHelpPage(const CHAR16* ManFileName, const CHAR16* Command, const CHAR16* Sections, CHAR16** HelpText);

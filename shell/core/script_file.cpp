@@ -43,8 +43,7 @@ SHELL_SCRIPT_LINE* CurrentScriptLine(SHELL_SCRIPT_FILE* Script) {
   return ScriptLineOf(Script->CurrentLine);
 }
 
-EFI_STATUS LoadScriptFile(const CHAR16* Path, VOID* File, CHAR16* const* Argv, UINTN Argc,
-                          SHELL_SCRIPT_FILE** Script) {
+EFI_STATUS LoadScriptFile(const CHAR16* Path, VOID* File, CHAR16* const* Argv, UINTN Argc, SHELL_SCRIPT_FILE** Script) {
   auto* New = static_cast<SHELL_SCRIPT_FILE*>(AllocateZeroPool(sizeof(SHELL_SCRIPT_FILE)));
   if (New == nullptr) return EFI_OUT_OF_RESOURCES;
   InitializeListHead(&New->Lines);

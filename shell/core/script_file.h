@@ -8,7 +8,7 @@
 
 struct SHELL_SCRIPT_LINE {
   LIST_ENTRY Link;
-  UINTN LineNumber;  // 1-based, comments and blank lines counted
+  UINTN LineNumber;     // 1-based, comments and blank lines counted
   CHAR16* CommandLine;  // owned, as read without the line end
   // Owned by the flow-control command that set it, one pool block that
   // PopScript frees when the script ends with it still set.
@@ -43,7 +43,6 @@ SHELL_SCRIPT_LINE* CurrentScriptLine(SHELL_SCRIPT_FILE* Script);
 // Loads the script at Path (an open file: File) with the arguments Argv
 // (Argc entries, entry 0 replaced by Path). Empty lines and lines starting
 // with "#" are counted but not kept. EFI_OUT_OF_RESOURCES frees what was built.
-EFI_STATUS LoadScriptFile(const CHAR16* Path, VOID* File, CHAR16* const* Argv, UINTN Argc,
-                          SHELL_SCRIPT_FILE** Script);
+EFI_STATUS LoadScriptFile(const CHAR16* Path, VOID* File, CHAR16* const* Argv, UINTN Argc, SHELL_SCRIPT_FILE** Script);
 // Frees the name, the arguments, every line with its Data, and the substitutions.
 void FreeScriptFile(SHELL_SCRIPT_FILE* Script);

@@ -152,8 +152,7 @@ BOOLEAN LinkGetSubstitution(UINTN Index, const CHAR16** Pattern, const CHAR16** 
   SHELL_SCRIPT_FILE* Script = GetCurrentScript();
   if (Script == nullptr) return FALSE;
   const CHAR16_VIEW Kept = ForLineVariable(CurrentScriptLine(Script));
-  for (LIST_ENTRY* Link = Script->Substitutions.ForwardLink; Link != &Script->Substitutions;
-       Link = Link->ForwardLink) {
+  for (LIST_ENTRY* Link = Script->Substitutions.ForwardLink; Link != &Script->Substitutions; Link = Link->ForwardLink) {
     const auto* Entry = BASE_CR(Link, SCRIPT_SUBSTITUTION, Link);
     if (!Kept.IsEmpty() && StrLen(Entry->Pattern) == Kept.Length &&
         StrnCmp(Entry->Pattern, Kept.Data, Kept.Length) == 0) {

@@ -15,8 +15,7 @@ void FreeSubstitution(SCRIPT_SUBSTITUTION* Entry) {
 }  // namespace
 
 SCRIPT_SUBSTITUTION* FindScriptSubstitution(SHELL_SCRIPT_FILE* Script, const CHAR16* Pattern) {
-  for (LIST_ENTRY* Link = Script->Substitutions.ForwardLink; Link != &Script->Substitutions;
-       Link = Link->ForwardLink) {
+  for (LIST_ENTRY* Link = Script->Substitutions.ForwardLink; Link != &Script->Substitutions; Link = Link->ForwardLink) {
     auto* Entry = BASE_CR(Link, SCRIPT_SUBSTITUTION, Link);
     if (StrCmp(Entry->Pattern, Pattern) == 0) return Entry;
   }

@@ -114,8 +114,7 @@ EFI_STATUS EvaluateFunction(CHAR16* const* Arguments, UINTN Count, bool* Handled
 
 // An item's text: the argument itself, or the value of a status-class
 // function such as efierror(8), written into Buffer.
-EFI_STATUS ItemText(const CHAR16* Argument, CHAR16* Buffer, UINTN BufferSize, const CHAR16** Text,
-                    bool* IsFunction) {
+EFI_STATUS ItemText(const CHAR16* Argument, CHAR16* Buffer, UINTN BufferSize, const CHAR16** Text, bool* IsFunction) {
   *IsFunction = false;
   for (const ERROR_CLASS& Class : ERROR_CLASSES) {
     const CHAR16* Cursor = Argument;
@@ -149,17 +148,28 @@ bool CompareNumbers(UINT64 Left, UINT64 Right, COMPARE_OPERATOR Operator) {
   const auto SignedLeft = static_cast<INT64>(Left);
   const auto SignedRight = static_cast<INT64>(Right);
   switch (Operator) {
-    case OP_GT: return SignedLeft > SignedRight;
-    case OP_LT: return SignedLeft < SignedRight;
-    case OP_GE: return SignedLeft >= SignedRight;
-    case OP_LE: return SignedLeft <= SignedRight;
-    case OP_EQ: return Left == Right;
-    case OP_NE: return Left != Right;
-    case OP_UGT: return Left > Right;
-    case OP_ULT: return Left < Right;
-    case OP_UGE: return Left >= Right;
-    case OP_ULE: return Left <= Right;
-    case OP_INVALID: break;
+    case OP_GT:
+      return SignedLeft > SignedRight;
+    case OP_LT:
+      return SignedLeft < SignedRight;
+    case OP_GE:
+      return SignedLeft >= SignedRight;
+    case OP_LE:
+      return SignedLeft <= SignedRight;
+    case OP_EQ:
+      return Left == Right;
+    case OP_NE:
+      return Left != Right;
+    case OP_UGT:
+      return Left > Right;
+    case OP_ULT:
+      return Left < Right;
+    case OP_UGE:
+      return Left >= Right;
+    case OP_ULE:
+      return Left <= Right;
+    case OP_INVALID:
+      break;
   }
   return false;
 }
@@ -167,16 +177,23 @@ bool CompareNumbers(UINT64 Left, UINT64 Right, COMPARE_OPERATOR Operator) {
 bool CompareOrder(INTN Order, COMPARE_OPERATOR Operator) {
   switch (Operator) {
     case OP_GT:
-    case OP_UGT: return Order > 0;
+    case OP_UGT:
+      return Order > 0;
     case OP_LT:
-    case OP_ULT: return Order < 0;
+    case OP_ULT:
+      return Order < 0;
     case OP_GE:
-    case OP_UGE: return Order >= 0;
+    case OP_UGE:
+      return Order >= 0;
     case OP_LE:
-    case OP_ULE: return Order <= 0;
-    case OP_EQ: return Order == 0;
-    case OP_NE: return Order != 0;
-    case OP_INVALID: break;
+    case OP_ULE:
+      return Order <= 0;
+    case OP_EQ:
+      return Order == 0;
+    case OP_NE:
+      return Order != 0;
+    case OP_INVALID:
+      break;
   }
   return false;
 }

@@ -5,8 +5,8 @@
 #include "platform/uefi/base.h"
 
 struct CONDITION_FLAGS {
-  bool IgnoreCase;    // /i: texts compare without regard to case
-  bool ForceString;   // /s: numbers compare as texts
+  bool IgnoreCase;   // /i: texts compare without regard to case
+  bool ForceString;  // /s: numbers compare as texts
 };
 
 // Evaluates Arguments[0..Count-1] into *Result. EFI_INVALID_PARAMETER after

@@ -12,14 +12,10 @@ const CHAR16* ManFileName() { return u"ShellCommands"; }
 
 // Registration order; the registry sorts by name.
 constexpr SHELL_COMMAND_DEFINITION LEVEL1_COMMANDS[] = {
-    {u"stall", RunStall, 1, FALSE, STR_FLOW_HELP_STALL},
-    {u"for", RunFor, 1, FALSE, STR_FLOW_HELP_FOR},
-    {u"goto", RunGoto, 1, FALSE, STR_FLOW_HELP_GOTO},
-    {u"if", RunIf, 1, FALSE, STR_FLOW_HELP_IF},
-    {u"shift", RunShift, 1, FALSE, STR_FLOW_HELP_SHIFT},
-    {u"exit", RunExit, 1, TRUE, STR_FLOW_HELP_EXIT},
-    {u"else", RunElse, 1, FALSE, STR_FLOW_HELP_ELSE},
-    {u"endif", RunEndIf, 1, FALSE, STR_FLOW_HELP_ENDIF},
+    {u"stall", RunStall, 1, FALSE, STR_FLOW_HELP_STALL},    {u"for", RunFor, 1, FALSE, STR_FLOW_HELP_FOR},
+    {u"goto", RunGoto, 1, FALSE, STR_FLOW_HELP_GOTO},       {u"if", RunIf, 1, FALSE, STR_FLOW_HELP_IF},
+    {u"shift", RunShift, 1, FALSE, STR_FLOW_HELP_SHIFT},    {u"exit", RunExit, 1, TRUE, STR_FLOW_HELP_EXIT},
+    {u"else", RunElse, 1, FALSE, STR_FLOW_HELP_ELSE},       {u"endif", RunEndIf, 1, FALSE, STR_FLOW_HELP_ENDIF},
     {u"endfor", RunEndFor, 1, FALSE, STR_FLOW_HELP_ENDFOR},
 };
 

@@ -27,8 +27,7 @@ bool AppendElement(STRING_BUILDER& Set, const CHAR16* Argument) {
 
 bool AppendMatches(STRING_BUILDER& Set, const CHAR16* Pattern) {
   EFI_SHELL_FILE_INFO* List = nullptr;
-  if (EFI_ERROR(OpenMatchingFiles(Pattern, EFI_FILE_MODE_READ, &List)) || List == nullptr ||
-      IsListEmpty(&List->Link)) {
+  if (EFI_ERROR(OpenMatchingFiles(Pattern, EFI_FILE_MODE_READ, &List)) || List == nullptr || IsListEmpty(&List->Link)) {
     if (List != nullptr) (void)CloseMatchingFiles(&List);
     return AppendQuoted(Set, Pattern);
   }
@@ -44,8 +43,8 @@ bool AppendMatches(STRING_BUILDER& Set, const CHAR16* Pattern) {
 
 bool AppendSetElements(STRING_BUILDER& Set, CHAR16* const* Arguments, UINTN Count) {
   for (UINTN Index = 0; Index < Count; ++Index) {
-    const bool Appended = HasWildcard(Arguments[Index]) ? AppendMatches(Set, Arguments[Index])
-                                                        : AppendElement(Set, Arguments[Index]);
+    const bool Appended =
+        HasWildcard(Arguments[Index]) ? AppendMatches(Set, Arguments[Index]) : AppendElement(Set, Arguments[Index]);
     if (!Appended) return false;
   }
   return true;

@@ -1,9 +1,10 @@
+#include "shell/core/man_page.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "hostfw/testing/firmware_test.h"
-#include "shell/core/man_page.h"
 #include "tests/unit/cmdline/test_text.h"
 
 namespace {
