@@ -34,6 +34,7 @@ SCREEN::SCREEN(UINTN ExtraColumns, UINTN ExtraRows) : Modes{{80, 25}, {80, 50}, 
 
 void SCREEN::Blank() {
   Cells.assign(Columns() * Rows(), SCREEN_CELL{u' ', static_cast<UINT8>(ModeRecord.Attribute)});
+  Top = 0;
   Dirty.assign(Rows(), true);
   Scrolled = 0;
   Cleared = true;
@@ -62,8 +63,9 @@ void SCREEN::LineFeed() {
   }
   // At the bottom the display moves up a row; the new row takes the current
   // attribute, as the text of a firmware console does.
-  std::move(Cells.begin() + static_cast<std::ptrdiff_t>(Columns()), Cells.end(), Cells.begin());
-  std::fill(Cells.end() - static_cast<std::ptrdiff_t>(Columns()), Cells.end(),
+  Top = (Top + 1) % Rows();
+  auto Bottom = Cells.begin() + static_cast<std::ptrdiff_t>(Index(0, Rows() - 1));
+  std::fill(Bottom, Bottom + static_cast<std::ptrdiff_t>(Columns()),
             SCREEN_CELL{u' ', static_cast<UINT8>(ModeRecord.Attribute)});
   // The rows keep their damage as they move up; the new bottom row is drawn.
   Dirty.erase(Dirty.begin());
@@ -74,7 +76,7 @@ void SCREEN::LineFeed() {
 void SCREEN::Put(CHAR16 Char) {
   UINTN Column = static_cast<UINTN>(ModeRecord.CursorColumn);
   UINTN Row = static_cast<UINTN>(ModeRecord.CursorRow);
-  Cells[Row * Columns() + Column] = SCREEN_CELL{Char, static_cast<UINT8>(ModeRecord.Attribute)};
+  Cells[Index(Column, Row)] = SCREEN_CELL{Char, static_cast<UINT8>(ModeRecord.Attribute)};
   MarkDirty(Row);
   if (Column + 1 < Columns()) {
     ModeRecord.CursorColumn = static_cast<INT32>(Column + 1);

@@ -50,7 +50,7 @@ class SCREEN {
   EFI_STATUS SetCursorPosition(UINTN Column, UINTN Row);
   EFI_STATUS EnableCursor(BOOLEAN Visible);
 
-  const SCREEN_CELL& Cell(UINTN Column, UINTN Row) const { return Cells[Row * Columns() + Column]; }
+  const SCREEN_CELL& Cell(UINTN Column, UINTN Row) const { return Cells[Index(Column, Row)]; }
   // One line per row, top to bottom, each ended by "\n" and with its trailing
   // blanks trimmed; empty rows stay as empty lines. UTF-8.
   std::string Dump() const;
@@ -74,7 +74,10 @@ class SCREEN {
 
   std::vector<TEXT_MODE> Modes;
   SIMPLE_TEXT_OUTPUT_MODE ModeRecord{};
+  // The rows are a ring: scrolling moves Top instead of the cells.
+  UINTN Index(UINTN Column, UINTN Row) const { return ((Top + Row) % Rows()) * Columns() + Column; }
   std::vector<SCREEN_CELL> Cells;
+  UINTN Top = 0;
   std::vector<bool> Dirty;
   UINTN Scrolled = 0;
   bool Cleared = true;

@@ -93,6 +93,16 @@ TEST(SCREEN_TEST, WrapsAfterTheLastColumnAndScrollsAtTheBottom) {
   EXPECT_EQ(Row(Screen, 23), "line Y");
   EXPECT_EQ(Row(Screen, 24), "");
   EXPECT_EQ(Screen.Mode().CursorRow, 24);
+
+  // Many times round: the rows stay in order.
+  for (int I = 0; I < 60; ++I) {
+    std::u16string Line = u"n" + std::u16string(1, static_cast<char16_t>(u'0' + I % 10)) + u"\r\n";
+    Screen.OutputString(Line.c_str());
+  }
+  EXPECT_EQ(Row(Screen, 0), "n6");
+  EXPECT_EQ(Row(Screen, 23), "n9");
+  std::string Dump = Screen.Dump();
+  EXPECT_EQ(Dump.substr(0, 9), "n6\nn7\nn8\n");
 }
 
 TEST(SCREEN_TEST, AttributesClearAndCursor) {
