@@ -29,8 +29,8 @@ test: deps host aa64
 	ctest --test-dir $(HOST_BUILD) -j $(JOBS) --output-on-failure
 	tests/target/run $(AA64_BUILD)/images
 
-bench: host aa64
-	bench/run $(HOST_BUILD) $(AA64_BUILD)
+bench: deps
+	bench/run $(AA64_BUILD)
 
 clean:
 	rm -rf build
