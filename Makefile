@@ -3,7 +3,7 @@ HOST_BUILD := build/host
 AA64_BUILD := build/aa64
 JOBS ?= $(shell nproc)
 
-.PHONY: all host aa64 run test deps unit system target bench clean
+.PHONY: all host aa64 run test deps bench clean
 
 all: host aa64
 
