@@ -22,7 +22,9 @@ host: $(HOST_BUILD)/build.ninja
 aa64: $(AA64_BUILD)/build.ninja
 	ninja -C $(AA64_BUILD) -j $(JOBS)
 
-run: deps host
+# Only what the demo needs, so a first start does not wait for every test.
+run: deps $(HOST_BUILD)/build.ninja
+	ninja -C $(HOST_BUILD) -j $(JOBS) uefi-host Shell
 	$(HOST_BUILD)/uefi-host --fs demo --vars $(HOST_BUILD)/demo-vars.bin $(HOST_BUILD)/images/Shell.efi
 
 test: deps host aa64
