@@ -92,7 +92,8 @@ int main() {
   const double TreeShell = Seconds(ShellCommand("tree.nsh")) - Empty;
   const double TreeHost = Seconds("cp -r " + Quote(Source() / "tree") + " " + Quote(Target()));
   Report("cp -r of 10,000 small files between volumes", TreeShell, TreeHost, "cp -r");
-  std::printf("files_cmds: cp -r: %.0f files/s\n", TreeShell > 0 ? TREE_DIRECTORIES * FILES_PER_DIRECTORY / TreeShell : 0.0);
+  std::printf("files_cmds: cp -r: %.0f files/s\n",
+              TreeShell > 0 ? TREE_DIRECTORIES * FILES_PER_DIRECTORY / TreeShell : 0.0);
 
   const double ListShell = Seconds(ShellCommand("list.nsh")) - Empty;
   const double ListHost = Seconds("ls -lR " + Quote(Source() / "tree"));

@@ -271,8 +271,7 @@ SHELL_STATUS CopyFileList(EFI_SHELL_FILE_INFO* List, const CHAR16* Destination, 
       return SHELL_INVALID_PARAMETER;
     }
     if (!IntoDirectory) {
-      (void)PrintMessageAt(-1, -1, nullptr, gLevel2HiiHandle, STR_L2_NOT_A_DIRECTORY, Session->CommandName,
-                           Unquoted);
+      (void)PrintMessageAt(-1, -1, nullptr, gLevel2HiiHandle, STR_L2_NOT_A_DIRECTORY, Session->CommandName, Unquoted);
       return SHELL_INVALID_PARAMETER;
     }
   }

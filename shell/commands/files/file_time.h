@@ -6,6 +6,6 @@
 // Moves Time from its own zone into CurrentZone (minutes, as EFI_TIME keeps
 // them): adds Time's zone minus CurrentZone minutes, carrying or borrowing
 // through hours, days, months and years with Gregorian month lengths. A time
-// whose zone is unspecified, or whose month is not 1 to 12, stays as it is; so
-// does every time when CurrentZone itself is unspecified.
+// whose zone is not given (2047), or whose month is not 1 to 12, stays as it is; so
+// does every time when CurrentZone itself is not given.
 void ConvertTimeZone(EFI_TIME* Time, INT16 CurrentZone);

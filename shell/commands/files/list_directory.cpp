@@ -96,11 +96,10 @@ void PrintVolumeRecord(EFI_SHELL_FILE_INFO* List) {
   // A volume that cannot describe itself still gets its record, empty, so
   // that readers of the output find the line where they expect it.
   const CHAR16* Label = Volume ? Volume->VolumeLabel : u"";
-  (void)PrintMessageAt(0, CurrentRow(), nullptr, gLevel2HiiHandle, STR_L2_LS_VOLUME_RECORD, Label,
-                       static_cast<INT64>(Volume ? Volume->VolumeSize : 0),
-                       Volume && Volume->ReadOnly ? u"TRUE" : u"FALSE",
-                       static_cast<INT64>(Volume ? Volume->FreeSpace : 0),
-                       static_cast<INT64>(Volume ? Volume->BlockSize : 0));
+  (void)PrintMessageAt(
+      0, CurrentRow(), nullptr, gLevel2HiiHandle, STR_L2_LS_VOLUME_RECORD, Label,
+      static_cast<INT64>(Volume ? Volume->VolumeSize : 0), Volume && Volume->ReadOnly ? u"TRUE" : u"FALSE",
+      static_cast<INT64>(Volume ? Volume->FreeSpace : 0), static_cast<INT64>(Volume ? Volume->BlockSize : 0));
 }
 
 void PrintFileRecord(const EFI_SHELL_FILE_INFO* Entry, const EFI_FILE_INFO& Info) {
@@ -108,24 +107,22 @@ void PrintFileRecord(const EFI_SHELL_FILE_INFO* Entry, const EFI_FILE_INFO& Info
   const EFI_TIME& C = Info.CreateTime;
   const EFI_TIME& A = Info.LastAccessTime;
   const EFI_TIME& M = Info.ModificationTime;
-  (void)PrintMessageAt(0, CurrentRow(), nullptr, gLevel2HiiHandle, STR_L2_LS_FILE_RECORD, Entry->FullName,
-                       static_cast<INT64>(Info.FileSize), static_cast<INT64>(Info.PhysicalSize),
-                       (Attribute & EFI_FILE_ARCHIVE) != 0 ? u"a" : u"",
-                       (Attribute & EFI_FILE_DIRECTORY) != 0 ? u"d" : u"",
-                       (Attribute & EFI_FILE_HIDDEN) != 0 ? u"h" : u"",
-                       (Attribute & EFI_FILE_READ_ONLY) != 0 ? u"r" : u"",
-                       (Attribute & EFI_FILE_SYSTEM) != 0 ? u"s" : u"", UINT32{C.Hour}, UINT32{C.Minute},
-                       UINT32{C.Second}, UINT32{C.Day}, UINT32{C.Month}, UINT32{C.Year}, UINT32{A.Hour},
-                       UINT32{A.Minute}, UINT32{A.Second}, UINT32{A.Day}, UINT32{A.Month}, UINT32{A.Year},
-                       UINT32{M.Hour}, UINT32{M.Minute}, UINT32{M.Second}, UINT32{M.Day}, UINT32{M.Month},
-                       UINT32{M.Year});
+  (void)PrintMessageAt(
+      0, CurrentRow(), nullptr, gLevel2HiiHandle, STR_L2_LS_FILE_RECORD, Entry->FullName,
+      static_cast<INT64>(Info.FileSize), static_cast<INT64>(Info.PhysicalSize),
+      (Attribute & EFI_FILE_ARCHIVE) != 0 ? u"a" : u"", (Attribute & EFI_FILE_DIRECTORY) != 0 ? u"d" : u"",
+      (Attribute & EFI_FILE_HIDDEN) != 0 ? u"h" : u"", (Attribute & EFI_FILE_READ_ONLY) != 0 ? u"r" : u"",
+      (Attribute & EFI_FILE_SYSTEM) != 0 ? u"s" : u"", UINT32{C.Hour}, UINT32{C.Minute}, UINT32{C.Second},
+      UINT32{C.Day}, UINT32{C.Month}, UINT32{C.Year}, UINT32{A.Hour}, UINT32{A.Minute}, UINT32{A.Second}, UINT32{A.Day},
+      UINT32{A.Month}, UINT32{A.Year}, UINT32{M.Hour}, UINT32{M.Minute}, UINT32{M.Second}, UINT32{M.Day},
+      UINT32{M.Month}, UINT32{M.Year});
 }
 
 void PrintEntryLine(const EFI_SHELL_FILE_INFO* Entry, const EFI_FILE_INFO& Info, LEVEL_COUNTS* Counts) {
   const BOOLEAN Directory = (Info.Attribute & EFI_FILE_DIRECTORY) != 0;
-  (void)PrintMessageAt(-1, -1, nullptr, gLevel2HiiHandle, STR_L2_LS_LINE, &Info.ModificationTime,
-                       Directory ? u"<DIR>" : u"", static_cast<UINT32>((Info.Attribute & EFI_FILE_READ_ONLY) != 0 ? u'r' : u' '),
-                       static_cast<INT64>(Info.FileSize));
+  (void)PrintMessageAt(
+      -1, -1, nullptr, gLevel2HiiHandle, STR_L2_LS_LINE, &Info.ModificationTime, Directory ? u"<DIR>" : u"",
+      static_cast<UINT32>((Info.Attribute & EFI_FILE_READ_ONLY) != 0 ? u'r' : u' '), static_cast<INT64>(Info.FileSize));
   const CHAR16* Name = Entry->FileName != nullptr ? Entry->FileName : u"";
   EFI_STRING_ID NameMessage = STR_L2_LS_FILE_NAME;
   if (Directory) {
@@ -143,8 +140,8 @@ void PrintEntryLine(const EFI_SHELL_FILE_INFO* Entry, const EFI_FILE_INFO& Info,
 }
 
 // Shows the entries of one opened list. TRUE when the break key stopped it.
-BOOLEAN ShowEntries(const LIST_OPTIONS& Options, EFI_SHELL_FILE_INFO* List, const CHAR16* SearchPath,
-                    BOOLEAN* Found, LEVEL_COUNTS* Counts, BOOLEAN* HeaderShown) {
+BOOLEAN ShowEntries(const LIST_OPTIONS& Options, EFI_SHELL_FILE_INFO* List, const CHAR16* SearchPath, BOOLEAN* Found,
+                    LEVEL_COUNTS* Counts, BOOLEAN* HeaderShown) {
   const INT16 Zone = CurrentTimeZone();
   for (LIST_ENTRY* Link = List->Link.ForwardLink; Link != &List->Link; Link = Link->ForwardLink) {
     if (IsBreakRequested()) return TRUE;

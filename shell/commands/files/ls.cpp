@@ -16,12 +16,28 @@ namespace {
 // FALSE for a character that names no attribute.
 BOOLEAN AddAttributeLetter(CHAR16 Letter, UINT64* Mask) {
   switch (Letter) {
-    case u'a': case u'A': *Mask |= EFI_FILE_ARCHIVE; return TRUE;
-    case u'd': case u'D': *Mask |= EFI_FILE_DIRECTORY; return TRUE;
-    case u'h': case u'H': *Mask |= EFI_FILE_HIDDEN; return TRUE;
-    case u'r': case u'R': *Mask |= EFI_FILE_READ_ONLY; return TRUE;
-    case u's': case u'S': *Mask |= EFI_FILE_SYSTEM; return TRUE;
-    default: return FALSE;
+    case u'a':
+    case u'A':
+      *Mask |= EFI_FILE_ARCHIVE;
+      return TRUE;
+    case u'd':
+    case u'D':
+      *Mask |= EFI_FILE_DIRECTORY;
+      return TRUE;
+    case u'h':
+    case u'H':
+      *Mask |= EFI_FILE_HIDDEN;
+      return TRUE;
+    case u'r':
+    case u'R':
+      *Mask |= EFI_FILE_READ_ONLY;
+      return TRUE;
+    case u's':
+    case u'S':
+      *Mask |= EFI_FILE_SYSTEM;
+      return TRUE;
+    default:
+      return FALSE;
   }
 }
 
@@ -62,8 +78,7 @@ SHELL_STATUS ResolveTarget(const CHAR16* Argument, LIST_TARGET* Target) {
 }  // namespace
 
 SHELL_STATUS CommandLs(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
-  constexpr ARG_SPEC LS_OPTIONS[] = {
-      {u"-r", ARG_FLAG}, {u"-a", ARG_PREFIX}, {u"-sfo", ARG_FLAG}, {nullptr, ARG_FLAG}};
+  constexpr ARG_SPEC LS_OPTIONS[] = {{u"-r", ARG_FLAG}, {u"-a", ARG_PREFIX}, {u"-sfo", ARG_FLAG}, {nullptr, ARG_FLAG}};
   ARG_PACKAGE* Package = nullptr;
   SHELL_STATUS Result = SHELL_SUCCESS;
   if (!StartLevel2Command(u"ls", LS_OPTIONS, &Package, &Result)) return Result;

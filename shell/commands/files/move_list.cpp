@@ -67,12 +67,18 @@ SHELL_STATUS ResolveMoveDestination(const CHAR16* Argument, BOOLEAN SingleSource
 
 SHELL_STATUS RenameStatus(EFI_STATUS Status) {
   switch (Status) {
-    case EFI_OUT_OF_RESOURCES: return SHELL_OUT_OF_RESOURCES;
-    case EFI_DEVICE_ERROR: return SHELL_DEVICE_ERROR;
-    case EFI_WRITE_PROTECTED: return SHELL_WRITE_PROTECTED;
-    case EFI_ACCESS_DENIED: return SHELL_ACCESS_DENIED;
-    case EFI_SECURITY_VIOLATION: return SHELL_SECURITY_VIOLATION;
-    default: return SHELL_INVALID_PARAMETER;
+    case EFI_OUT_OF_RESOURCES:
+      return SHELL_OUT_OF_RESOURCES;
+    case EFI_DEVICE_ERROR:
+      return SHELL_DEVICE_ERROR;
+    case EFI_WRITE_PROTECTED:
+      return SHELL_WRITE_PROTECTED;
+    case EFI_ACCESS_DENIED:
+      return SHELL_ACCESS_DENIED;
+    case EFI_SECURITY_VIOLATION:
+      return SHELL_SECURITY_VIOLATION;
+    default:
+      return SHELL_INVALID_PARAMETER;
   }
 }
 
@@ -92,8 +98,8 @@ SHELL_STATUS RenameEntry(EFI_SHELL_FILE_INFO* Entry, const CHAR16* Target, BOOLE
     (void)PrintMessageAt(-1, -1, nullptr, gLevel2HiiHandle, STR_L2_NO_MEMORY, u"mv");
     return SHELL_OUT_OF_RESOURCES;
   }
-  const EFI_STATUS Status = Replacing ? ReplaceByRename(Entry->Handle, Target, NewName.Get())
-                                      : RenameOpenFile(Entry->Handle, NewName.Get());
+  const EFI_STATUS Status =
+      Replacing ? ReplaceByRename(Entry->Handle, Target, NewName.Get()) : RenameOpenFile(Entry->Handle, NewName.Get());
   if (EFI_ERROR(Status)) {
     (void)PrintMessageAt(-1, -1, nullptr, gLevel2HiiHandle, STR_L2_STATUS, u"mv", Status);
     return RenameStatus(Status);
@@ -106,8 +112,7 @@ SHELL_STATUS RenameEntry(EFI_SHELL_FILE_INFO* Entry, const CHAR16* Target, BOOLE
 SHELL_STATUS CopyAndDelete(EFI_SHELL_FILE_INFO* Entry, const CHAR16* Target, COPY_SESSION* Session) {
   POOL_PTR<CHAR16> Trimmed(StrDup(Target));
   if (!Trimmed) return SHELL_OUT_OF_RESOURCES;
-  for (UINTN Length = StrLen(Trimmed.Get()); Length > MappingLength(Trimmed.Get()) + 1 &&
-                                             Trimmed[Length - 1] == u'\\';
+  for (UINTN Length = StrLen(Trimmed.Get()); Length > MappingLength(Trimmed.Get()) + 1 && Trimmed[Length - 1] == u'\\';
        --Length) {
     Trimmed[Length - 1] = 0;
   }
@@ -182,7 +187,7 @@ SHELL_STATUS MoveFileList(EFI_SHELL_FILE_INFO* List, const CHAR16* DestinationAr
       if (Decision == OVERWRITE_ABORT) return SHELL_ABORTED;
     }
     const SHELL_STATUS Moved = SameVolume(Source, TargetIdentity) ? RenameEntry(Entry, Target.Get(), Replacing)
-                                                                   : CopyAndDelete(Entry, Target.Get(), Session);
+                                                                  : CopyAndDelete(Entry, Target.Get(), Session);
     if (Moved != SHELL_SUCCESS) Result = Moved;
   }
   return Result;

@@ -59,11 +59,10 @@ class COPY_TREE_TEST : public ::testing::Test {
 
   std::string Run(const std::string& Keys) {
     const fs::path Transcript = Work / "transcript";
-    const std::string Command = "timeout 300 " + (BuildFolder() / "uefi-host").string() + " --fs " +
-                                (Work / "a").string() + " --fs " + (Work / "b").string() + " --transcript " +
-                                Transcript.string() + " --keys '" + Keys + "' " +
-                                (BuildFolder() / "images" / "Shell.efi").string() +
-                                " -nostartup -noversion </dev/null >/dev/null 2>&1";
+    const std::string Command =
+        "timeout 300 " + (BuildFolder() / "uefi-host").string() + " --fs " + (Work / "a").string() + " --fs " +
+        (Work / "b").string() + " --transcript " + Transcript.string() + " --keys '" + Keys + "' " +
+        (BuildFolder() / "images" / "Shell.efi").string() + " -nostartup -noversion </dev/null >/dev/null 2>&1";
     (void)std::system(Command.c_str());
     std::string Text = ReadFile(Transcript);
     for (size_t At = Text.find("\r\n"); At != std::string::npos; At = Text.find("\r\n", At)) Text.erase(At, 1);

@@ -11,7 +11,9 @@
 
 namespace {
 
-std::string Text(const CHAR16* Value) { return Value == nullptr ? "(null)" : std::string(Value, Value + StrLen(Value)); }
+std::string Text(const CHAR16* Value) {
+  return Value == nullptr ? "(null)" : std::string(Value, Value + StrLen(Value));
+}
 
 TEST(FILE_PATHS, PrefixesCountOnlyAtSeparators) {
   struct CASE {
@@ -20,9 +22,9 @@ TEST(FILE_PATHS, PrefixesCountOnlyAtSeparators) {
     BOOLEAN Within;
   };
   const CASE CASES[] = {
-      {u"\\AA\\A", u"\\A", FALSE},  {u"\\A\\B", u"\\A", TRUE},  {u"\\A", u"\\A", TRUE},
-      {u"\\a\\b", u"\\A", TRUE},    {u"\\", u"\\A", FALSE},     {u"\\A\\B", u"\\", TRUE},
-      {u"\\AB", u"\\A\\", FALSE},   {u"\\A\\B", u"\\A\\", TRUE}, {u"\\[A]\\X", u"\\[a]", TRUE},
+      {u"\\AA\\A", u"\\A", FALSE}, {u"\\A\\B", u"\\A", TRUE},   {u"\\A", u"\\A", TRUE},
+      {u"\\a\\b", u"\\A", TRUE},   {u"\\", u"\\A", FALSE},      {u"\\A\\B", u"\\", TRUE},
+      {u"\\AB", u"\\A\\", FALSE},  {u"\\A\\B", u"\\A\\", TRUE}, {u"\\[A]\\X", u"\\[a]", TRUE},
   };
   for (const CASE& Case : CASES) {
     EXPECT_EQ(PathIsWithin(Case.Path, Case.Prefix), Case.Within) << Text(Case.Path) << " in " << Text(Case.Prefix);
@@ -38,9 +40,12 @@ TEST_F(FILE_PATHS_POOL, JoinsPutExactlyOneSeparatorBetween) {
     const char* Joined;
   };
   const CASE CASES[] = {
-      {u"fs0:\\dir", u"a.txt", "fs0:\\dir\\a.txt"}, {u"fs0:\\dir\\", u"a.txt", "fs0:\\dir\\a.txt"},
-      {u"fs0:\\dir\\", u"\\a.txt", "fs0:\\dir\\a.txt"}, {u"fs0:", u"\\a", "fs0:\\a"},
-      {u"", u"a", "a"}, {u"fs0:\\", u"", "fs0:\\"},
+      {u"fs0:\\dir", u"a.txt", "fs0:\\dir\\a.txt"},
+      {u"fs0:\\dir\\", u"a.txt", "fs0:\\dir\\a.txt"},
+      {u"fs0:\\dir\\", u"\\a.txt", "fs0:\\dir\\a.txt"},
+      {u"fs0:", u"\\a", "fs0:\\a"},
+      {u"", u"a", "a"},
+      {u"fs0:\\", u"", "fs0:\\"},
   };
   for (const CASE& Case : CASES) {
     POOL_PTR<CHAR16> Joined = JoinPath(Case.Left, Case.Right);

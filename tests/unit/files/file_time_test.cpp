@@ -54,7 +54,7 @@ TEST(FILE_TIME, ZoneDifferencesCarryAndBorrowThroughTheCalendar) {
   }
 }
 
-TEST(FILE_TIME, UnspecifiedZonesAndBadMonthsLeaveTheTimeAlone) {
+TEST(FILE_TIME, TimesWithoutAZoneAndBadMonthsStayAsTheyAre) {
   EFI_TIME Unzoned = At(2024, 6, 15, 10, 30);
   Unzoned.TimeZone = EFI_UNSPECIFIED_TIMEZONE;
   ConvertTimeZone(&Unzoned, 60);
