@@ -141,6 +141,14 @@ SHELL_STATUS CopyFile(const COPY_SESSION& Session, const CHAR16* Source, const C
   }
   POOL_PTR<CHAR16> WriteName;
   if (Replacing) {
+    // A destination that cannot be replaced (read-only) is refused before a
+    // copy is written beside it.
+    SHELL_FILE_HANDLE Old = nullptr;
+    if (EFI_ERROR(gEfiShellProtocol->OpenFileByName(Target, &Old, EFI_FILE_MODE_READ | EFI_FILE_MODE_WRITE))) {
+      (void)PrintMessageAt(-1, -1, nullptr, gLevel2HiiHandle, STR_L2_CP_CREATE_FAILED, Session.CommandName, Target);
+      return SHELL_ACCESS_DENIED;
+    }
+    (void)gEfiShellProtocol->CloseFile(Old);
     const EFI_STATUS Status = UnusedNameBeside(Target, &WriteName);
     if (Status == EFI_OUT_OF_RESOURCES) return SHELL_OUT_OF_RESOURCES;
     if (EFI_ERROR(Status)) {
