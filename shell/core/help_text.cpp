@@ -40,7 +40,7 @@ CHAR16* HiiPage(const CHAR16* Command) {
 EFI_STATUS PageFromFile(const CHAR16* Path, const CHAR16* Command, const CHAR16* Sections, CHAR16** HelpText) {
   SHELL_FILE_HANDLE File = nullptr;
   if (EFI_ERROR(gEfiShellProtocol->OpenFileByName(Path, &File, EFI_FILE_MODE_READ))) return EFI_NOT_FOUND;
-  POOL_PTR<CHAR16> Text(ReadTextLines(static_cast<EFI_FILE_PROTOCOL*>(File)));
+  POOL_PTR<CHAR16> Text(ReadWholeText(static_cast<EFI_FILE_PROTOCOL*>(File)));
   (void)gEfiShellProtocol->CloseFile(File);
   if (!Text) return EFI_OUT_OF_RESOURCES;
   return ExtractManPage(Text.Get(), Command, Sections, HelpText);

@@ -91,13 +91,35 @@ CHAR16* ReturnLine(EFI_FILE_PROTOCOL* File, BOOLEAN* Ascii) {
   return Line;
 }
 
-CHAR16* ReadTextLines(EFI_FILE_PROTOCOL* File) {
-  STRING_BUILDER Text;
-  BOOLEAN Ascii = FALSE;
+CHAR16* ReadWholeText(EFI_FILE_PROTOCOL* File) {
+  constexpr UINTN BLOCK_SIZE = 16000;
+  if (File == nullptr || EFI_ERROR(File->SetPosition(File, 0))) return nullptr;
+  UINTN Capacity = BLOCK_SIZE;
+  UINTN Size = 0;
+  POOL_PTR<UINT8> Bytes(static_cast<UINT8*>(AllocatePool(Capacity)));
+  if (!Bytes) return nullptr;
   for (;;) {
-    POOL_PTR<CHAR16> Line(ReturnLine(File, &Ascii));
-    if (!Line) break;
-    if (!Text.TryAppend(Line.Get()) || !Text.TryAppendChar(u'\n')) return nullptr;
+    if (Capacity - Size < BLOCK_SIZE) {
+      auto* Grown = static_cast<UINT8*>(ReallocatePool(Bytes.Get(), Size, Capacity * 2));
+      if (Grown == nullptr) return nullptr;
+      (void)Bytes.Release();
+      Bytes.Reset(Grown);
+      Capacity *= 2;
+    }
+    UINTN Read = BLOCK_SIZE;
+    if (EFI_ERROR(File->Read(File, &Read, Bytes.Get() + Size))) return nullptr;
+    if (Read == 0) break;
+    Size += Read;
   }
-  return Text.Length() == 0 ? StrDup(u"") : Text.Release();
+  const bool Unicode = Size >= 2 && Bytes.Get()[0] == 0xFF && Bytes.Get()[1] == 0xFE;
+  const UINTN Length = Unicode ? (Size - 2) / sizeof(CHAR16) : Size;
+  auto* Text = static_cast<CHAR16*>(AllocatePool((Length + 1) * sizeof(CHAR16)));
+  if (Text == nullptr) return nullptr;
+  if (Unicode) {
+    CopyMem(Text, Bytes.Get() + 2, Length * sizeof(CHAR16));
+  } else {
+    for (UINTN Index = 0; Index < Length; ++Index) Text[Index] = Bytes.Get()[Index];
+  }
+  Text[Length] = 0;
+  return Text;
 }

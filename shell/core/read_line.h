@@ -17,6 +17,8 @@ EFI_STATUS ReadLine(EFI_FILE_PROTOCOL* File, CHAR16* Buffer, UINTN* Size, BOOLEA
 // file then simply ends early).
 CHAR16* ReturnLine(EFI_FILE_PROTOCOL* File, BOOLEAN* Ascii);
 
-// The whole file from its position as one pool string, its lines joined by
-// line feeds; nullptr when out of memory. An empty file gives "".
-CHAR16* ReadTextLines(EFI_FILE_PROTOCOL* File);
+// The whole file, decoded from either encoding, as one pool string the caller
+// frees (line ends as they are, the byte-order mark dropped); nullptr when out
+// of memory or when the file cannot be read. It is read in large blocks: a
+// long script loads without a read per character.
+CHAR16* ReadWholeText(EFI_FILE_PROTOCOL* File);

@@ -8,8 +8,6 @@
 
 namespace {
 
-bool IsKeptLine(const CHAR16* Line) { return Line[0] != 0 && Line[0] != u'#'; }
-
 EFI_STATUS AppendLine(SHELL_SCRIPT_FILE* Script, CHAR16* Text, UINTN LineNumber) {
   auto* Line = static_cast<SHELL_SCRIPT_LINE*>(AllocateZeroPool(sizeof(SHELL_SCRIPT_LINE)));
   if (Line == nullptr) {
@@ -51,32 +49,22 @@ EFI_STATUS LoadScriptFile(const CHAR16* Path, VOID* File, CHAR16* const* Argv, U
   New->CurrentLine = &New->Lines;
   New->ScriptName = StrDup(Path);
   EFI_STATUS Status = New->ScriptName != nullptr ? CopyArguments(New, Path, Argv, Argc) : EFI_OUT_OF_RESOURCES;
-  auto* Handle = static_cast<EFI_FILE_PROTOCOL*>(File);
-  BOOLEAN Ascii = FALSE;
-  for (UINTN LineNumber = 1; !EFI_ERROR(Status); ++LineNumber) {
-    CHAR16* Text = nullptr;
-    UINTN Size = 0;
-    Status = ReadLine(Handle, nullptr, &Size, FALSE, &Ascii);
-    if (Status == EFI_END_OF_FILE) {
-      Status = EFI_SUCCESS;
-      break;
+  POOL_PTR<CHAR16> Text;
+  if (!EFI_ERROR(Status)) {
+    Text.Reset(ReadWholeText(static_cast<EFI_FILE_PROTOCOL*>(File)));
+    if (!Text) Status = EFI_OUT_OF_RESOURCES;
+  }
+  const CHAR16* Next = Text.Get();
+  for (UINTN LineNumber = 1; !EFI_ERROR(Status) && Next != nullptr && *Next != 0; ++LineNumber) {
+    const CHAR16* End = Next;
+    while (*End != 0 && *End != u'\n') ++End;
+    UINTN Length = static_cast<UINTN>(End - Next);
+    while (Length != 0 && Next[Length - 1] == u'\r') --Length;
+    if (Length != 0 && Next[0] != u'#') {
+      CHAR16* Line = StrnDup(Next, Length);
+      Status = Line != nullptr ? AppendLine(New, Line, LineNumber) : EFI_OUT_OF_RESOURCES;
     }
-    if (Status != EFI_BUFFER_TOO_SMALL) break;
-    Text = static_cast<CHAR16*>(AllocatePool(Size));
-    if (Text == nullptr) {
-      Status = EFI_OUT_OF_RESOURCES;
-      break;
-    }
-    Status = ReadLine(Handle, Text, &Size, FALSE, &Ascii);
-    if (EFI_ERROR(Status)) {
-      FreePool(Text);
-      break;
-    }
-    if (!IsKeptLine(Text)) {
-      FreePool(Text);
-      continue;
-    }
-    Status = AppendLine(New, Text, LineNumber);
+    Next = *End == u'\n' ? End + 1 : End;
   }
   if (EFI_ERROR(Status)) {
     FreeScriptFile(New);

@@ -100,6 +100,14 @@ TEST_F(READ_LINE_TEST, BothEncodingsGiveTheSameLines) {
   EXPECT_FALSE(Ascii);
 }
 
+TEST_F(READ_LINE_TEST, AWholeFileIsDecodedFromEitherEncoding) {
+  for (const std::string& Bytes : {std::string("a\nb\r\n"), Ucs2(u"a\nb\r\n")}) {
+    EFI_FILE_PROTOCOL* File = FileOf(Bytes);
+    EXPECT_EQ(TakeText(ReadWholeText(File)), u"a\nb\r\n");
+    (void)File->Close(File);
+  }
+}
+
 TEST_F(READ_LINE_TEST, ALineTooLongForTheBufferIsReportedOrCut) {
   EFI_FILE_PROTOCOL* File = FileOf("abcdef\nx\n");
   CHAR16 Buffer[4] = {};
