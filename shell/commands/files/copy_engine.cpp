@@ -278,7 +278,8 @@ SHELL_STATUS CopyFileList(EFI_SHELL_FILE_INFO* List, const CHAR16* Destination, 
       (void)PrintMessageAt(-1, -1, nullptr, gLevel2HiiHandle, STR_L2_CP_DIRECTORY_NEEDS_R, Session->CommandName);
       return SHELL_INVALID_PARAMETER;
     }
-    if (!IntoDirectory) {
+    // A directory may become a new name (cp -r dir copy), but never a file.
+    if (!IntoDirectory && Exists(Unquoted)) {
       (void)PrintMessageAt(-1, -1, nullptr, gLevel2HiiHandle, STR_L2_NOT_A_DIRECTORY, Session->CommandName, Unquoted);
       return SHELL_INVALID_PARAMETER;
     }

@@ -91,8 +91,10 @@ BOOLEAN Exists(const CHAR16* Path) {
 
 // Within one volume: the entry takes the target's name, as "\dir\name". An
 // existing target is replaced by the rename itself, so it is never lost to a
-// rename that then fails.
-SHELL_STATUS RenameEntry(EFI_SHELL_FILE_INFO* Entry, const CHAR16* Target, BOOLEAN Replacing) {
+// rename that then fails. *Refused reports a file system that does not rename
+// at all (U-Boot's FAT answers EFI_ACCESS_DENIED); nothing has changed then.
+SHELL_STATUS RenameEntry(EFI_SHELL_FILE_INFO* Entry, const CHAR16* Target, BOOLEAN Replacing, BOOLEAN* Refused) {
+  *Refused = FALSE;
   POOL_PTR<CHAR16> NewName = JoinPath(u"\\", Target + MappingLength(Target));
   if (!NewName) {
     (void)PrintMessageAt(-1, -1, nullptr, gLevel2HiiHandle, STR_L2_NO_MEMORY, u"mv");
@@ -100,6 +102,10 @@ SHELL_STATUS RenameEntry(EFI_SHELL_FILE_INFO* Entry, const CHAR16* Target, BOOLE
   }
   const EFI_STATUS Status =
       Replacing ? ReplaceByRename(Entry->Handle, Target, NewName.Get()) : RenameOpenFile(Entry->Handle, NewName.Get());
+  if (Status == EFI_ACCESS_DENIED || Status == EFI_UNSUPPORTED) {
+    *Refused = TRUE;
+    return SHELL_ACCESS_DENIED;
+  }
   if (EFI_ERROR(Status)) {
     (void)PrintMessageAt(-1, -1, nullptr, gLevel2HiiHandle, STR_L2_STATUS, u"mv", Status);
     return RenameStatus(Status);
@@ -186,8 +192,12 @@ SHELL_STATUS MoveFileList(EFI_SHELL_FILE_INFO* List, const CHAR16* DestinationAr
       if (Decision == OVERWRITE_SKIP) continue;
       if (Decision == OVERWRITE_ABORT) return SHELL_ABORTED;
     }
-    const SHELL_STATUS Moved = SameVolume(Source, TargetIdentity) ? RenameEntry(Entry, Target.Get(), Replacing)
-                                                                  : CopyAndDelete(Entry, Target.Get(), Session);
+    // Where the file system will not rename, a move within the volume copies
+    // and deletes as it does between volumes.
+    BOOLEAN Refused = TRUE;
+    SHELL_STATUS Moved = SHELL_SUCCESS;
+    if (SameVolume(Source, TargetIdentity)) Moved = RenameEntry(Entry, Target.Get(), Replacing, &Refused);
+    if (Refused) Moved = CopyAndDelete(Entry, Target.Get(), Session);
     if (Moved != SHELL_SUCCESS) Result = Moved;
   }
   return Result;
