@@ -18,16 +18,21 @@ EFI_EVENT BreakEvent() { return gEfiShellProtocol != nullptr ? gEfiShellProtocol
 // Waits for one key. A break signalled before the wait is seen by the poll; the
 // break event is also waited on beside the key event, so that a Ctrl-C ends
 // the wait even when no key arrives (the wait resets it, which counts as the
-// one poll that sees that break).
+// one poll that sees that break). U-Boot refuses to wait on an event created
+// without a type, as the break event is (EFI_INVALID_PARAMETER); there the
+// wait is for the key alone: its Ctrl-C arrives as a key too, and the poll at
+// the next turn sees the break its notification signalled.
 EFI_STATUS ReadKey(EFI_INPUT_KEY* Key) {
   for (;;) {
     EFI_EVENT Events[2] = {gST->ConIn->WaitForKey, BreakEvent()};
-    const UINTN Count = Events[1] != nullptr ? 2 : 1;
     if (IsBreakRequested()) return EFI_ABORTED;
     UINTN Index = 0;
-    TRY_STATUS(gBS->WaitForEvent(Count, Events, &Index));
+    EFI_STATUS Status = EFI_INVALID_PARAMETER;
+    if (Events[1] != nullptr) Status = gBS->WaitForEvent(2, Events, &Index);
+    if (Status == EFI_INVALID_PARAMETER) Status = gBS->WaitForEvent(1, Events, &Index);
+    TRY_STATUS(Status);
     if (Index == 1) return EFI_ABORTED;
-    const EFI_STATUS Status = gST->ConIn->ReadKeyStroke(gST->ConIn, Key);
+    Status = gST->ConIn->ReadKeyStroke(gST->ConIn, Key);
     if (Status != EFI_NOT_READY) return Status;
   }
 }
