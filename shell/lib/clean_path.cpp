@@ -60,6 +60,8 @@ void CleanPath(CHAR16* Path) {
     for (UINTN I = 0; I < Length; ++I) *Write++ = Start[I];
     if (Parent) Kept = Write;
   }
-  if (TrailingSeparator && Write > Floor) *Write++ = u'\\';
+  // Only where clean-up made room: a kept "..", as in "..\..", gets no
+  // separator it did not have, which would write past the terminator.
+  if (TrailingSeparator && Write > Floor && Write < Read) *Write++ = u'\\';
   *Write = 0;
 }
