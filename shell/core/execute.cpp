@@ -77,9 +77,9 @@ EFI_STATUS RunApplication(const CHAR16* Path, const CHAR16* Line, UINT64* Comman
   const EFI_STATUS RunStatus = RunImage(gImageHandle, DevicePath, Line, nullptr, &ExitStatus);
   FreePool(DevicePath);
   const EFI_STATUS Status = EFI_ERROR(RunStatus) ? RunStatus : ExitStatus;
-  const UINT64 Truncated = Status & 0xFFFFFFFFULL;
-  if (CommandStatus != nullptr) *CommandStatus = Truncated;
-  (void)RecordLastError(Truncated);
+  const UINT64 Status32 = StatusTo32Bits(Status);
+  if (CommandStatus != nullptr) *CommandStatus = Status32;
+  (void)RecordLastError(Status32);
   return Status;
 }
 

@@ -215,11 +215,11 @@ TEST_F(EXECUTE_FILE_TEST, ApplicationSeesItsPathArgumentsAndSetsLastError) {
 
 TEST_F(EXECUTE_FILE_TEST, FailuresOfImagesAreSummarisedAndRecorded) {
   EXPECT_EQ(RunCommandLine(u"text.efi", nullptr), EFI_LOAD_ERROR);
-  EXPECT_EQ(Env(u"lasterror"), u"0x1");
+  EXPECT_EQ(Env(u"lasterror"), u"0x80000001");
   EXPECT_EQ(RunCommandLine(u"fs0:\\driver.efi", nullptr), EFI_UNSUPPORTED);
-  EXPECT_EQ(Env(u"lasterror"), u"0x3");
+  EXPECT_EQ(Env(u"lasterror"), u"0x80000003");
   EXPECT_EQ(RunCommandLine(u"argv -error 14", nullptr), EFI_NOT_FOUND);
-  EXPECT_EQ(Env(u"lasterror"), u"0xE");
+  EXPECT_EQ(Env(u"lasterror"), u"0x8000000E");
   const std::string Printed = Transcript();
   EXPECT_NE(Printed.find("Command Error Status: Load Error\r\n"
                          "The image is not an application.\r\n"
