@@ -19,14 +19,10 @@ constexpr const SHELL_COMMAND_LIBRARY* COMMAND_LIBRARIES[] = {
 }  // namespace
 
 void ConstructCommandLibraries() {
-  for (const SHELL_COMMAND_LIBRARY* Library : COMMAND_LIBRARIES) {
-    if (Library != nullptr) (void)ConstructCommandLibrary(*Library);
-  }
+  for (const SHELL_COMMAND_LIBRARY* Library : COMMAND_LIBRARIES) (void)ConstructCommandLibrary(*Library);
 }
 
 void DestructCommandLibraries() {
-  for (const SHELL_COMMAND_LIBRARY* Library : COMMAND_LIBRARIES) {
-    if (Library != nullptr) DestructCommandLibrary(*Library);
-  }
+  for (const SHELL_COMMAND_LIBRARY* Library : COMMAND_LIBRARIES) DestructCommandLibrary(*Library);
   FreeCommandRegistry();
 }
