@@ -42,6 +42,7 @@ EFI_STATUS PrintFile(SHELL_FILE_HANDLE Handle, TEXT_MODE Mode) {
   if (Buffer.Get() == nullptr) return EFI_OUT_OF_RESOURCES;
   TRY_STATUS(gEfiShellProtocol->SetFilePosition(Handle, 0));
   LINE_STATE Line;
+  bool First = true;
   UINTN Size = CHUNK_SIZE;
   do {
     if (IsBreakRequested()) return EFI_ABORTED;
@@ -49,12 +50,12 @@ EFI_STATUS PrintFile(SHELL_FILE_HANDLE Handle, TEXT_MODE Mode) {
     TRY_STATUS(gEfiShellProtocol->ReadFile(Handle, &Size, Buffer.Get()));
     const UINT8* Bytes = Buffer.Get();
     UINTN Start = 0;
-    if (Mode == TEXT_MODE::UNDECIDED) {
-      Mode = TEXT_MODE::ASCII;
-      if (Size >= 2 && (Bytes[0] | (Bytes[1] << 8)) == BYTE_ORDER_MARK) {
-        Mode = TEXT_MODE::UCS2;
-        Start = 2;
-      }
+    if (First) {
+      const bool Marked = Size >= 2 && (Bytes[0] | (Bytes[1] << 8)) == BYTE_ORDER_MARK;
+      if (Mode == TEXT_MODE::UNDECIDED) Mode = Marked ? TEXT_MODE::UCS2 : TEXT_MODE::ASCII;
+      // The mark says how the text is stored; it is no part of the text.
+      if (Marked && Mode == TEXT_MODE::UCS2) Start = 2;
+      First = false;
     }
     STRING_BUILDER Out;
     if (Mode == TEXT_MODE::ASCII) {
