@@ -39,8 +39,9 @@ EFI_STATUS LoadDriverImage(const CHAR16* Name, BOOLEAN Connect) {
   if (EFI_ERROR(Status) ||
       (Loaded->ImageCodeType != EfiBootServicesCode && Loaded->ImageCodeType != EfiRuntimeServicesCode)) {
     (void)PrintMessageAt(-1, -1, nullptr, gLevel2HiiHandle, STR_L2_LOAD_NOT_DRIVER, Name);
-    // Exit of an image that was never started unloads it.
-    (void)gBS->Exit(Image, EFI_INVALID_PARAMETER, 0, nullptr);
+    // Exit of an image that was never started unloads it; a firmware that
+    // accepts Exit only from the running image still takes UnloadImage.
+    if (EFI_ERROR(gBS->Exit(Image, EFI_INVALID_PARAMETER, 0, nullptr))) (void)gBS->UnloadImage(Image);
     return EFI_INVALID_PARAMETER;
   }
   VOID* Base = Loaded->ImageBase;
