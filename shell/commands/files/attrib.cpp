@@ -11,18 +11,16 @@
 
 namespace {
 
-constexpr ARG_SPEC ATTRIB_OPTIONS[] = {{u"+a", ARG_FLAG}, {u"+s", ARG_FLAG}, {u"+h", ARG_FLAG}, {u"+r", ARG_FLAG},
-                                       {u"-a", ARG_FLAG}, {u"-s", ARG_FLAG}, {u"-h", ARG_FLAG}, {u"-r", ARG_FLAG},
-                                       {nullptr, ARG_FLAG}};
+constexpr ARG_SPEC ATTRIB_OPTIONS[] = {{u"+a", ARG_FLAG}, {u"+s", ARG_FLAG}, {u"+h", ARG_FLAG},
+                                       {u"+r", ARG_FLAG}, {u"-a", ARG_FLAG}, {u"-s", ARG_FLAG},
+                                       {u"-h", ARG_FLAG}, {u"-r", ARG_FLAG}, {nullptr, ARG_FLAG}};
 
 struct ATTRIBUTE_LETTER {
   const CHAR16* Letter;  // "a" for +a and -a
   UINT64 Bit;
 };
-constexpr ATTRIBUTE_LETTER LETTERS[] = {{u"a", EFI_FILE_ARCHIVE},
-                                        {u"s", EFI_FILE_SYSTEM},
-                                        {u"h", EFI_FILE_HIDDEN},
-                                        {u"r", EFI_FILE_READ_ONLY}};
+constexpr ATTRIBUTE_LETTER LETTERS[] = {
+    {u"a", EFI_FILE_ARCHIVE}, {u"s", EFI_FILE_SYSTEM}, {u"h", EFI_FILE_HIDDEN}, {u"r", EFI_FILE_READ_ONLY}};
 
 UINT64 MaskOf(const ARG_PACKAGE* Package, CHAR16 Sign) {
   UINT64 Mask = 0;

@@ -20,8 +20,8 @@
 
 namespace {
 
-constexpr ARG_SPEC MAP_OPTIONS[] = {{u"-d", ARG_VALUE}, {u"-r", ARG_FLAG},   {u"-v", ARG_FLAG},
-                                    {u"-c", ARG_FLAG},  {u"-f", ARG_FLAG},   {u"-u", ARG_FLAG},
+constexpr ARG_SPEC MAP_OPTIONS[] = {{u"-d", ARG_VALUE}, {u"-r", ARG_FLAG},    {u"-v", ARG_FLAG},
+                                    {u"-c", ARG_FLAG},  {u"-f", ARG_FLAG},    {u"-u", ARG_FLAG},
                                     {u"-t", ARG_VALUE}, {u"-sfo", ARG_VALUE}, {nullptr, ARG_FLAG}};
 
 SHELL_STATUS Report(EFI_STRING_ID Id, const CHAR16* Text, SHELL_STATUS Result) {
@@ -61,8 +61,8 @@ EFI_STATUS DeleteMatchingNames(const EFI_DEVICE_PATH_PROTOCOL* DevicePath, const
 SHELL_STATUS DeleteMappings(const CHAR16* Pattern) {
   UINTN Count = 0;
   EFI_HANDLE* Handles = nullptr;
-  const EFI_STATUS Status = gBS->LocateHandleBuffer(ByProtocol, &EFI_DEVICE_PATH_PROTOCOL::GUID, nullptr, &Count,
-                                                    &Handles);
+  const EFI_STATUS Status =
+      gBS->LocateHandleBuffer(ByProtocol, &EFI_DEVICE_PATH_PROTOCOL::GUID, nullptr, &Count, &Handles);
   if (Status == EFI_ACCESS_DENIED) return Report(STR_L2_ACCESS_DENIED, nullptr, SHELL_ACCESS_DENIED);
   if (Status == EFI_NOT_FOUND) return Report(STR_L2_MAP_NOT_FOUND, Pattern, SHELL_INVALID_PARAMETER);
   if (EFI_ERROR(Status)) {
@@ -111,7 +111,8 @@ SHELL_STATUS AddMapping(const CHAR16* NewName, const CHAR16* Target, BOOLEAN Sfo
   for (CHAR16* C = Name.Get(); *C != 0; ++C) *C = CharToUpperAscii(*C);
   const EFI_DEVICE_PATH_PROTOCOL* DevicePath =
       Handle != nullptr ? DevicePathOf(Handle) : gEfiShellProtocol->GetDevicePathFromMap(Target);
-  if (Handle == nullptr && DevicePath == nullptr) return Report(STR_L2_INVALID_ARGUMENT, Target, SHELL_INVALID_PARAMETER);
+  if (Handle == nullptr && DevicePath == nullptr)
+    return Report(STR_L2_INVALID_ARGUMENT, Target, SHELL_INVALID_PARAMETER);
   if (DevicePath == nullptr || EFI_ERROR(gEfiShellProtocol->SetMap(DevicePath, Name.Get()))) {
     return Report(STR_L2_MAP_NO_TARGET, Target, SHELL_DEVICE_ERROR);
   }
@@ -148,8 +149,8 @@ CHAR16* NextFreeFileSystemName() {
 SHELL_STATUS UpdateMappings() {
   UINTN Count = 0;
   EFI_HANDLE* Handles = nullptr;
-  if (EFI_ERROR(gBS->LocateHandleBuffer(ByProtocol, &EFI_SIMPLE_FILE_SYSTEM_PROTOCOL::GUID, nullptr, &Count,
-                                        &Handles))) {
+  if (EFI_ERROR(
+          gBS->LocateHandleBuffer(ByProtocol, &EFI_SIMPLE_FILE_SYSTEM_PROTOCOL::GUID, nullptr, &Count, &Handles))) {
     return SHELL_SUCCESS;
   }
   POOL_PTR<EFI_HANDLE> Owner(Handles);

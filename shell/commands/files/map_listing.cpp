@@ -59,8 +59,9 @@ BOOLEAN IsShown(const MAP_LISTING& Listing, const CHAR16* Names) {
                               : AppendFormatted(Listing.Name, u":"));
     return Name.Get() != nullptr && NameListContains(Names, Name.Get(), TRUE, FALSE);
   }
-  if (Listing.Consistent && (NameListContains(Names, u"HD*", TRUE, TRUE) || NameListContains(Names, u"CD*", TRUE, TRUE) ||
-                             NameListContains(Names, u"F*", TRUE, TRUE) || NameListContains(Names, u"FP*", TRUE, TRUE))) {
+  if (Listing.Consistent &&
+      (NameListContains(Names, u"HD*", TRUE, TRUE) || NameListContains(Names, u"CD*", TRUE, TRUE) ||
+       NameListContains(Names, u"F*", TRUE, TRUE) || NameListContains(Names, u"FP*", TRUE, TRUE))) {
     return TRUE;
   }
   if (Listing.Normal && (NameListContains(Names, u"FS", FALSE, TRUE) || NameListContains(Names, u"BLK", FALSE, TRUE))) {
@@ -103,8 +104,7 @@ EFI_STATUS ShowDevice(const MAP_LISTING& Listing, EFI_HANDLE Handle) {
                          SfoAliases);
     return EFI_SUCCESS;
   }
-  (void)PrintMessageAt(-1, -1, nullptr, gLevel2HiiHandle, STR_L2_MAP_LINE, Shown.Get(), Aliases.Get(),
-                       PathText.Get());
+  (void)PrintMessageAt(-1, -1, nullptr, gLevel2HiiHandle, STR_L2_MAP_LINE, Shown.Get(), Aliases.Get(), PathText.Get());
   if (Listing.Verbose && Listing.Type == nullptr) {
     POOL_PTR<CHAR16> Media(GetHiiString(gLevel2HiiHandle, MediaTypeOf(DevicePath), nullptr));
     const CHAR16* CurrentDir = gEfiShellProtocol->GetCurDir(Shown.Get());

@@ -26,16 +26,20 @@ bool ForEachName(const CHAR16* Names, VISIT Visit) {
 
 BOOLEAN NameListContains(const CHAR16* Names, const CHAR16* Pattern, BOOLEAN Wildcard, BOOLEAN StripNumber) {
   if (Names == nullptr || Pattern == nullptr) return FALSE;
-  return ForEachName(Names, [&](CHAR16_VIEW Name) {
-    UINTN Length = Name.Length;
-    if (StripNumber) {
-      while (Length != 0 && Name[Length - 1] >= u'0' && Name[Length - 1] <= u':') --Length;
-    }
-    POOL_PTR<CHAR16> Element(StrnDup(Name.Data, Length));
-    if (Element.Get() == nullptr) return false;
-    if (Wildcard) return gUnicodeCollation->MetaiMatch(gUnicodeCollation, Element.Get(), Pattern) != FALSE;
-    return StrCmp(Element.Get(), Pattern) == 0;
-  }) ? TRUE : FALSE;
+  return ForEachName(Names,
+                     [&](CHAR16_VIEW Name) {
+                       UINTN Length = Name.Length;
+                       if (StripNumber) {
+                         while (Length != 0 && Name[Length - 1] >= u'0' && Name[Length - 1] <= u':') --Length;
+                       }
+                       POOL_PTR<CHAR16> Element(StrnDup(Name.Data, Length));
+                       if (Element.Get() == nullptr) return false;
+                       if (Wildcard)
+                         return gUnicodeCollation->MetaiMatch(gUnicodeCollation, Element.Get(), Pattern) != FALSE;
+                       return StrCmp(Element.Get(), Pattern) == 0;
+                     })
+             ? TRUE
+             : FALSE;
 }
 
 CHAR16* FindLaterName(const CHAR16* Names, const CHAR16* Pattern) {

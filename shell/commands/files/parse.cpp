@@ -40,8 +40,8 @@ bool PrintField(const CHAR16* Line, UINTN Column) {
   return true;
 }
 
-SHELL_STATUS ParseSource(TEXT_SOURCE& Source, BOOLEAN FromStdIn, const CHAR16* Table, UINTN Column,
-                         UINTN Instance, UINTN Section) {
+SHELL_STATUS ParseSource(TEXT_SOURCE& Source, BOOLEAN FromStdIn, const CHAR16* Table, UINTN Column, UINTN Instance,
+                         UINTN Section) {
   CHAR16_VIEW TableName(Table);
   UINTN Sections = 0;
   const CHAR16* Line = nullptr;

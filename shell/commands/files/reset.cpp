@@ -28,10 +28,9 @@ SHELL_STATUS RequestFirmwareUi() {
     Indications = 0;
   }
   Indications |= EFI_OS_INDICATIONS_BOOT_TO_FW_UI;
-  const UINT32 Attributes =
-      EFI_VARIABLE_NON_VOLATILE | EFI_VARIABLE_BOOTSERVICE_ACCESS | EFI_VARIABLE_RUNTIME_ACCESS;
-  if (EFI_ERROR(gRT->SetVariable(u"OsIndications", &EFI_GLOBAL_VARIABLE, Attributes, sizeof(Indications),
-                                 &Indications))) {
+  const UINT32 Attributes = EFI_VARIABLE_NON_VOLATILE | EFI_VARIABLE_BOOTSERVICE_ACCESS | EFI_VARIABLE_RUNTIME_ACCESS;
+  if (EFI_ERROR(
+          gRT->SetVariable(u"OsIndications", &EFI_GLOBAL_VARIABLE, Attributes, sizeof(Indications), &Indications))) {
     return SHELL_UNSUPPORTED;
   }
   return SHELL_SUCCESS;

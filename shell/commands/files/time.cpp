@@ -128,6 +128,7 @@ SHELL_STATUS CommandTime(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
     Ok = IsValidClockTime(Time) && !EFI_ERROR(gRT->SetTime(&Time));
   }
   if (Ok) return SHELL_SUCCESS;
-  (void)PrintMessageAt(-1, -1, nullptr, gLevel2HiiHandle, STR_L2_INVALID_ARGUMENT, u"time", Text == nullptr ? u"" : Text);
+  (void)PrintMessageAt(-1, -1, nullptr, gLevel2HiiHandle, STR_L2_INVALID_ARGUMENT, u"time",
+                       Text == nullptr ? u"" : Text);
   return SHELL_INVALID_PARAMETER;
 }

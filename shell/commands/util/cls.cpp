@@ -1,7 +1,7 @@
 #include "platform/runtime/firmware.h"
 #include "platform/runtime/pool.h"
-#include "platform/uefi/protocols/simple_text_output.h"
 #include "platform/runtime/str16.h"
+#include "platform/uefi/protocols/simple_text_output.h"
 #include "shell/commands/util/level3_arguments.h"
 #include "shell/commands/util/level3_commands.h"
 #include "shell/commands/util/level3_messages.h"
@@ -49,8 +49,8 @@ SHELL_STATUS CommandCls(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
     }
     const UINTN Attribute = static_cast<UINTN>(Out->Mode->Attribute);
     (void)PrintMessageAt(-1, -1, nullptr, gLevel3HiiHandle, STR_L3_SFO_HEADER, u"cls");
-    (void)PrintMessageAt(-1, -1, nullptr, gLevel3HiiHandle, STR_L3_CONSOLE_ATTRIBUTE_SFO, Attribute,
-                         Attribute & 0x0F, (Attribute >> 4) & 0x07);
+    (void)PrintMessageAt(-1, -1, nullptr, gLevel3HiiHandle, STR_L3_CONSOLE_ATTRIBUTE_SFO, Attribute, Attribute & 0x0F,
+                         (Attribute >> 4) & 0x07);
     return SHELL_SUCCESS;
   }
   if (Count > 3) {

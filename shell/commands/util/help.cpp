@@ -15,8 +15,11 @@
 
 namespace {
 
-constexpr ARG_SPEC HELP_OPTIONS[] = {{u"-usage", ARG_FLAG},   {u"-section", ARG_ALL_VALUES}, {u"-verbose", ARG_FLAG},
-                                     {u"-v", ARG_FLAG},       {nullptr, ARG_FLAG}};
+constexpr ARG_SPEC HELP_OPTIONS[] = {{u"-usage", ARG_FLAG},
+                                     {u"-section", ARG_ALL_VALUES},
+                                     {u"-verbose", ARG_FLAG},
+                                     {u"-v", ARG_FLAG},
+                                     {nullptr, ARG_FLAG}};
 
 // Every command name, registered or dynamic, in collation order. The names
 // belong to the registry and to the dynamic-command protocols; the array is
@@ -33,8 +36,8 @@ class NAME_LIST {
     for (const LIST_ENTRY* Link = Commands->ForwardLink; Link != Commands; Link = Link->ForwardLink) ++Registered;
     UINTN HandleCount = 0;
     EFI_HANDLE* Handles = nullptr;
-    if (EFI_ERROR(gBS->LocateHandleBuffer(ByProtocol, &EFI_SHELL_DYNAMIC_COMMAND_PROTOCOL::GUID, nullptr,
-                                          &HandleCount, &Handles))) {
+    if (EFI_ERROR(gBS->LocateHandleBuffer(ByProtocol, &EFI_SHELL_DYNAMIC_COMMAND_PROTOCOL::GUID, nullptr, &HandleCount,
+                                          &Handles))) {
       HandleCount = 0;
       Handles = nullptr;
     }

@@ -1,7 +1,7 @@
 #include "platform/runtime/firmware.h"
 #include "platform/runtime/pool.h"
-#include "platform/uefi/protocols/simple_text_output.h"
 #include "platform/uefi/protocols/shell.h"
+#include "platform/uefi/protocols/simple_text_output.h"
 #include "shell/commands/util/level3_arguments.h"
 #include "shell/commands/util/level3_commands.h"
 #include "shell/commands/util/level3_messages.h"

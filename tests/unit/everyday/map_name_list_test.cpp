@@ -44,9 +44,9 @@ TEST_F(MAP_NAME_LIST_TEST, MatchesWildcardOrExactWithOptionalStripping) {
     BOOLEAN Expected;
   };
   const CASE CASES[] = {
-      {u"fs0:", TRUE, FALSE, TRUE},  {u"fs*", TRUE, FALSE, TRUE},   {u"FS0", TRUE, FALSE, FALSE},
-      {u"FS", FALSE, TRUE, TRUE},    {u"fs", FALSE, TRUE, FALSE},   {u"BLK", FALSE, TRUE, TRUE},
-      {u"BLK", FALSE, FALSE, FALSE}, {u"HD*", TRUE, TRUE, TRUE},    {u"CD*", TRUE, TRUE, FALSE},
+      {u"fs0:", TRUE, FALSE, TRUE},       {u"fs*", TRUE, FALSE, TRUE}, {u"FS0", TRUE, FALSE, FALSE},
+      {u"FS", FALSE, TRUE, TRUE},         {u"fs", FALSE, TRUE, FALSE}, {u"BLK", FALSE, TRUE, TRUE},
+      {u"BLK", FALSE, FALSE, FALSE},      {u"HD*", TRUE, TRUE, TRUE},  {u"CD*", TRUE, TRUE, FALSE},
       {u"HD0a65535a", FALSE, TRUE, TRUE},
   };
   for (const CASE& Case : CASES) {
