@@ -2,6 +2,7 @@
 // non-volatile outlives the run, what it stores as volatile does not. The
 // cmdline test image sets and reads the variables through the shell protocol.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -19,7 +20,8 @@ fs::path BuildFolder() { return fs::read_symlink("/proc/self/exe").parent_path()
 class RESTART_TEST : public ::testing::Test {
  protected:
   void SetUp() override {
-    Work = fs::path(::testing::TempDir()) / "cmdline-restart";
+    Work = fs::path(::testing::TempDir()) / ("cmdline-restart-" + std::to_string(getpid()) + "-" +
+                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(Work);
     fs::create_directories(Work / "volume");
     fs::copy_file(BuildFolder() / "images" / "CmdlineArgv.efi", Work / "volume" / "CmdlineArgv.efi");

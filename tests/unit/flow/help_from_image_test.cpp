@@ -30,7 +30,8 @@ class HELP_FROM_IMAGE_TEST : public hostfw::FIRMWARE_TEST {
   void SetUp() override {
     hostfw::FIRMWARE_TEST::SetUp();
     InitializeShellLibrary();
-    Volume = fs::path(::testing::TempDir()) / "flow-help-from-image";
+    Volume = fs::path(::testing::TempDir()) / ("flow-help-from-image-" + std::to_string(getpid()) + "-" +
+                                               ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(Volume);
     fs::create_directories(Volume);
     fs::copy_file(BuiltImage("HelpTool.efi"), Volume / "helptool.efi");
