@@ -131,7 +131,7 @@ EFI_STATUS StartShell(SHELL_RUN& Run) {
   TRY_STATUS(SetEnvInternal(u"nonesting", HasStartOption(Options, START_OPTION_NO_NEST) ? u"True" : u"False", TRUE));
   TRY_STATUS(RecordImageLocation());
   if (!HasStartOption(Options, START_OPTION_NO_VERSION)) PrintBanner();
-  // FIXME(#9): unless -nomap, the command line "map" prints the mappings here.
+  if (!HasStartOption(Options, START_OPTION_NO_MAP)) (void)RunCommandLine(u"map", nullptr);
   PushBuiltInAliases();
   TRY_STATUS(SetVersionVariables());
   if (!HasStartOption(Options, START_OPTION_NO_INTERRUPT)) {
