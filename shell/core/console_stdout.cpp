@@ -41,17 +41,9 @@ EFI_FILE_PROTOCOL* ConsoleStdErr() { return &gConsoleStdErr; }
 EFI_STATUS WriteCountedText(EFI_SIMPLE_TEXT_OUTPUT_PROTOCOL* Output, const UINTN* BufferSize, const VOID* Buffer) {
   if (BufferSize == nullptr || (Buffer == nullptr && *BufferSize != 0)) return EFI_INVALID_PARAMETER;
   if (Output == nullptr) return EFI_UNSUPPORTED;
-  const auto* Text = static_cast<const CHAR16*>(Buffer);
-  UINTN Length = *BufferSize / sizeof(CHAR16);
-  if (Length != 0 && Text[0] == UNICODE_BOM) {
-    ++Text;
-    --Length;
-  }
-  UINTN End = 0;
-  while (End < Length && Text[End] != 0) ++End;
-  if (End == 0) return EFI_SUCCESS;
-  POOL_PTR<CHAR16> Copy = AllocateArray<CHAR16>(End + 1);
+  const CHAR16_VIEW Text = WrittenText(*BufferSize, Buffer);
+  if (Text.IsEmpty()) return EFI_SUCCESS;
+  POOL_PTR<CHAR16> Copy(Text.Dup());
   if (!Copy) return EFI_OUT_OF_RESOURCES;
-  CopyMem(Copy.Get(), Text, End * sizeof(CHAR16));
   return Output->OutputString(Output, Copy.Get());
 }

@@ -51,20 +51,13 @@ EFI_STATUS EFIAPI EnvRead(EFI_FILE_PROTOCOL* This, UINTN* BufferSize, VOID* Buff
 // leading byte-order mark is the writer's file marker, not part of the value.
 EFI_STATUS EFIAPI EnvWrite(EFI_FILE_PROTOCOL* This, UINTN* BufferSize, const VOID* Buffer) {
   if (BufferSize == nullptr || (Buffer == nullptr && *BufferSize != 0)) return EFI_INVALID_PARAMETER;
-  const auto* Text = static_cast<const CHAR16*>(Buffer);
-  UINTN Length = *BufferSize / sizeof(CHAR16);
-  if (Length != 0 && Text[0] == UNICODE_BOM) {
-    ++Text;
-    --Length;
-  }
-  UINTN End = 0;
-  while (End < Length && Text[End] != 0) ++End;
-  if (End == 0) return EFI_SUCCESS;
+  const CHAR16_VIEW Text = WrittenText(*BufferSize, Buffer);
+  if (Text.IsEmpty()) return EFI_SUCCESS;
   ENV_FILE* File = Env(This);
   STRING_BUILDER Value;
   POOL_PTR<CHAR16> Old(GetEnv(File->Name));
   if (Old && !Value.TryAppend(Old.Get())) return EFI_OUT_OF_RESOURCES;
-  if (!Value.TryAppend(CHAR16_VIEW(Text, End))) return EFI_OUT_OF_RESOURCES;
+  if (!Value.TryAppend(Text)) return EFI_OUT_OF_RESOURCES;
   return SetEnv(File->Name, Value.Text(), File->Volatile);
 }
 

@@ -21,3 +21,15 @@ EFI_STATUS EFIAPI FileGetInfoUnsupported(EFI_FILE_PROTOCOL*, const EFI_GUID*, UI
 EFI_STATUS EFIAPI FileSetInfoUnsupported(EFI_FILE_PROTOCOL*, const EFI_GUID*, UINTN, const VOID*) {
   return EFI_UNSUPPORTED;
 }
+
+CHAR16_VIEW WrittenText(UINTN BufferSize, const VOID* Buffer) {
+  const auto* Text = static_cast<const CHAR16*>(Buffer);
+  UINTN Length = BufferSize / sizeof(CHAR16);
+  if (Length != 0 && Text[0] == UNICODE_BOM) {
+    ++Text;
+    --Length;
+  }
+  UINTN End = 0;
+  while (End < Length && Text[End] != 0) ++End;
+  return CHAR16_VIEW(Text, End);
+}

@@ -15,6 +15,7 @@
 // itself included (fixed handles such as the console streams free nothing).
 #pragma once
 
+#include "platform/runtime/str16.h"
 #include "platform/uefi/protocols/shell.h"
 #include "platform/uefi/protocols/simple_file_system.h"
 
@@ -64,3 +65,8 @@ constexpr EFI_FILE_PROTOCOL MakeFileProtocol() {
 
 // The byte-order mark that opens UCS-2 text.
 constexpr CHAR16 UNICODE_BOM = 0xFEFF;
+
+// The text a writer hands to a text-only handle: its byte count need not end
+// at a terminator, an earlier NUL ends it, and a leading byte-order mark is the
+// writer's file marker rather than text.
+CHAR16_VIEW WrittenText(UINTN BufferSize, const VOID* Buffer);
