@@ -24,17 +24,6 @@ EFI_STATUS WriteValue(const CHAR16* Name, const CHAR16* Value, UINT32 Attributes
 
 EFI_STATUS DeleteValue(const CHAR16* Name) { return gRT->SetVariable(Name, &SHELL_VARIABLE_GUID, 0, 0, nullptr); }
 
-// The names the shell itself keeps current; SetEnv may not change them.
-BOOLEAN IsProtectedName(const CHAR16* Name) {
-  static constexpr const CHAR16* PROTECTED_NAMES[] = {
-      u"cwd", u"lasterror", u"profiles", u"uefishellsupport", u"uefishellversion", u"uefiversion"};
-  for (const CHAR16* Protected : PROTECTED_NAMES) {
-    if (StrCmp(Name, Protected) == 0) return TRUE;
-  }
-  // "-nonest" hands the choice of nesting to the user.
-  return StrCmp(Name, u"nonesting") == 0 && !HasStartOption(gShellCore.StartOptions, START_OPTION_NO_NEST);
-}
-
 EFI_STATUS ReloadMirror() {
   LIST_ENTRY Fresh;
   InitializeListHead(&Fresh);
@@ -66,6 +55,17 @@ CHAR16* NameList() {
 }
 
 }  // namespace
+
+// The names the shell itself keeps current; SetEnv may not change them.
+BOOLEAN IsProtectedName(const CHAR16* Name) {
+  static constexpr const CHAR16* PROTECTED_NAMES[] = {
+      u"cwd", u"lasterror", u"profiles", u"uefishellsupport", u"uefishellversion", u"uefiversion"};
+  for (const CHAR16* Protected : PROTECTED_NAMES) {
+    if (StrCmp(Name, Protected) == 0) return TRUE;
+  }
+  // "-nonest" hands the choice of nesting to the user.
+  return StrCmp(Name, u"nonesting") == 0 && !HasStartOption(gShellCore.StartOptions, START_OPTION_NO_NEST);
+}
 
 const LIST_ENTRY* GetEnvironmentList() { return &gEnvironmentList; }
 

@@ -30,6 +30,9 @@ inline CHAR16* GetEnv(const CHAR16* Name) { return GetEnvEx(Name, nullptr); }
 // The protocol's setter: refuses the names the shell owns ("nonesting" too,
 // unless the shell was started with "-nonest").
 EFI_STATUS SetEnv(const CHAR16* Name, const CHAR16* Value, BOOLEAN Volatile);
+// The names the shell itself keeps current (lasterror, cwd, ...), which SetEnv
+// refuses to change.
+BOOLEAN IsProtectedName(const CHAR16* Name);
 // The shell's own setter. An empty or NULL value deletes the variable. A failed
 // write keeps the old value in the store and in the mirror.
 EFI_STATUS SetEnvInternal(const CHAR16* Name, const CHAR16* Value, BOOLEAN Volatile);

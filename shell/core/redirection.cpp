@@ -23,15 +23,13 @@ bool HasTarget(const REDIRECTION_PLAN& Plan, REDIRECT_STREAM Stream) {
 }
 
 // The shell's own variables (lasterror, cwd, ...) may not be written through
-// redirection any more than through SetEnv. Writing a variable's own value
-// back through SetEnv is the check: it changes nothing, and SetEnv refuses
-// exactly those names with EFI_INVALID_PARAMETER.
+// redirection any more than through SetEnv; nor may a non-volatile one, which
+// the volatile variable file would turn volatile.
 EFI_STATUS CheckWritableVariable(const CHAR16* Name) {
+  if (IsProtectedName(Name)) return EFI_INVALID_PARAMETER;
   UINT32 Attributes = 0;
   POOL_PTR<CHAR16> Value(GetEnvEx(Name, &Attributes));
-  if (Value && (Attributes & EFI_VARIABLE_NON_VOLATILE) != 0) return EFI_INVALID_PARAMETER;
-  const EFI_STATUS Status = SetEnv(Name, Value ? Value.Get() : u"", TRUE);
-  return Status == EFI_INVALID_PARAMETER ? EFI_INVALID_PARAMETER : EFI_SUCCESS;
+  return Value && (Attributes & EFI_VARIABLE_NON_VOLATILE) != 0 ? EFI_INVALID_PARAMETER : EFI_SUCCESS;
 }
 
 EFI_STATUS CheckPlanAgainstShell(const REDIRECTION_PLAN& Plan, const PIPE_STAGE* Stage) {
