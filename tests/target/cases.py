@@ -134,12 +134,10 @@ CASES = [
         ],
     },
     {
-        "name": "map names the virtio disk FS0; cd moves on it",
+        "name": "the mapping table at start names the virtio disk FS0; cd moves on it",
         "files": dict(SHELL, **DATA),
-        "bootargs": QUIET,
+        "bootargs": "Shell.efi -nostartup -noversion",
         "steps": [
-            ("expect", "Shell> "),
-            ("send", "map\r"),
             ("expect", "Mapping table"),
             ("expect", "FS0: Alias(s):HD0b:;BLK1:"),
             ("expect", "/HD(1,MBR,0x"),
@@ -154,6 +152,7 @@ CASES = [
             ("send", "echo [%cwd%]\r"),
             ("expect", "\n[FS0:\\data]"),
             ("send", "map -r\r"),
+            ("expect", "Mapping table"),
             ("expect", "FS0: Alias(s):HD0b:;BLK1:"),
             ("expect", "FS0:\\data\\> "),
         ],
@@ -208,7 +207,7 @@ CASES = [
     },
     {
         "name": "redirection writes UCS-2 and ASCII files on the FAT volume",
-        "files": SHELL,
+        "files": dict(SHELL, **{"long.txt": b"a line much longer than the one that replaces it\r\n"}),
         "bootargs": QUIET,
         "steps": [("expect", "Shell> ")] + typed(
             "fs0:",
@@ -216,6 +215,7 @@ CASES = [
             "echo again >> out.txt",
             "echo plain >a ascii.txt",
             "echo captured >v held",
+            "echo hi > long.txt",
         ) + [
             ("send", "type out.txt\r"),
             ("expect", "\nhello\r"),
@@ -231,10 +231,11 @@ CASES = [
             ("ended", ""),
             ("file", ("out.txt", ucs2("hello\r\nagain\r\n"))),
             ("file", ("ascii.txt", b"plain\r\n")),
+            ("file", ("long.txt", ucs2("hi\r\n"))),
         ],
     },
     {
-        "name": "ls lists folders, recursively and by a pattern that ignores case",
+        "name": "ls lists folders, recursively and by a pattern that ignores case; reset -s powers off",
         "files": dict(SHELL, **DATA),
         "bootargs": QUIET,
         "steps": [("expect", "Shell> ")] + typed("fs0:") + [
@@ -257,6 +258,8 @@ CASES = [
             ("expect", "Directory of: FS0:\\data\\sub\\"),
             ("expect", "9  c.log"),
             ("expect", "FS0:\\> "),
+            ("send", "reset -s\r"),
+            ("ended", ""),
         ],
     },
     {
@@ -271,7 +274,7 @@ CASES = [
             "cp efi\\boot\\bootaa64.efi new\\deep\\copy.efi",
             "rm data\\b.TXT",
             "echo one > o.txt",
-            "echo two > t.txt",
+            "echo a longer line than the copied one > t.txt",
         ) + [
             ("send", "cp o.txt t.txt\r"),
             ("expect", "Overwrite? Yes, No, All, Cancel"),
@@ -297,18 +300,22 @@ CASES = [
         ],
     },
     {
-        "name": "mv reports that U-Boot refuses renames and keeps the file",
+        "name": "mv renames files and folders on U-Boot's FAT, which refuses renames itself",
         "files": dict(SHELL, **DATA),
         "bootargs": QUIET,
         "steps": [("expect", "Shell> ")] + typed("fs0:") + [
             ("send", "mv data\\a.txt data\\renamed.txt\r"),
-            ("expect", "mv: Status: Access Denied"),
+            ("expect", "- [ok]"),
             ("expect", "FS0:\\> "),
-            ("refute", "[ok]"),
+            ("send", "mv data\\sub moved\r"),
+            ("expect", "- [ok]"),
+            ("expect", "FS0:\\> "),
             ("send", "exit\r"),
             ("ended", ""),
-            ("folder", ("data", ["a.txt", "b.TXT", "sub"])),
-            ("file", ("data/a.txt", b"alpha\r\n")),
+            ("folder", ("data", ["b.TXT", "renamed.txt"])),
+            ("file", ("data/renamed.txt", b"alpha\r\n")),
+            ("folder", ("moved", ["c.log"])),
+            ("file", ("moved/c.log", b"charlie\r\n")),
         ],
     },
     {
