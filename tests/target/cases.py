@@ -33,6 +33,9 @@ DATA = {
     "data/sub/c.log": b"charlie\r\n",
 }
 
+# A script saved as UCS-2 with a byte-order mark, as the shell itself writes.
+FILES_SCRIPT = ucs2("echo -off\r\nfor %f in *.txt\r\n  echo found %f\r\nendfor\r\necho done\r\n")
+
 LOOP_SCRIPT = b"""echo -off\r
 for %a in x y z\r
   echo item %a\r
@@ -359,6 +362,55 @@ CASES = [
             ("send", "echo abc\x1b[H\x1b[3~\x1b[3~\x1b[3~\x1b[3~\x1b[3~hi\x1b[F!\r"),
             ("expect", "'hiabc!' is not recognized"),
             ("expect", "Shell> "),
+        ],
+    },
+    {
+        "name": "a UCS-2 script loops over a file pattern; tab completes a file name; a long line wraps",
+        "files": dict(SHELL, **{"walk.nsh": FILES_SCRIPT, "long.txt": b"abc\r\n", "other.txt": b"x\r\n"}),
+        "bootargs": QUIET,
+        "steps": [("expect", "Shell> ")] + typed("fs0:") + [
+            ("send", "walk.nsh\r"),
+            ("expect", "\nfound FS0:\\long.txt\r"),
+            ("expect", "\nfound FS0:\\other.txt\r"),
+            ("expect", "\ndone\r"),
+            ("expect", "FS0:\\> "),
+            ("send", "type lo\t\r"),
+            ("expect", "long.txt"),
+            ("expect", "\nabc\r"),
+            ("expect", "FS0:\\> "),
+            ("send", "echo " + "0123456789" * 10 + " end\r"),
+            ("expect", "\n" + "0123456789" * 10 + " end\r"),
+            ("expect", "FS0:\\> "),
+        ],
+    },
+    {
+        "name": "help -b stops at a full screen and q ends it",
+        "files": SHELL,
+        "bootargs": QUIET,
+        "steps": [
+            ("expect", "Shell> "),
+            ("send", "help -b\r"),
+            ("expect", "alias         - "),
+            ("expect", "Press ENTER to continue or 'Q' break:"),
+            ("send", "q"),
+            ("expect", "Shell> "),
+            ("refute", "vol           - "),
+        ],
+    },
+    {
+        "name": "a non-volatile variable outlives a reset in U-Boot's variable file",
+        "files": SHELL,
+        "bootargs": QUIET,
+        "steps": [("expect", "Shell> ")] + typed("set keep kept", "set -v gone soon") + [
+            ("send", "reset\r"),
+            ("expect", "U-Boot 2023.01"),
+            ("expect", "Shell> "),
+            ("send", "echo [%keep%] [%gone%]\r"),
+            ("expect", "\n[kept] []\r"),
+            ("expect", "Shell> "),
+            ("send", "exit\r"),
+            ("ended", ""),
+            ("folder", ("", ["EFI", "boot.scr", "ubootefi.var"])),
         ],
     },
 ]
