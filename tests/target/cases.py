@@ -413,4 +413,16 @@ CASES = [
             ("folder", ("", ["EFI", "boot.scr", "ubootefi.var"])),
         ],
     },
+    {
+        "name": "-noconsolein runs startup.nsh after a -delay countdown and returns",
+        "files": dict(SHELL, **{"startup.nsh": b"echo -off\r\necho ran without input\r\necho made > fs0:\\made.txt\r\n"}),
+        "bootargs": "Shell.efi -noconsolein -nomap -noversion -delay 1",
+        "steps": [
+            ("expect", "Press ESC in 1 seconds to skip startup.nsh"),
+            ("expect", "\nran without input\r"),
+            ("ended", ""),
+            ("refute", "in 5 seconds"),
+            ("file", ("made.txt", ucs2("made\r\n"))),
+        ],
+    },
 ]
