@@ -14,6 +14,7 @@
 #include "hostfw/core/private_files.h"
 #include "hostfw/core/run_options.h"
 #include "hostfw/devices/devices.h"
+#include "hostfw/devices/sample_drivers.h"
 #include "hostfw/devices/utf8.h"
 
 namespace {
@@ -119,6 +120,7 @@ int Run(const RUN_OPTIONS& Options) {
       return Fail("--disk " + Path + ": " + StatusName(Status));
     }
   }
+  if (!EFI_ERROR(Status)) Status = InstallSampleDrivers();
   if (EFI_ERROR(Status)) {
     UninstallDevices();
     return Fail("cannot install the devices: " + StatusName(Status));

@@ -15,6 +15,7 @@
 #include "hostfw/devices/installer.h"
 #include "hostfw/devices/partition_scan.h"
 #include "hostfw/devices/path_nodes.h"
+#include "hostfw/devices/usb_io.h"
 #include "platform/uefi/protocols/device_path.h"
 #include "platform/uefi/protocols/partition_info.h"
 
@@ -248,12 +249,15 @@ EFI_STATUS InstallVolume(const std::string& Directory, const VOLUME_OPTIONS& Opt
     return Status;
   }
   if (PartitionHandle != nullptr) *PartitionHandle = Device->PartitionHandle;
+  const EFI_HANDLE DiskHandle = Device->DiskHandle;
   VOLUME_DEVICE* Installed = Device.release();
   AtUninstall([Installed] {
     (void)UninstallProtocols(Installed->PartitionHandle, Installed->PartitionProtocols());
     (void)UninstallProtocols(Installed->DiskHandle, Installed->DiskProtocols());
     delete Installed;
   });
+  // A USB volume's disk is a mass-storage device and says so through USB I/O.
+  if (Usb) return InstallUsbMassStorageIo(DiskHandle, static_cast<UINT8>(gUsbPorts - 1));
   return EFI_SUCCESS;
 }
 

@@ -1,0 +1,143 @@
+#include "hostfw/devices/usb_io.h"
+
+#include <cstring>
+
+#include "hostfw/devices/installer.h"
+#include "platform/uefi/protocols/usb_io.h"
+
+namespace hostfw {
+
+namespace {
+
+// USB Mass Storage Class Specification Overview 1.4, 2 and 3.
+constexpr UINT8 MASS_STORAGE_CLASS = 0x08;
+constexpr UINT8 SCSI_TRANSPARENT_SUBCLASS = 0x06;
+constexpr UINT8 BULK_ONLY_PROTOCOL = 0x50;
+
+struct USB_MASS_STORAGE {
+  EFI_USB_IO_PROTOCOL Protocol;
+  UINT8 Port;
+};
+
+USB_MASS_STORAGE* From(EFI_USB_IO_PROTOCOL* This) { return reinterpret_cast<USB_MASS_STORAGE*>(This); }
+
+EFI_STATUS EFIAPI ControlTransfer(EFI_USB_IO_PROTOCOL*, EFI_USB_DEVICE_REQUEST*, EFI_USB_DATA_DIRECTION, UINT32, VOID*,
+                                  UINTN, UINT32* Status) {
+  if (Status != nullptr) *Status = EFI_USB_ERR_STALL;
+  return EFI_UNSUPPORTED;
+}
+EFI_STATUS EFIAPI BulkTransfer(EFI_USB_IO_PROTOCOL*, UINT8, VOID*, UINTN*, UINTN, UINT32* Status) {
+  if (Status != nullptr) *Status = EFI_USB_ERR_STALL;
+  return EFI_UNSUPPORTED;
+}
+EFI_STATUS EFIAPI AsyncInterruptTransfer(EFI_USB_IO_PROTOCOL*, UINT8, BOOLEAN, UINTN, UINTN,
+                                         EFI_ASYNC_USB_TRANSFER_CALLBACK, VOID*) {
+  return EFI_UNSUPPORTED;
+}
+EFI_STATUS EFIAPI SyncInterruptTransfer(EFI_USB_IO_PROTOCOL*, UINT8, VOID*, UINTN*, UINTN, UINT32* Status) {
+  if (Status != nullptr) *Status = EFI_USB_ERR_STALL;
+  return EFI_UNSUPPORTED;
+}
+EFI_STATUS EFIAPI IsochronousTransfer(EFI_USB_IO_PROTOCOL*, UINT8, VOID*, UINTN, UINT32* Status) {
+  if (Status != nullptr) *Status = EFI_USB_ERR_STALL;
+  return EFI_UNSUPPORTED;
+}
+EFI_STATUS EFIAPI AsyncIsochronousTransfer(EFI_USB_IO_PROTOCOL*, UINT8, VOID*, UINTN, EFI_ASYNC_USB_TRANSFER_CALLBACK,
+                                           VOID*) {
+  return EFI_UNSUPPORTED;
+}
+
+EFI_STATUS EFIAPI GetDeviceDescriptor(EFI_USB_IO_PROTOCOL* This, EFI_USB_DEVICE_DESCRIPTOR* Descriptor) {
+  if (This == nullptr || Descriptor == nullptr) return EFI_INVALID_PARAMETER;
+  *Descriptor = {};
+  Descriptor->Length = sizeof(EFI_USB_DEVICE_DESCRIPTOR);
+  Descriptor->DescriptorType = 1;
+  Descriptor->BcdUSB = 0x0200;
+  Descriptor->MaxPacketSize0 = 64;
+  Descriptor->IdVendor = 0x1d6b;
+  Descriptor->IdProduct = static_cast<UINT16>(0x0100 + From(This)->Port);
+  Descriptor->NumConfigurations = 1;
+  return EFI_SUCCESS;
+}
+
+EFI_STATUS EFIAPI GetConfigDescriptor(EFI_USB_IO_PROTOCOL* This, EFI_USB_CONFIG_DESCRIPTOR* Descriptor) {
+  if (This == nullptr || Descriptor == nullptr) return EFI_INVALID_PARAMETER;
+  *Descriptor = {};
+  Descriptor->Length = sizeof(EFI_USB_CONFIG_DESCRIPTOR);
+  Descriptor->DescriptorType = 2;
+  Descriptor->TotalLength = sizeof(EFI_USB_CONFIG_DESCRIPTOR) + sizeof(EFI_USB_INTERFACE_DESCRIPTOR) +
+                            2 * sizeof(EFI_USB_ENDPOINT_DESCRIPTOR);
+  Descriptor->NumInterfaces = 1;
+  Descriptor->ConfigurationValue = 1;
+  Descriptor->Attributes = 0x80;
+  Descriptor->MaxPower = 50;
+  return EFI_SUCCESS;
+}
+
+EFI_STATUS EFIAPI GetInterfaceDescriptor(EFI_USB_IO_PROTOCOL* This, EFI_USB_INTERFACE_DESCRIPTOR* Descriptor) {
+  if (This == nullptr || Descriptor == nullptr) return EFI_INVALID_PARAMETER;
+  *Descriptor = {};
+  Descriptor->Length = sizeof(EFI_USB_INTERFACE_DESCRIPTOR);
+  Descriptor->DescriptorType = 4;
+  Descriptor->NumEndpoints = 2;
+  Descriptor->InterfaceClass = MASS_STORAGE_CLASS;
+  Descriptor->InterfaceSubClass = SCSI_TRANSPARENT_SUBCLASS;
+  Descriptor->InterfaceProtocol = BULK_ONLY_PROTOCOL;
+  return EFI_SUCCESS;
+}
+
+EFI_STATUS EFIAPI GetEndpointDescriptor(EFI_USB_IO_PROTOCOL* This, UINT8 Index,
+                                        EFI_USB_ENDPOINT_DESCRIPTOR* Descriptor) {
+  if (This == nullptr || Descriptor == nullptr) return EFI_INVALID_PARAMETER;
+  if (Index > 1) return EFI_NOT_FOUND;
+  *Descriptor = {};
+  Descriptor->Length = sizeof(EFI_USB_ENDPOINT_DESCRIPTOR);
+  Descriptor->DescriptorType = 5;
+  Descriptor->EndpointAddress = Index == 0 ? 0x81 : 0x02;  // bulk in, bulk out
+  Descriptor->Attributes = 0x02;
+  Descriptor->MaxPacketSize = 512;
+  return EFI_SUCCESS;
+}
+
+EFI_STATUS EFIAPI GetStringDescriptor(EFI_USB_IO_PROTOCOL*, UINT16, UINT8, CHAR16**) { return EFI_NOT_FOUND; }
+EFI_STATUS EFIAPI GetSupportedLanguages(EFI_USB_IO_PROTOCOL*, UINT16** Table, UINT16* Size) {
+  if (Table == nullptr || Size == nullptr) return EFI_INVALID_PARAMETER;
+  *Table = nullptr;
+  *Size = 0;
+  return EFI_SUCCESS;
+}
+EFI_STATUS EFIAPI PortReset(EFI_USB_IO_PROTOCOL*) { return EFI_SUCCESS; }
+
+}  // namespace
+
+EFI_STATUS InstallUsbMassStorageIo(EFI_HANDLE DiskHandle, UINT8 Port) {
+  auto* Device = new USB_MASS_STORAGE{};
+  Device->Port = Port;
+  Device->Protocol = {ControlTransfer,
+                      BulkTransfer,
+                      AsyncInterruptTransfer,
+                      SyncInterruptTransfer,
+                      IsochronousTransfer,
+                      AsyncIsochronousTransfer,
+                      GetDeviceDescriptor,
+                      GetConfigDescriptor,
+                      GetInterfaceDescriptor,
+                      GetEndpointDescriptor,
+                      GetStringDescriptor,
+                      GetSupportedLanguages,
+                      PortReset};
+  const std::vector<PROTOCOL_ENTRY> Entries = {{&EFI_USB_IO_PROTOCOL::GUID, &Device->Protocol}};
+  EFI_HANDLE Handle = DiskHandle;
+  const EFI_STATUS Status = InstallProtocols(&Handle, Entries);
+  if (EFI_ERROR(Status)) {
+    delete Device;
+    return Status;
+  }
+  AtUninstall([Handle, Device, Entries] {
+    (void)UninstallProtocols(Handle, Entries);
+    delete Device;
+  });
+  return EFI_SUCCESS;
+}
+
+}  // namespace hostfw
