@@ -120,6 +120,10 @@ EFI_STATUS StartLoaded(EFI_HANDLE Image, EFI_LOADED_IMAGE_PROTOCOL* Loaded, EFI_
   FreePool(ExitData);
   const EFI_STATUS Status =
       gBS->UninstallProtocolInterface(Image, &EFI_SHELL_PARAMETERS_PROTOCOL::GUID, Parameters.Get());
+  // Some firmware (U-Boot) deletes an application's handle, with every
+  // protocol on it, when the application exits; then nothing is left to
+  // uninstall and nothing refers to the record any more.
+  if (Status == EFI_INVALID_PARAMETER || Status == EFI_NOT_FOUND) return EFI_SUCCESS;
   if (EFI_ERROR(Status)) {
     // Someone still holds the protocol open: its record and the arguments it
     // points at must outlive this call, so they are left behind on purpose.

@@ -209,6 +209,18 @@ CASES = [
         ],
     },
     {
+        "name": "an application's exit code reaches lasterror though U-Boot deletes its handle",
+        "files": SHELL,
+        "bootargs": QUIET,
+        "steps": [("expect", "Shell> ")]
+        + typed("fs0:\\efi\\boot\\bootaa64.efi -nostartup -nomap -noversion", "set -v inner yes", "exit 3")
+        + [
+            ("send", "echo [%lasterror%] [%inner%]\r"),
+            ("expect", "\n[0x3] []"),
+            ("refute", "Command Error Status"),
+        ],
+    },
+    {
         "name": "redirection writes UCS-2 and ASCII files on the FAT volume",
         "files": dict(SHELL, **{"long.txt": b"a line much longer than the one that replaces it\r\n"}),
         "bootargs": QUIET,
