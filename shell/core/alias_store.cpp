@@ -25,7 +25,7 @@ CHAR16* AliasNameList() {
     const EFI_STATUS Status = Cursor.Next();
     if (Status == EFI_NOT_FOUND) break;
     if (EFI_ERROR(Status)) return nullptr;
-    if (!GuidsEqual(Cursor.Guid(), &SHELL_ALIAS_VARIABLE_GUID)) continue;
+    if (*Cursor.Guid() != SHELL_ALIAS_VARIABLE_GUID) continue;
     if (!Names.TryAppend(Cursor.Name()) || !Names.TryAppendChar(u';')) return nullptr;
   }
   // An empty store still answers with a string, not with "none".

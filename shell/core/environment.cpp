@@ -139,7 +139,7 @@ EFI_STATUS LoadEnvironmentList(LIST_ENTRY* Head) {
   for (;;) {
     EFI_STATUS Status = Cursor.Next();
     if (Status == EFI_NOT_FOUND) return EFI_SUCCESS;
-    if (!EFI_ERROR(Status) && GuidsEqual(Cursor.Guid(), &SHELL_VARIABLE_GUID)) {
+    if (!EFI_ERROR(Status) && *Cursor.Guid() == SHELL_VARIABLE_GUID) {
       CHAR16* Value = nullptr;
       UINT32 Attributes = 0;
       Status = ReadVariableText(Cursor.Name(), &SHELL_VARIABLE_GUID, &Value, &Attributes);

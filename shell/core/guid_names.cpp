@@ -30,7 +30,7 @@ const CHAR16* FindName(const EFI_GUID* Guid) {
   LIST_ENTRY* Head = GuidNames();
   for (LIST_ENTRY* Link = Head->ForwardLink; Link != Head; Link = Link->ForwardLink) {
     const GUID_NAME_ENTRY* Entry = BASE_CR(Link, GUID_NAME_ENTRY, Link);
-    if (CompareMem(&Entry->Guid, Guid, sizeof(EFI_GUID)) == 0) return Entry->Name;
+    if (Entry->Guid == *Guid) return Entry->Name;
   }
   return nullptr;
 }

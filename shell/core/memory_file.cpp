@@ -67,7 +67,7 @@ EFI_STATUS EFIAPI MemSetPosition(EFI_FILE_PROTOCOL* This, UINT64 Position) {
 EFI_STATUS EFIAPI MemGetInfo(EFI_FILE_PROTOCOL* This, const EFI_GUID* InformationType, UINTN* BufferSize,
                              VOID* Buffer) {
   if (InformationType == nullptr || BufferSize == nullptr) return EFI_INVALID_PARAMETER;
-  if (CompareMem(InformationType, &EFI_FILE_INFO::GUID, sizeof(EFI_GUID)) != 0) return EFI_UNSUPPORTED;
+  if (*InformationType != EFI_FILE_INFO::GUID) return EFI_UNSUPPORTED;
   if (*BufferSize < sizeof(EFI_FILE_INFO) || Buffer == nullptr) {
     *BufferSize = sizeof(EFI_FILE_INFO);
     return EFI_BUFFER_TOO_SMALL;

@@ -11,10 +11,6 @@ constexpr UINTN FIRST_NAME_BUFFER_SIZE = 128;
 
 }  // namespace
 
-BOOLEAN GuidsEqual(const EFI_GUID* Left, const EFI_GUID* Right) {
-  return CompareMem(Left, Right, sizeof(EFI_GUID)) == 0;
-}
-
 EFI_STATUS ReadVariableText(const CHAR16* Name, const EFI_GUID* Guid, CHAR16** Value, UINT32* Attributes) {
   *Value = nullptr;
   UINTN Size = 0;

@@ -10,8 +10,6 @@
 // and a missing terminator added. EFI_NOT_FOUND when the variable is absent.
 EFI_STATUS ReadVariableText(const CHAR16* Name, const EFI_GUID* Guid, CHAR16** Value, UINT32* Attributes);
 
-BOOLEAN GuidsEqual(const EFI_GUID* Left, const EFI_GUID* Right);
-
 // Walks the whole variable store in the firmware's order. Nothing may be
 // deleted while a walk is under way (the firmware's cursor would be lost), so
 // callers that delete collect the names first.
