@@ -11,9 +11,9 @@ namespace {
 // network1: the first registration of a name wins, so the order decides
 // which library a shared command such as bcfg belongs to.
 constexpr const SHELL_COMMAND_LIBRARY* COMMAND_LIBRARIES[] = {
-    &gLevel2CommandLibrary,
+    &LEVEL2_COMMAND_LIBRARY,
     &LEVEL1_COMMAND_LIBRARY,
-    &gLevel3CommandLibrary,
+    &LEVEL3_COMMAND_LIBRARY,
 };
 
 }  // namespace

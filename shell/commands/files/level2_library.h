@@ -3,4 +3,4 @@
 
 #include "shell/lib/command_library.h"
 
-extern const SHELL_COMMAND_LIBRARY gLevel2CommandLibrary;
+extern const SHELL_COMMAND_LIBRARY LEVEL2_COMMAND_LIBRARY;

@@ -18,7 +18,7 @@ class RESET_TEST : public hostfw::FIRMWARE_TEST {
   void SetUp() override {
     hostfw::FIRMWARE_TEST::SetUp();
     InitializeShellLibrary();
-    ASSERT_EQ(ConstructCommandLibrary(gLevel2CommandLibrary), EFI_SUCCESS);
+    ASSERT_EQ(ConstructCommandLibrary(LEVEL2_COMMAND_LIBRARY), EFI_SUCCESS);
     gEfiShellParametersProtocol = &Parameters;
     AcceptLiveState();
     Firmware().SetResetHandler([this](EFI_RESET_TYPE Type, EFI_STATUS Status, UINTN DataSize, const void* Data) {
@@ -31,7 +31,7 @@ class RESET_TEST : public hostfw::FIRMWARE_TEST {
   }
   void TearDown() override {
     gEfiShellParametersProtocol = nullptr;
-    DestructCommandLibrary(gLevel2CommandLibrary);
+    DestructCommandLibrary(LEVEL2_COMMAND_LIBRARY);
     FreeCommandRegistry();
     gHiiString = nullptr;
     gHiiDatabase = nullptr;

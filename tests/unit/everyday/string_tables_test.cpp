@@ -37,8 +37,8 @@ void CheckLibrary(const SHELL_COMMAND_LIBRARY& Library) {
 }
 
 TEST_F(STRING_TABLES_TEST, PackagesBuildAndEveryCommandHasAFullPage) {
-  CheckLibrary(gLevel2CommandLibrary);
-  CheckLibrary(gLevel3CommandLibrary);
+  CheckLibrary(LEVEL2_COMMAND_LIBRARY);
+  CheckLibrary(LEVEL3_COMMAND_LIBRARY);
 }
 
 }  // namespace

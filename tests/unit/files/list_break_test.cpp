@@ -51,11 +51,11 @@ class LIST_BREAK : public hostfw::FIRMWARE_TEST {
     ASSERT_EQ(InstallShellProtocol(), EFI_SUCCESS);
     ASSERT_EQ(BindCommandLibrary(), EFI_SUCCESS);
     ASSERT_EQ(CreateInitialMappings(), EFI_SUCCESS);
-    ASSERT_EQ(ConstructCommandLibrary(gLevel2CommandLibrary), EFI_SUCCESS);
+    ASSERT_EQ(ConstructCommandLibrary(LEVEL2_COMMAND_LIBRARY), EFI_SUCCESS);
   }
 
   void TearDown() override {
-    DestructCommandLibrary(gLevel2CommandLibrary);
+    DestructCommandLibrary(LEVEL2_COMMAND_LIBRARY);
     FreeCommandRegistry();
     UninstallShellParameters();
     UninstallShellProtocol();
