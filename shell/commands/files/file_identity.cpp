@@ -54,10 +54,6 @@ BOOLEAN SameVolume(const FILE_IDENTITY& Left, const FILE_IDENTITY& Right) {
   return StrCmp(Left.Mapping.Get(), Right.Mapping.Get()) == 0;
 }
 
-BOOLEAN SameFile(const FILE_IDENTITY& Left, const FILE_IDENTITY& Right) {
-  return SameVolume(Left, Right) && StrCmp(Left.Path.Get(), Right.Path.Get()) == 0;
-}
-
 BOOLEAN IsWithin(const FILE_IDENTITY& Inner, const FILE_IDENTITY& Outer) {
   return SameVolume(Inner, Outer) && PathIsWithin(Inner.Path.Get(), Outer.Path.Get());
 }

@@ -23,7 +23,5 @@ struct FILE_IDENTITY {
 EFI_STATUS ResolveFileIdentity(const CHAR16* Name, FILE_IDENTITY* Identity);
 
 BOOLEAN SameVolume(const FILE_IDENTITY& Left, const FILE_IDENTITY& Right);
-// The same file or directory.
-BOOLEAN SameFile(const FILE_IDENTITY& Left, const FILE_IDENTITY& Right);
 // Inner is Outer itself or lies anywhere below it.
 BOOLEAN IsWithin(const FILE_IDENTITY& Inner, const FILE_IDENTITY& Outer);
