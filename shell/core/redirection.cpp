@@ -50,16 +50,20 @@ EFI_STATUS CheckPlanAgainstShell(const REDIRECTION_PLAN& Plan, const PIPE_STAGE*
   return EFI_SUCCESS;
 }
 
+// The mark tells readers a UCS-2 file from an ASCII one.
+EFI_STATUS WriteByteOrderMark(SHELL_FILE_HANDLE File) {
+  const CHAR16 Bom = UNICODE_BOM;
+  UINTN BomSize = sizeof(Bom);
+  return gEfiShellProtocol->WriteFile(File, &BomSize, const_cast<CHAR16*>(&Bom));
+}
+
 // For an append: the encoding the file already has must be the one asked
 // for. An empty file has none yet, and a UCS-2 append gives it the mark.
 EFI_STATUS PrepareAppend(SHELL_FILE_HANDLE File, BOOLEAN Ascii) {
   UINT64 Size = 0;
   TRY_STATUS(gEfiShellProtocol->GetFileSize(File, &Size));
   if (Size == 0) {
-    if (Ascii) return EFI_SUCCESS;
-    const CHAR16 Bom = UNICODE_BOM;
-    UINTN BomSize = sizeof(Bom);
-    return gEfiShellProtocol->WriteFile(File, &BomSize, const_cast<CHAR16*>(&Bom));
+    return Ascii ? EFI_SUCCESS : WriteByteOrderMark(File);
   }
   UINT8 Head[2] = {};
   UINTN HeadSize = Size >= sizeof(Head) ? sizeof(Head) : 1;
@@ -89,15 +93,12 @@ EFI_STATUS OpenOutputFile(const REDIRECT_TARGET& Target, SHELL_FILE_HANDLE* File
   if (!Target.Append) (void)gEfiShellProtocol->DeleteFileByName(Target.Name);
   TRY_STATUS(gEfiShellProtocol->OpenFileByName(Target.Name, File,
                                                EFI_FILE_MODE_READ | EFI_FILE_MODE_WRITE | EFI_FILE_MODE_CREATE));
+  // The NUL device has no encoding to match and takes no mark.
   EFI_STATUS Status = EFI_SUCCESS;
-  if (Nul) {
-    Status = EFI_SUCCESS;
-  } else if (Target.Append) {
+  if (!Nul && Target.Append) {
     Status = PrepareAppend(*File, Target.Ascii);
-  } else if (!Target.Ascii) {
-    const CHAR16 Bom = UNICODE_BOM;
-    UINTN BomSize = sizeof(Bom);
-    Status = gEfiShellProtocol->WriteFile(*File, &BomSize, const_cast<CHAR16*>(&Bom));
+  } else if (!Nul && !Target.Ascii) {
+    Status = WriteByteOrderMark(*File);
   }
   if (EFI_ERROR(Status)) {
     (void)gEfiShellProtocol->CloseFile(*File);
