@@ -1,6 +1,7 @@
-// What the command executor needs from redirection and pipes. Their code
-// installs the link when it starts; until then a line with a pipe is refused
-// and no redirection operator is acted on.
+// What the command executor needs from redirection and pipes, reached through
+// a link so that the executor's tests can put fakes in their place. Start-up
+// links the real ones; with none linked a line with a pipe is refused and no
+// redirection operator is acted on.
 #pragma once
 
 #include "shell/core/standard_handles.h"

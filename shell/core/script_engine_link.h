@@ -1,6 +1,7 @@
 // What the command executor and the line expansion need from the script
-// engine. The engine installs its link when it starts; until then no script is
-// ever running and a script file cannot be run.
+// engine, reached through a link so that their tests can put a fake engine in
+// its place. Start-up links the real one; with none linked no script is ever
+// running and a script file cannot be run.
 #pragma once
 
 #include "platform/uefi/base.h"
