@@ -16,11 +16,8 @@ BOOLEAN StartLevel2Command(const CHAR16* CommandName, const ARG_SPEC* Table, ARG
     *Result = SHELL_INVALID_PARAMETER;
     return FALSE;
   }
-  if (EFI_ERROR(Status)) {
-    FreeArgumentPackage(*Package);
-    *Package = nullptr;
-    return FALSE;
-  }
+  // A failed parse leaves *Package nullptr: nothing to free.
+  if (EFI_ERROR(Status)) return FALSE;
   if (GetFlag(*Package, u"-?")) {
     FreeArgumentPackage(*Package);
     *Package = nullptr;

@@ -77,7 +77,7 @@ SHELL_STATUS ListAliases() {
 SHELL_STATUS CommandAlias(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
   ARG_PACKAGE* Package = nullptr;
   SHELL_STATUS Result = SHELL_SUCCESS;
-  if (!StartLevel3Command(u"alias", ALIAS_OPTIONS, FALSE, &Package, &Result)) return Result;
+  if (!StartLevel3Command(u"alias", ALIAS_OPTIONS, &Package, &Result)) return Result;
   SCOPE_EXIT FreePackage([Package] { FreeArgumentPackage(Package); });
 
   const UINTN Count = GetPositionalCount(Package);

@@ -37,7 +37,7 @@ BOOLEAN ParseForeground(const CHAR16* Text, UINTN* Colour) {
 SHELL_STATUS CommandCls(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
   ARG_PACKAGE* Package = nullptr;
   SHELL_STATUS Result = SHELL_SUCCESS;
-  if (!StartLevel3Command(u"cls", CLS_OPTIONS, FALSE, &Package, &Result)) return Result;
+  if (!StartLevel3Command(u"cls", CLS_OPTIONS, &Package, &Result)) return Result;
   SCOPE_EXIT FreePackage([Package] { FreeArgumentPackage(Package); });
 
   EFI_SIMPLE_TEXT_OUTPUT_PROTOCOL* Out = gST->ConOut;

@@ -16,7 +16,7 @@ SHELL_STATUS CommandEcho(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
   ARG_PACKAGE* Package = nullptr;
   SHELL_STATUS Result = SHELL_SUCCESS;
   // Negative numbers are text to print, not options.
-  if (!StartLevel3Command(u"echo", ECHO_OPTIONS, TRUE, &Package, &Result)) return Result;
+  if (!StartLevel3Command(u"echo", ECHO_OPTIONS, &Package, &Result, TRUE)) return Result;
   SCOPE_EXIT FreePackage([Package] { FreeArgumentPackage(Package); });
 
   if (GetFlag(Package, u"-on")) {

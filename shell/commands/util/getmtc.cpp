@@ -8,7 +8,7 @@ SHELL_STATUS CommandGetMtc(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
   constexpr ARG_SPEC NO_OPTIONS[] = {{nullptr, ARG_FLAG}};
   ARG_PACKAGE* Package = nullptr;
   SHELL_STATUS Result = SHELL_SUCCESS;
-  if (!StartLevel3Command(u"getmtc", NO_OPTIONS, FALSE, &Package, &Result)) return Result;
+  if (!StartLevel3Command(u"getmtc", NO_OPTIONS, &Package, &Result)) return Result;
   const UINTN Count = GetPositionalCount(Package);
   FreeArgumentPackage(Package);
   if (Count > 1) {

@@ -4,8 +4,8 @@
 #include "shell/commands/util/level3_messages.h"
 #include "shell/lib/print.h"
 
-BOOLEAN StartLevel3Command(const CHAR16* CommandName, const ARG_SPEC* Table, BOOLEAN NumbersNeverOptions,
-                           ARG_PACKAGE** Package, SHELL_STATUS* Result) {
+BOOLEAN StartLevel3Command(const CHAR16* CommandName, const ARG_SPEC* Table, ARG_PACKAGE** Package,
+                           SHELL_STATUS* Result, BOOLEAN NumbersNeverOptions) {
   CHAR16* Problem = nullptr;
   *Package = nullptr;
   *Result = SHELL_SUCCESS;
@@ -16,6 +16,7 @@ BOOLEAN StartLevel3Command(const CHAR16* CommandName, const ARG_SPEC* Table, BOO
     *Result = SHELL_INVALID_PARAMETER;
     return FALSE;
   }
+  // A failed parse leaves *Package nullptr: nothing to free.
   if (EFI_ERROR(Status)) return FALSE;
   if (GetFlag(*Package, u"-?")) {
     FreeArgumentPackage(*Package);

@@ -7,6 +7,8 @@
 
 // TRUE when the command goes on with *Package (which it then frees; it may be
 // nullptr for a bare command). FALSE when it ends now with *Result: an unknown
-// flag (reported), any other parse failure, or "-?".
-BOOLEAN StartLevel3Command(const CHAR16* CommandName, const ARG_SPEC* Table, BOOLEAN NumbersNeverOptions,
-                           ARG_PACKAGE** Package, SHELL_STATUS* Result);
+// flag (reported, SHELL_INVALID_PARAMETER), any other parse failure or "-?"
+// (SHELL_SUCCESS, silently).
+// With NumbersNeverOptions, "-5" is an argument (echo's text).
+BOOLEAN StartLevel3Command(const CHAR16* CommandName, const ARG_SPEC* Table, ARG_PACKAGE** Package,
+                           SHELL_STATUS* Result, BOOLEAN NumbersNeverOptions = FALSE);

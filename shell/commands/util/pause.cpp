@@ -12,7 +12,7 @@ SHELL_STATUS CommandPause(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
   constexpr ARG_SPEC PAUSE_OPTIONS[] = {{u"-q", ARG_FLAG}, {nullptr, ARG_FLAG}};
   ARG_PACKAGE* Package = nullptr;
   SHELL_STATUS Result = SHELL_SUCCESS;
-  if (!StartLevel3Command(u"pause", PAUSE_OPTIONS, FALSE, &Package, &Result)) return Result;
+  if (!StartLevel3Command(u"pause", PAUSE_OPTIONS, &Package, &Result)) return Result;
   SCOPE_EXIT FreePackage([Package] { FreeArgumentPackage(Package); });
 
   if (!gEfiShellProtocol->BatchIsActive()) {

@@ -83,7 +83,7 @@ SHELL_STATUS ToShellStatus(EFI_STATUS Status) {
 SHELL_STATUS CommandTouch(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
   ARG_PACKAGE* Package = nullptr;
   SHELL_STATUS Result = SHELL_SUCCESS;
-  if (!StartLevel3Command(u"touch", TOUCH_OPTIONS, FALSE, &Package, &Result)) return Result;
+  if (!StartLevel3Command(u"touch", TOUCH_OPTIONS, &Package, &Result)) return Result;
   SCOPE_EXIT FreePackage([Package] { FreeArgumentPackage(Package); });
 
   const UINTN Count = GetPositionalCount(Package);

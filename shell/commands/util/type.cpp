@@ -78,7 +78,7 @@ EFI_STATUS PrintFile(SHELL_FILE_HANDLE Handle, TEXT_MODE Mode) {
 SHELL_STATUS CommandType(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
   ARG_PACKAGE* Package = nullptr;
   SHELL_STATUS Result = SHELL_SUCCESS;
-  if (!StartLevel3Command(u"type", TYPE_OPTIONS, FALSE, &Package, &Result)) return Result;
+  if (!StartLevel3Command(u"type", TYPE_OPTIONS, &Package, &Result)) return Result;
   SCOPE_EXIT FreePackage([Package] { FreeArgumentPackage(Package); });
 
   const BOOLEAN Ascii = GetFlag(Package, u"-a");

@@ -22,7 +22,7 @@ constexpr UINTN PROCESSOR_ADDRESS_WIDTH = 64;
 SHELL_STATUS CommandVer(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
   ARG_PACKAGE* Package = nullptr;
   SHELL_STATUS Result = SHELL_SUCCESS;
-  if (!StartLevel3Command(u"ver", VER_OPTIONS, FALSE, &Package, &Result)) return Result;
+  if (!StartLevel3Command(u"ver", VER_OPTIONS, &Package, &Result)) return Result;
   SCOPE_EXIT FreePackage([Package] { FreeArgumentPackage(Package); });
 
   if (GetPositionalCount(Package) > 1) {
