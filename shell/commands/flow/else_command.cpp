@@ -2,6 +2,7 @@
 #include "shell/commands/flow/block_tag.h"
 #include "shell/commands/flow/flow_commands.h"
 #include "shell/commands/flow/flow_strings.h"
+#include "shell/commands/flow/running_script.h"
 #include "shell/core/script_stack.h"
 #include "shell/lib/library_state.h"
 
@@ -10,11 +11,8 @@ SHELL_STATUS RunElse(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
     PrintFlowMessage(STR_FLOW_TOO_MANY, u"else");
     return SHELL_INVALID_PARAMETER;
   }
-  SHELL_SCRIPT_FILE* Script = GetCurrentScript();
-  if (Script == nullptr) {
-    PrintFlowMessage(STR_FLOW_OUTSIDE_SCRIPT, u"Else");
-    return SHELL_UNSUPPORTED;
-  }
+  SHELL_SCRIPT_FILE* Script = RunningScriptOf(u"Else");
+  if (Script == nullptr) return SHELL_UNSUPPORTED;
   // The opening `if` must be there, and must not have had an `else` already.
   const BLOCK_TAG_SEARCH OpeningIf = {SEEK_TOWARDS_START, u"if", u"endif", nullptr, false, true, false};
   const BLOCK_TAG_SEARCH OnlyElse = {SEEK_TOWARDS_START, u"if", u"else", nullptr, false, true, false};

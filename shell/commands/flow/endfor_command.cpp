@@ -2,15 +2,13 @@
 #include "shell/commands/flow/block_tag.h"
 #include "shell/commands/flow/flow_commands.h"
 #include "shell/commands/flow/flow_strings.h"
+#include "shell/commands/flow/running_script.h"
 #include "shell/core/script_stack.h"
 #include "shell/lib/library_state.h"
 
 SHELL_STATUS RunEndFor(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
-  SHELL_SCRIPT_FILE* Script = GetCurrentScript();
-  if (Script == nullptr) {
-    PrintFlowMessage(STR_FLOW_OUTSIDE_SCRIPT, u"endfor");
-    return SHELL_UNSUPPORTED;
-  }
+  SHELL_SCRIPT_FILE* Script = RunningScriptOf(u"endfor");
+  if (Script == nullptr) return SHELL_UNSUPPORTED;
   if (gEfiShellParametersProtocol->Argc > 1) {
     PrintFlowMessage(STR_FLOW_TOO_MANY, u"endfor");
     return SHELL_INVALID_PARAMETER;

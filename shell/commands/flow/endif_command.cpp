@@ -2,6 +2,7 @@
 #include "shell/commands/flow/block_tag.h"
 #include "shell/commands/flow/flow_commands.h"
 #include "shell/commands/flow/flow_strings.h"
+#include "shell/commands/flow/running_script.h"
 #include "shell/core/script_stack.h"
 #include "shell/lib/library_state.h"
 
@@ -10,11 +11,8 @@ SHELL_STATUS RunEndIf(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
     PrintFlowMessage(STR_FLOW_TOO_MANY, u"endif");
     return SHELL_INVALID_PARAMETER;
   }
-  SHELL_SCRIPT_FILE* Script = GetCurrentScript();
-  if (Script == nullptr) {
-    PrintFlowMessage(STR_FLOW_OUTSIDE_SCRIPT, u"Endif");
-    return SHELL_UNSUPPORTED;
-  }
+  SHELL_SCRIPT_FILE* Script = RunningScriptOf(u"Endif");
+  if (Script == nullptr) return SHELL_UNSUPPORTED;
   const BLOCK_TAG_SEARCH OpeningIf = {SEEK_TOWARDS_START, u"if", u"endif", nullptr, false, true, false};
   if (!SeekBlockTag(Script, OpeningIf)) {
     PrintFlowMessage(STR_FLOW_NO_MATCHING, u"If", u"EndIf", CurrentLineNumber(Script));

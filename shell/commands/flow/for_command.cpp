@@ -7,6 +7,7 @@
 #include "shell/commands/flow/for_loop_state.h"
 #include "shell/commands/flow/for_range.h"
 #include "shell/commands/flow/for_set.h"
+#include "shell/commands/flow/running_script.h"
 #include "shell/core/script_stack.h"
 #include "shell/core/script_substitution.h"
 #include "shell/lib/formatter.h"
@@ -103,11 +104,8 @@ EFI_STATUS NextPass(SHELL_SCRIPT_FILE* Script, FOR_LOOP_STATE* State, bool First
 }  // namespace
 
 SHELL_STATUS RunFor(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
-  SHELL_SCRIPT_FILE* Script = GetCurrentScript();
-  if (Script == nullptr) {
-    PrintFlowMessage(STR_FLOW_OUTSIDE_SCRIPT, u"for");
-    return SHELL_UNSUPPORTED;
-  }
+  SHELL_SCRIPT_FILE* Script = RunningScriptOf(u"for");
+  if (Script == nullptr) return SHELL_UNSUPPORTED;
   CHAR16* const* Argv = gEfiShellParametersProtocol->Argv;
   const UINTN Argc = gEfiShellParametersProtocol->Argc;
   if (Argc < 4) {

@@ -4,6 +4,7 @@
 #include "shell/commands/flow/flow_arguments.h"
 #include "shell/commands/flow/flow_commands.h"
 #include "shell/commands/flow/flow_strings.h"
+#include "shell/commands/flow/running_script.h"
 #include "shell/core/script_stack.h"
 
 namespace {
@@ -13,11 +14,8 @@ constexpr ARG_SPEC NO_OPTIONS[] = {{nullptr, ARG_FLAG}};
 }  // namespace
 
 SHELL_STATUS RunGoto(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
-  SHELL_SCRIPT_FILE* Script = GetCurrentScript();
-  if (Script == nullptr) {
-    PrintFlowMessage(STR_FLOW_OUTSIDE_SCRIPT, u"Goto");
-    return SHELL_UNSUPPORTED;
-  }
+  SHELL_SCRIPT_FILE* Script = RunningScriptOf(u"Goto");
+  if (Script == nullptr) return SHELL_UNSUPPORTED;
   ARG_PACKAGE* Package = nullptr;
   const SHELL_STATUS Parsed = ParseFlowArguments(u"goto", NO_OPTIONS, &Package);
   if (Parsed != SHELL_SUCCESS) return Parsed;

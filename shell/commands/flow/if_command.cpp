@@ -4,6 +4,7 @@
 #include "shell/commands/flow/flow_commands.h"
 #include "shell/commands/flow/flow_strings.h"
 #include "shell/commands/flow/if_result.h"
+#include "shell/commands/flow/running_script.h"
 #include "shell/core/script_stack.h"
 #include "shell/lib/library_state.h"
 #include "shell/lib/name_compare.h"
@@ -86,11 +87,8 @@ SHELL_STATUS EvaluateCondition(SHELL_SCRIPT_FILE* Script, CHAR16* const* Argv, U
 }  // namespace
 
 SHELL_STATUS RunIf(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
-  SHELL_SCRIPT_FILE* Script = GetCurrentScript();
-  if (Script == nullptr) {
-    PrintFlowMessage(STR_FLOW_OUTSIDE_SCRIPT, u"if");
-    return SHELL_UNSUPPORTED;
-  }
+  SHELL_SCRIPT_FILE* Script = RunningScriptOf(u"if");
+  if (Script == nullptr) return SHELL_UNSUPPORTED;
   CHAR16* const* Argv = gEfiShellParametersProtocol->Argv;
   const UINTN Argc = gEfiShellParametersProtocol->Argc;
   if (Argc < 3) {

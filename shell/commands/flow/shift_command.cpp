@@ -1,14 +1,12 @@
 #include "platform/runtime/pool.h"
 #include "shell/commands/flow/flow_commands.h"
 #include "shell/commands/flow/flow_strings.h"
+#include "shell/commands/flow/running_script.h"
 #include "shell/core/script_stack.h"
 
 SHELL_STATUS RunShift(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
-  SHELL_SCRIPT_FILE* Script = GetCurrentScript();
-  if (Script == nullptr) {
-    PrintFlowMessage(STR_FLOW_OUTSIDE_SCRIPT, u"shift");
-    return SHELL_UNSUPPORTED;
-  }
+  SHELL_SCRIPT_FILE* Script = RunningScriptOf(u"shift");
+  if (Script == nullptr) return SHELL_UNSUPPORTED;
   if (Script->Argc < 2) {
     PrintFlowMessage(STR_FLOW_TOO_FEW, u"shift");
     return SHELL_UNSUPPORTED;
