@@ -1,10 +1,9 @@
 #include "shell/lib/hii_text.h"
 
 #include "platform/runtime/str16.h"
-#include "platform/uefi/global_variable.h"
 #include "platform/uefi/protocols/hii_string.h"
-#include "platform/uefi/system_table.h"
 #include "shell/lib/library_state.h"
+#include "shell/lib/platform_language.h"
 
 namespace {
 
@@ -60,9 +59,7 @@ CHAR16* GetHiiString(EFI_HII_HANDLE HiiHandle, EFI_STRING_ID StringId, const CHA
   POOL_PTR<CHAR8> Supported = ReadSized(
       [&](CHAR8* Buffer, UINTN* Size) { return gHiiString->GetLanguages(gHiiString, HiiHandle, Buffer, Size); });
   if (!Supported || Supported[0] == 0) return nullptr;
-  POOL_PTR<CHAR8> PlatformLang = ReadSized([&](CHAR8* Buffer, UINTN* Size) {
-    return gRT->GetVariable(u"PlatformLang", &EFI_GLOBAL_VARIABLE, nullptr, Size, Buffer);
-  });
+  POOL_PTR<CHAR8> PlatformLang(ReadPlatformLanguage());
 
   LANGUAGE Best;
   if (Language != nullptr) Best = MatchLanguage(Supported.Get(), Language);

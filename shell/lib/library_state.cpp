@@ -2,7 +2,6 @@
 
 #include "platform/runtime/firmware.h"
 #include "platform/runtime/pool.h"
-#include "platform/uefi/global_variable.h"
 #include "platform/uefi/protocols/hii_database.h"
 #include "platform/uefi/protocols/hii_font.h"
 #include "platform/uefi/protocols/hii_string.h"
@@ -10,6 +9,7 @@
 #include "shell/lib/command_registry.h"
 #include "shell/lib/echo_state.h"
 #include "shell/lib/exit_request.h"
+#include "shell/lib/platform_language.h"
 
 EFI_HII_STRING_PROTOCOL* gHiiString = nullptr;
 EFI_HII_DATABASE_PROTOCOL* gHiiDatabase = nullptr;
@@ -44,19 +44,6 @@ bool SupportsLanguage(const CHAR8* Supported, const CHAR8* PlatformLang) {
   return false;
 }
 
-// "PlatformLang" as an ASCII string the caller frees, or nullptr.
-CHAR8* ReadPlatformLang() {
-  UINTN Size = 0;
-  if (gRT->GetVariable(u"PlatformLang", &EFI_GLOBAL_VARIABLE, nullptr, &Size, nullptr) != EFI_BUFFER_TOO_SMALL) {
-    return nullptr;
-  }
-  POOL_PTR<CHAR8> Language(static_cast<CHAR8*>(AllocateZeroPool(Size + 1)));
-  if (!Language || EFI_ERROR(gRT->GetVariable(u"PlatformLang", &EFI_GLOBAL_VARIABLE, nullptr, &Size, Language.Get()))) {
-    return nullptr;
-  }
-  return Language.Release();
-}
-
 // The collation whose languages match "PlatformLang"; the first one found
 // when none does.
 EFI_UNICODE_COLLATION_PROTOCOL* LocateCollationForPlatformLanguage() {
@@ -67,7 +54,7 @@ EFI_UNICODE_COLLATION_PROTOCOL* LocateCollationForPlatformLanguage() {
     return nullptr;
   }
   POOL_PTR<EFI_HANDLE> HandleOwner(Handles);
-  POOL_PTR<CHAR8> PlatformLang(ReadPlatformLang());
+  POOL_PTR<CHAR8> PlatformLang(ReadPlatformLanguage());
   EFI_UNICODE_COLLATION_PROTOCOL* First = nullptr;
   for (UINTN I = 0; I < Count; ++I) {
     VOID* Interface = nullptr;
