@@ -1,5 +1,3 @@
-// The commands are listed in the order they register; map, cd, vol, set and
-// the other environment commands join this table beside the file commands.
 #include "shell/commands/files/level2_library.h"
 
 #include "shell/commands/files/level2_commands.h"
@@ -15,6 +13,7 @@ constexpr EFI_GUID LEVEL2_PACKAGE_LIST_GUID = {
 
 const CHAR16* ManFileName() { return u"ShellCommands"; }
 
+// Registration order; the registry sorts by name.
 constexpr SHELL_COMMAND_DEFINITION LEVEL2_COMMANDS[] = {
     {u"attrib", CommandAttrib, 2, TRUE, STR_L2_HELP_ATTRIB},
     {u"cd", CommandCd, 2, TRUE, STR_L2_HELP_CD},

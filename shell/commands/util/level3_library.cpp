@@ -13,6 +13,7 @@ constexpr EFI_GUID LEVEL3_PACKAGE_LIST_GUID = {
 
 const CHAR16* ManFileName() { return u"ShellCommands"; }
 
+// Registration order; the registry sorts by name.
 constexpr SHELL_COMMAND_DEFINITION LEVEL3_COMMANDS[] = {
     {u"type", CommandType, 3, TRUE, STR_L3_HELP_TYPE},
     {u"touch", CommandTouch, 3, TRUE, STR_L3_HELP_TOUCH},
