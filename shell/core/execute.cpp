@@ -10,6 +10,7 @@
 #include "shell/core/command_line_expand.h"
 #include "shell/core/command_line_search.h"
 #include "shell/core/command_line_split.h"
+#include "shell/core/core_message.h"
 #include "shell/core/core_state.h"
 #include "shell/core/core_strings.h"
 #include "shell/core/environment.h"
@@ -26,14 +27,6 @@
 
 namespace {
 
-void PrintCoreMessage(SHELL_CORE_STRING Message) {
-  (void)PrintMessageAt(-1, -1, nullptr, gShellCore.ShellHiiHandle, Message);
-}
-
-void PrintCoreMessage(SHELL_CORE_STRING Message, const CHAR16* Text) {
-  (void)PrintMessageAt(-1, -1, nullptr, gShellCore.ShellHiiHandle, Message, Text);
-}
-
 void ReportNotRecognized(const CHAR16* Word) {
   PrintCoreMessage(STR_SHELL_NOT_RECOGNIZED, Word);
   (void)RecordLastError(SHELL_NOT_FOUND);
@@ -44,9 +37,9 @@ void ReportLineStatus(EFI_STATUS Status) {
   if (!EFI_ERROR(Status)) return;
   const UINTN LineNumber = CurrentScriptLineNumber();
   if (IsScriptRunning() && LineNumber != 0) {
-    (void)PrintMessageAt(-1, -1, nullptr, gShellCore.ShellHiiHandle, STR_SHELL_SCRIPT_ERROR, Status, LineNumber);
+    PrintCoreMessage(STR_SHELL_SCRIPT_ERROR, Status, LineNumber);
   } else {
-    (void)PrintMessageAt(-1, -1, nullptr, gShellCore.ShellHiiHandle, STR_SHELL_COMMAND_ERROR, Status);
+    PrintCoreMessage(STR_SHELL_COMMAND_ERROR, Status);
   }
 }
 
@@ -83,12 +76,16 @@ EFI_STATUS RunApplication(const CHAR16* Path, const CHAR16* Line, UINT64* Comman
   return Status;
 }
 
-EFI_STATUS RunScriptFile(const CHAR16* Path, const CHAR16* Line, EFI_SHELL_PARAMETERS_PROTOCOL* Parameters) {
+// A script's status is the code its own `exit /b` gave, else success.
+EFI_STATUS RunScriptFile(const CHAR16* Path, const CHAR16* Line, EFI_SHELL_PARAMETERS_PROTOCOL* Parameters,
+                         UINT64* CommandStatus) {
   const SCRIPT_ENGINE_LINK* Engine = GetScriptEngineLink();
   // Without the script engine a script is found but cannot be run.
   if (Engine == nullptr) return EFI_UNSUPPORTED;
   POOL_PTR<CHAR16> Qualified(QualifyPath(Path));
-  return Engine->ExecuteScript(Qualified ? Qualified.Get() : Path, Line, Parameters);
+  const EFI_STATUS Status = Engine->ExecuteScript(Qualified ? Qualified.Get() : Path, Line, Parameters);
+  if (CommandStatus != nullptr && Engine->LastScriptExitCode != nullptr) *CommandStatus = Engine->LastScriptExitCode();
+  return Status;
 }
 
 EFI_STATUS RunClassified(COMMAND_WORD_KIND Kind, const CHAR16* Word, CHAR16* Line,
@@ -97,7 +94,7 @@ EFI_STATUS RunClassified(COMMAND_WORD_KIND Kind, const CHAR16* Word, CHAR16* Lin
   POOL_PTR<CHAR16> Path(ResolveFile(Word));
   if (!Path) return EFI_NOT_FOUND;
   if (Kind == COMMAND_WORD_APPLICATION) return RunApplication(Path.Get(), Line, CommandStatus);
-  return RunScriptFile(Path.Get(), Line, Parameters);
+  return RunScriptFile(Path.Get(), Line, Parameters, CommandStatus);
 }
 
 EFI_STATUS RunWithRedirections(COMMAND_WORD_KIND Kind, const CHAR16* Word, CHAR16* Line, UINT64* CommandStatus) {

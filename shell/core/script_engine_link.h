@@ -18,6 +18,9 @@ struct SCRIPT_ENGINE_LINK {
   BOOLEAN (*GetSubstitution)(UINTN Index, const CHAR16** Pattern, const CHAR16** Replacement);
   // Runs the script at Path; CommandLine is the whole line that named it.
   EFI_STATUS (*ExecuteScript)(const CHAR16* Path, const CHAR16* CommandLine, EFI_SHELL_PARAMETERS_PROTOCOL* Parameters);
+  // The code the last finished script gave to its own `exit /b`, 0 when it
+  // ended otherwise; a link without it reports every script as 0.
+  UINT64 (*LastScriptExitCode)();
 };
 
 // The link is not copied: it must outlive every later command line.

@@ -6,6 +6,7 @@
 #include "platform/uefi/protocols/shell_parameters.h"
 #include "shell/core/buffers_to_free.h"
 #include "shell/core/command_line_split.h"
+#include "shell/core/core_message.h"
 #include "shell/core/core_state.h"
 #include "shell/core/core_strings.h"
 #include "shell/core/environment.h"
@@ -56,24 +57,32 @@ class LINE_BUFFERS {
 void EchoLine(const CHAR16* Line) {
   POOL_PTR<CHAR16> Cwd(GetEnv(u"cwd"));
   if (!Cwd || StrLen(Cwd.Get()) < 2) {
-    (void)PrintMessageAt(-1, -1, nullptr, gShellCore.ShellHiiHandle, STR_SHELL_PROMPT);
+    PrintCoreMessage(STR_SHELL_PROMPT);
   } else {
-    (void)PrintMessageAt(-1, -1, nullptr, gShellCore.ShellHiiHandle, STR_SHELL_PROMPT_CWD, Cwd.Get());
+    PrintCoreMessage(STR_SHELL_PROMPT_CWD, Cwd.Get());
   }
   (void)PrintAt(-1, -1, u"%s\r\n", Line);
 }
 
+// The code of the last finished script's own `exit /b`: the script's status
+// for whoever ran it (a file run with -exit hands it on as the shell's code).
+constinit UINT64 gLastScriptExitCode = 0;
+
 // A script-only exit ends this script alone: its code becomes lasterror and
 // the request is taken back, so that the caller's script goes on.
-void FinishScriptOnlyExit() {
+UINT64 FinishScriptOnlyExit() {
+  const UINT64 Code = GetExitCode();
   CHAR16 Text[32];
-  (void)FormatText(Text, sizeof(Text), u"0x%Lx", GetExitCode());
+  (void)FormatText(Text, sizeof(Text), u"0x%Lx", Code);
   (void)SetEnvInternal(u"lasterror", Text, TRUE);
   RequestExit(FALSE, 0);
+  return Code;
 }
 
-// Runs one prepared line; TRUE when the script must stop after it.
-bool RunScriptLine(CHAR16* Line) {
+// Runs one prepared line; TRUE when the script must stop after it. A
+// script-only exit of this very script leaves its code in *ExitCode (an exit
+// of a script it ran was already finished by that script's own runner).
+bool RunScriptLine(CHAR16* Line, UINT64* ExitCode) {
   CHAR16* Start = Line;
   while (*Start == u' ') ++Start;
   if (*Start == 0 || *Start == u':') return false;
@@ -88,13 +97,13 @@ bool RunScriptLine(CHAR16* Line) {
     Status = RunCommandLine(Start, nullptr);
   }
   if (IsExitRequested() && IsScriptExitOnly()) {
-    FinishScriptOnlyExit();
+    *ExitCode = FinishScriptOnlyExit();
     return true;
   }
   return EFI_ERROR(Status) || IsExitRequested() || IsBreakRequested();
 }
 
-EFI_STATUS RunLines(SHELL_SCRIPT_FILE* Script) {
+EFI_STATUS RunLines(SHELL_SCRIPT_FILE* Script, UINT64* ExitCode) {
   Script->CurrentLine = Script->Lines.ForwardLink;
   while (Script->CurrentLine != &Script->Lines) {
     LIST_ENTRY* Executed = Script->CurrentLine;
@@ -103,7 +112,7 @@ EFI_STATUS RunLines(SHELL_SCRIPT_FILE* Script) {
       LINE_BUFFERS Buffers;
       POOL_PTR<CHAR16> Line(PrepareScriptLine(ScriptLineOf(Executed)->CommandLine, Script));
       if (!Line) return EFI_OUT_OF_RESOURCES;
-      Stop = RunScriptLine(Line.Get());
+      Stop = RunScriptLine(Line.Get(), ExitCode);
     }
     if (Stop) return EFI_SUCCESS;
     if (Script->CurrentLine == Executed) {
@@ -166,8 +175,10 @@ BOOLEAN LinkGetSubstitution(UINTN Index, const CHAR16** Pattern, const CHAR16** 
   return FALSE;
 }
 
+UINT64 LinkLastScriptExitCode() { return gLastScriptExitCode; }
+
 constexpr SCRIPT_ENGINE_LINK ENGINE_LINK = {LinkIsScriptRunning, LinkCurrentLineNumber, LinkGetSubstitution,
-                                            ExecuteScript};
+                                            ExecuteScript, LinkLastScriptExitCode};
 
 }  // namespace
 
@@ -192,7 +203,9 @@ EFI_STATUS ExecuteScript(const CHAR16* Path, const CHAR16* CommandLine, EFI_SHEL
     if (EFI_ERROR(Status)) {
       FreeScriptFile(Script);
     } else {
-      Status = RunLines(Script);
+      UINT64 ExitCode = 0;
+      Status = RunLines(Script, &ExitCode);
+      gLastScriptExitCode = ExitCode;
       PopScript();
       if (GetCurrentScript() == nullptr) SetEchoState(EchoBefore);
     }

@@ -191,7 +191,7 @@ TEST_F(EXECUTE_FILE_TEST, SearchTriesTheNameThenScriptsThenApplications) {
 TEST_F(EXECUTE_FILE_TEST, ScriptFoundBeforeTheApplicationRunsAsAScript) {
   EXPECT_EQ(RunCommandLine(u"Tool a", nullptr), EFI_UNSUPPORTED);
   EXPECT_EQ(Transcript(), "Command Error Status: Unsupported\r\n");
-  static constexpr SCRIPT_ENGINE_LINK ENGINE = {NotRunning, NoLine, NoSubstitutions, RecordScript};
+  static constexpr SCRIPT_ENGINE_LINK ENGINE = {NotRunning, NoLine, NoSubstitutions, RecordScript, nullptr};
   SetScriptEngineLink(&ENGINE);
   EXPECT_EQ(RunCommandLine(u"Tool a", nullptr), EFI_SUCCESS);
   EXPECT_EQ(gScriptRun, u"FS0:\\efi\\tools\\Tool.NSH | Tool a");

@@ -144,7 +144,7 @@ BOOLEAN OneSubstitution(UINTN Index, const CHAR16** Pattern, const CHAR16** Repl
 EFI_STATUS NoScripts(const CHAR16*, const CHAR16*, EFI_SHELL_PARAMETERS_PROTOCOL*) { return EFI_UNSUPPORTED; }
 
 TEST_F(EXECUTE_TEST, InAScriptOnlyScriptCommandsAndAbortsStopIt) {
-  static constexpr SCRIPT_ENGINE_LINK SCRIPT = {Running, LineSeven, OneSubstitution, NoScripts};
+  static constexpr SCRIPT_ENGINE_LINK SCRIPT = {Running, LineSeven, OneSubstitution, NoScripts, nullptr};
   SetScriptEngineLink(&SCRIPT);
   gResult = SHELL_NOT_FOUND;
   EXPECT_EQ(RunCommandLine(u"rec %a", nullptr), EFI_SUCCESS);
