@@ -6,6 +6,7 @@
 #include "platform/uefi/protocols/shell_status.h"
 #include "shell/core/classify_command_word.h"
 #include "shell/core/command_line_split.h"
+#include "shell/core/core_message.h"
 #include "shell/core/core_state.h"
 #include "shell/core/core_strings.h"
 #include "shell/core/execute.h"
@@ -63,8 +64,7 @@ EFI_STATUS CheckStage(CHAR16_VIEW Stage) {
   const CHAR16* Cursor = Text.Get();
   const EFI_STATUS Status = GetNextArgument(&Cursor, Word.Get(), (Stage.Length + 1) * sizeof(CHAR16), TRUE);
   if (!EFI_ERROR(Status) && ClassifyCommandWord(Word.Get()) != COMMAND_WORD_NOT_FOUND) return EFI_SUCCESS;
-  (void)PrintMessageAt(-1, -1, nullptr, gShellCore.ShellHiiHandle, STR_SHELL_NOT_RECOGNIZED,
-                       EFI_ERROR(Status) ? Text.Get() : Word.Get());
+  PrintCoreMessage(STR_SHELL_NOT_RECOGNIZED, EFI_ERROR(Status) ? Text.Get() : Word.Get());
   (void)RecordLastError(SHELL_NOT_FOUND);
   return EFI_NOT_FOUND;
 }
@@ -80,7 +80,7 @@ EFI_STATUS CheckEveryStage(CHAR16_VIEW Line) {
 }
 
 EFI_STATUS ReportPipeFailure(EFI_STATUS Status) {
-  (void)PrintMessageAt(-1, -1, nullptr, gShellCore.ShellHiiHandle, STR_SHELL_INVALID_PIPE);
+  PrintCoreMessage(STR_SHELL_INVALID_PIPE);
   return Status;
 }
 

@@ -7,6 +7,7 @@
 #include "platform/uefi/protocols/simple_text_output.h"
 #include "shell/core/buffers_to_free.h"
 #include "shell/core/console_logger.h"
+#include "shell/core/core_message.h"
 #include "shell/core/core_state.h"
 #include "shell/core/core_strings.h"
 #include "shell/core/environment.h"
@@ -21,9 +22,9 @@ void PrintPrompt() {
   POOL_PTR<CHAR16> Cwd(GetEnvEx(u"cwd", nullptr));
   (void)gST->ConOut->SetCursorPosition(gST->ConOut, 0, static_cast<UINTN>(gST->ConOut->Mode->CursorRow));
   if (!Cwd || StrLen(Cwd.Get()) < 2) {
-    (void)PrintMessageAt(-1, -1, nullptr, gShellCore.ShellHiiHandle, STR_SHELL_PROMPT);
+    PrintCoreMessage(STR_SHELL_PROMPT);
   } else {
-    (void)PrintMessageAt(-1, -1, nullptr, gShellCore.ShellHiiHandle, STR_SHELL_PROMPT_CWD, Cwd.Get());
+    PrintCoreMessage(STR_SHELL_PROMPT_CWD, Cwd.Get());
   }
 }
 

@@ -8,6 +8,7 @@
 #include "platform/uefi/protocols/shell.h"
 #include "platform/uefi/protocols/shell_parameters.h"
 #include "shell/core/command_line_split.h"
+#include "shell/core/core_message.h"
 #include "shell/core/core_state.h"
 #include "shell/core/core_strings.h"
 #include "shell/core/environment.h"
@@ -160,7 +161,7 @@ EFI_STATUS RunImage(EFI_HANDLE ParentImageHandle, EFI_DEVICE_PATH_PROTOCOL* Devi
   // A driver loads as well; starting it from here would leave it resident
   // with no one to report its status to.
   if (Loaded->ImageCodeType != EfiLoaderCode) {
-    (void)PrintMessageAt(-1, -1, nullptr, gShellCore.ShellHiiHandle, STR_SHELL_NOT_APPLICATION);
+    PrintCoreMessage(STR_SHELL_NOT_APPLICATION);
     (void)gBS->UnloadImage(Image);
     return EFI_UNSUPPORTED;
   }

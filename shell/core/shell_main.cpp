@@ -15,6 +15,7 @@
 #include "shell/core/command_libraries.h"
 #include "shell/core/command_line_split.h"
 #include "shell/core/console_logger.h"
+#include "shell/core/core_message.h"
 #include "shell/core/core_state.h"
 #include "shell/core/core_strings.h"
 #include "shell/core/environment.h"
@@ -65,7 +66,7 @@ EFI_STATUS ParseOptions(SHELL_RUN& Run) {
   const CHAR16* BadArgument = nullptr;
   const EFI_STATUS Status = ParseStartOptions(Run.Argc, Run.Argv, &gShellCore.StartOptions, &BadArgument);
   if (Status == EFI_INVALID_PARAMETER && BadArgument != nullptr) {
-    (void)PrintMessageAt(-1, -1, nullptr, gShellCore.ShellHiiHandle, STR_SHELL_BAD_ARGUMENT, BadArgument);
+    PrintCoreMessage(STR_SHELL_BAD_ARGUMENT, BadArgument);
   }
   return Status;
 }
@@ -137,14 +138,14 @@ EFI_STATUS StartShell(SHELL_RUN& Run) {
   if (!HasStartOption(Options, START_OPTION_NO_INTERRUPT)) {
     const EFI_STATUS Status = RegisterBreakKeys();
     if (Status == EFI_NOT_FOUND) {
-      (void)PrintMessageAt(-1, -1, nullptr, gShellCore.ShellHiiHandle, STR_SHELL_NO_INPUT_EX);
+      PrintCoreMessage(STR_SHELL_NO_INPUT_EX);
     } else {
       TRY_STATUS(Status);
     }
   }
   if (!HasStartOption(Options, START_OPTION_NO_CONSOLE_IN)) {
     if (RegisterHaltKeys() == EFI_NOT_FOUND) {
-      (void)PrintMessageAt(-1, -1, nullptr, gShellCore.ShellHiiHandle, STR_SHELL_NO_INPUT_EX);
+      PrintCoreMessage(STR_SHELL_NO_INPUT_EX);
     }
   } else {
     TRY_STATUS(ReplaceConsoleInWithNul());

@@ -3,6 +3,7 @@
 #include "platform/runtime/firmware.h"
 #include "platform/uefi/protocols/simple_text_input.h"
 #include "platform/uefi/protocols/simple_text_output.h"
+#include "shell/core/core_message.h"
 #include "shell/core/core_state.h"
 #include "shell/core/core_strings.h"
 #include "shell/lib/print.h"
@@ -18,7 +19,7 @@ BOOLEAN RunStartupCountdown(UINTN Seconds, BOOLEAN PollKeys) {
     (void)gBS->Stall(1000000);
     if (PollKeys) KeyRead = !EFI_ERROR(gST->ConIn->ReadKeyStroke(gST->ConIn, &Key));
   }
-  (void)PrintMessageAt(-1, -1, nullptr, gShellCore.ShellHiiHandle, STR_SHELL_CRLF);
+  PrintCoreMessage(STR_SHELL_CRLF);
   (void)gST->ConOut->EnableCursor(gST->ConOut, TRUE);
   return !(KeyRead && Key.ScanCode == SCAN_ESC && Key.UnicodeChar == 0);
 }
