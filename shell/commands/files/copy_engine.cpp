@@ -7,6 +7,7 @@
 #include "shell/commands/files/file_rename.h"
 #include "shell/commands/files/level2_messages.h"
 #include "shell/commands/files/overwrite_answer.h"
+#include "shell/commands/files/shell_status_of.h"
 #include "shell/commands/files/volume_info.h"
 #include "shell/lib/break_request.h"
 #include "shell/lib/clean_path.h"
@@ -21,9 +22,6 @@ namespace {
 
 constexpr UINTN COPY_BLOCK_SIZE = 4096;
 constexpr UINT64 READ_WRITE_CREATE = EFI_FILE_MODE_READ | EFI_FILE_MODE_WRITE | EFI_FILE_MODE_CREATE;
-
-// A failing EFI_STATUS as the shell status of the same number.
-SHELL_STATUS ShellStatusOf(EFI_STATUS Status) { return static_cast<UINT32>(Status); }
 
 BOOLEAN IsDirectoryInfo(const EFI_FILE_INFO* Info) {
   return Info != nullptr && (Info->Attribute & EFI_FILE_DIRECTORY) != 0;

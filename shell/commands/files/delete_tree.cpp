@@ -4,13 +4,12 @@
 #include "platform/runtime/str16.h"
 #include "shell/commands/files/file_paths.h"
 #include "shell/commands/files/level2_messages.h"
+#include "shell/commands/files/shell_status_of.h"
 #include "shell/lib/library_state.h"
 #include "shell/lib/print.h"
 #include "shell/lib/prompt_response.h"
 
 namespace {
-
-SHELL_STATUS ShellStatusOf(EFI_STATUS Status) { return Status & ~EFI_ERROR_BIT; }
 
 BOOLEAN HasRealChildren(EFI_SHELL_FILE_INFO* Children) {
   if (Children == nullptr) return FALSE;

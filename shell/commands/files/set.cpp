@@ -4,6 +4,7 @@
 #include "shell/commands/files/level2_arguments.h"
 #include "shell/commands/files/level2_commands.h"
 #include "shell/commands/files/level2_messages.h"
+#include "shell/commands/files/shell_status_of.h"
 #include "shell/lib/library_state.h"
 #include "shell/lib/print.h"
 
@@ -67,7 +68,7 @@ SHELL_STATUS CommandSet(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
     const EFI_STATUS Status = gEfiShellProtocol->SetEnv(Name, Value, Volatile);
     if (EFI_ERROR(Status)) {
       (void)PrintMessageAt(-1, -1, nullptr, gLevel2HiiHandle, STR_L2_SET_CANNOT_SET, u"set", Name);
-      return static_cast<SHELL_STATUS>(Status & ~EFI_ERROR_BIT);
+      return ShellStatusOf(Status);
     }
     return SHELL_SUCCESS;
   }
