@@ -19,13 +19,8 @@
 namespace {
 
 void PrintPrompt() {
-  POOL_PTR<CHAR16> Cwd(GetEnvEx(u"cwd", nullptr));
   (void)gST->ConOut->SetCursorPosition(gST->ConOut, 0, static_cast<UINTN>(gST->ConOut->Mode->CursorRow));
-  if (!Cwd || StrLen(Cwd.Get()) < 2) {
-    PrintCoreMessage(STR_SHELL_PROMPT);
-  } else {
-    PrintCoreMessage(STR_SHELL_PROMPT_CWD, Cwd.Get());
-  }
+  PrintPromptText();
 }
 
 // The line comes from the shell's standard input, the console line editor
@@ -57,6 +52,15 @@ void RunPromptStep() {
 }
 
 }  // namespace
+
+void PrintPromptText() {
+  POOL_PTR<CHAR16> Cwd(GetEnv(u"cwd"));
+  if (!Cwd || StrLen(Cwd.Get()) < 2) {
+    PrintCoreMessage(STR_SHELL_PROMPT);
+  } else {
+    PrintCoreMessage(STR_SHELL_PROMPT_CWD, Cwd.Get());
+  }
+}
 
 void RunPromptLoop() {
   while (!IsExitRequested()) RunPromptStep();

@@ -5,3 +5,8 @@
 #include "platform/uefi/base.h"
 
 void RunPromptLoop();
+
+// The prompt alone, where the cursor stands: "Shell> ", or the current
+// directory's ("FS0:\> "). An echoed script line shows it too, so that it
+// reads as if typed.
+void PrintPromptText();

@@ -12,6 +12,7 @@
 #include "shell/core/environment.h"
 #include "shell/core/execute.h"
 #include "shell/core/help_text.h"
+#include "shell/core/prompt_loop.h"
 #include "shell/core/script_engine_link.h"
 #include "shell/core/script_line.h"
 #include "shell/core/script_stack.h"
@@ -55,12 +56,7 @@ class LINE_BUFFERS {
 };
 
 void EchoLine(const CHAR16* Line) {
-  POOL_PTR<CHAR16> Cwd(GetEnv(u"cwd"));
-  if (!Cwd || StrLen(Cwd.Get()) < 2) {
-    PrintCoreMessage(STR_SHELL_PROMPT);
-  } else {
-    PrintCoreMessage(STR_SHELL_PROMPT_CWD, Cwd.Get());
-  }
+  PrintPromptText();
   (void)PrintAt(-1, -1, u"%s\r\n", Line);
 }
 
