@@ -81,7 +81,10 @@ SHELL_STATUS CommandLoad(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
   for (UINTN Position = 1; Position < Count; ++Position) {
     const CHAR16* Argument = GetPositional(Package, Position);
     EFI_SHELL_FILE_INFO* List = nullptr;
-    if (EFI_ERROR(OpenMatchingFiles(Argument, EFI_FILE_MODE_READ, &List)) || List == nullptr) {
+    const EFI_STATUS OpenStatus = OpenMatchingFiles(Argument, EFI_FILE_MODE_READ, &List);
+    // A failed open can still leave the matches it did open in List.
+    SCOPE_EXIT CloseList([&List] { (void)CloseMatchingFiles(&List); });
+    if (EFI_ERROR(OpenStatus) || List == nullptr) {
       (void)PrintMessageAt(-1, -1, nullptr, gLevel2HiiHandle, STR_L2_FILE_NOT_FOUND, u"load", Argument);
       Missing = TRUE;
       continue;
@@ -90,7 +93,6 @@ SHELL_STATUS CommandLoad(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
       const EFI_SHELL_FILE_INFO* File = BASE_CR(Link, EFI_SHELL_FILE_INFO, Link);
       if (EFI_ERROR(LoadDriverImage(File->FullName, Connect))) Failed = TRUE;
     }
-    (void)CloseMatchingFiles(&List);
   }
   if (Missing) return SHELL_NOT_FOUND;
   return Failed ? SHELL_DEVICE_ERROR : SHELL_SUCCESS;

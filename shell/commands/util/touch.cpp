@@ -97,13 +97,14 @@ SHELL_STATUS CommandTouch(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
     const CHAR16* Argument = GetPositional(Package, Position);
     EFI_SHELL_FILE_INFO* List = nullptr;
     const EFI_STATUS OpenStatus = OpenMatchingFiles(Argument, EFI_FILE_MODE_READ, &List);
+    // A failed open can still leave the matches it did open in List.
+    SCOPE_EXIT CloseList([&List] { (void)CloseMatchingFiles(&List); });
     if (EFI_ERROR(OpenStatus)) {
       (void)PrintMessageAt(-1, -1, nullptr, gLevel3HiiHandle, STR_L3_INVALID_ARGUMENT, u"touch", Argument);
       return SHELL_NOT_FOUND;
     }
     if (List == nullptr || IsListEmpty(&List->Link)) {
       (void)PrintMessageAt(-1, -1, nullptr, gLevel3HiiHandle, STR_L3_FILE_NOT_FOUND, u"touch", Argument);
-      (void)CloseMatchingFiles(&List);
       continue;
     }
     for (LIST_ENTRY* Link = List->Link.ForwardLink; Link != &List->Link && Result == SHELL_SUCCESS;
@@ -121,7 +122,6 @@ SHELL_STATUS CommandTouch(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
       const EFI_STATUS Status = TouchFile(File->FullName, File->Handle, Recursive);
       if (EFI_ERROR(Status)) Result = ToShellStatus(Status);
     }
-    (void)CloseMatchingFiles(&List);
   }
   return Stopped ? SHELL_ABORTED : Result;
 }

@@ -97,11 +97,13 @@ SHELL_STATUS CommandType(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
   for (UINTN Position = 1; Position < Count && !Stopped; ++Position) {
     const CHAR16* Argument = GetPositional(Package, Position);
     EFI_SHELL_FILE_INFO* List = nullptr;
-    if (EFI_ERROR(OpenMatchingFiles(Argument, EFI_FILE_MODE_READ, &List))) {
+    const EFI_STATUS OpenStatus = OpenMatchingFiles(Argument, EFI_FILE_MODE_READ, &List);
+    // A failed open can still leave the matches it did open in List.
+    SCOPE_EXIT CloseList([&List] { (void)CloseMatchingFiles(&List); });
+    if (EFI_ERROR(OpenStatus)) {
       (void)PrintMessageAt(-1, -1, nullptr, gLevel3HiiHandle, STR_L3_CANNOT_OPEN, u"type", Argument);
       return SHELL_NOT_FOUND;
     }
-    SCOPE_EXIT CloseList([&List] { (void)CloseMatchingFiles(&List); });
     if (List == nullptr || IsListEmpty(&List->Link)) {
       (void)PrintMessageAt(-1, -1, nullptr, gLevel3HiiHandle, STR_L3_FILE_NOT_FOUND, u"type", Argument);
       continue;
