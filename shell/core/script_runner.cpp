@@ -11,12 +11,10 @@
 #include "shell/core/core_strings.h"
 #include "shell/core/environment.h"
 #include "shell/core/execute.h"
-#include "shell/core/help_text.h"
 #include "shell/core/prompt_loop.h"
 #include "shell/core/script_engine_link.h"
 #include "shell/core/script_line.h"
 #include "shell/core/script_stack.h"
-#include "shell/core/shell_protocol.h"
 #include "shell/lib/break_request.h"
 #include "shell/lib/echo_state.h"
 #include "shell/lib/exit_request.h"
@@ -214,5 +212,4 @@ EFI_STATUS ExecuteScript(const CHAR16* Path, const CHAR16* CommandLine, EFI_SHEL
 
 void InstallScriptEngine() {
   SetScriptEngineLink(&ENGINE_LINK);
-  SetHelpTextService(GetHelpText);
 }

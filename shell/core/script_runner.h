@@ -12,6 +12,6 @@ struct EFI_SHELL_PARAMETERS_PROTOCOL;
 // line has been reported by the executor and stops the script.
 EFI_STATUS ExecuteScript(const CHAR16* Path, const CHAR16* CommandLine, EFI_SHELL_PARAMETERS_PROTOCOL* Parameters);
 
-// Connects the engine to the executor and the help-page parser to the shell
-// protocol; start-up calls it once, before the first command line.
+// Connects the engine to the executor; start-up calls it once, before the
+// first command line.
 void InstallScriptEngine();

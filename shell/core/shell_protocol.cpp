@@ -11,6 +11,7 @@
 #include "shell/core/file_device_paths.h"
 #include "shell/core/find_files.h"
 #include "shell/core/guid_names.h"
+#include "shell/core/help_text.h"
 #include "shell/core/script_engine_link.h"
 #include "shell/core/shell_execute.h"
 #include "shell/core/shell_file_list.h"
@@ -18,8 +19,6 @@
 #include "shell/lib/map_list.h"
 
 namespace {
-
-constinit SHELL_GET_HELP_TEXT gHelpTextService = nullptr;
 
 // Members whose results the shell keeps owning: each string is recorded in
 // BuffersToFree and released before the next prompt.
@@ -46,7 +45,7 @@ EFI_STATUS EFIAPI ProtocolSetAlias(const CHAR16* Command, const CHAR16* Alias, B
 EFI_STATUS EFIAPI ProtocolGetHelpText(const CHAR16* Command, const CHAR16* Sections, CHAR16** HelpText) {
   if (Command == nullptr || HelpText == nullptr) return EFI_INVALID_PARAMETER;
   *HelpText = nullptr;
-  return gHelpTextService == nullptr ? EFI_NOT_FOUND : gHelpTextService(Command, Sections, HelpText);
+  return GetHelpText(Command, Sections, HelpText);
 }
 const EFI_DEVICE_PATH_PROTOCOL* EFIAPI ProtocolGetDevicePathFromMap(const CHAR16* Mapping) {
   return GetDevicePathFromMap(Mapping);
@@ -149,8 +148,6 @@ EFI_STATUS ReplaceOtherShells(EFI_SHELL_PROTOCOL* Own, bool* Replaced) {
 }
 
 }  // namespace
-
-void SetHelpTextService(SHELL_GET_HELP_TEXT Service) { gHelpTextService = Service; }
 
 EFI_STATUS InstallShellProtocol() {
   if (gShellCore.ReplacedShellProtocols.ForwardLink == nullptr) {

@@ -22,8 +22,3 @@ EFI_STATUS InstallShellProtocol();
 // Deletes "cwd" when this is the root shell, puts every replaced protocol back
 // (or uninstalls ours), closes ExecutionBreak and frees our instance.
 void UninstallShellProtocol();
-
-// The help-text service behind GetHelpText, installed by the help-page parser
-// when it is part of the image; until then GetHelpText finds no page.
-using SHELL_GET_HELP_TEXT = EFI_STATUS(EFIAPI*)(const CHAR16* Command, const CHAR16* Sections, CHAR16** HelpText);
-void SetHelpTextService(SHELL_GET_HELP_TEXT Service);
