@@ -17,7 +17,12 @@ BOOLEAN StartLevel3Command(const CHAR16* CommandName, const ARG_SPEC* Table, ARG
     return FALSE;
   }
   // A failed parse leaves *Package nullptr: nothing to free.
-  if (EFI_ERROR(Status)) return FALSE;
+  if (EFI_ERROR(Status)) {
+    // Running out of memory is a failure to report; other parse failures
+    // end the command quietly.
+    if (Status == EFI_OUT_OF_RESOURCES) *Result = SHELL_OUT_OF_RESOURCES;
+    return FALSE;
+  }
   if (GetFlag(*Package, u"-?")) {
     FreeArgumentPackage(*Package);
     *Package = nullptr;

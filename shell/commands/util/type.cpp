@@ -127,7 +127,9 @@ SHELL_STATUS CommandType(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
       }
       const EFI_STATUS Status = PrintFile(File->Handle, Mode);
       if (Status == EFI_ABORTED) {
+        // The break was seen once, by this file; the next files must not print.
         Stopped = TRUE;
+        break;
       } else if (EFI_ERROR(Status)) {
         (void)PrintMessageAt(-1, -1, nullptr, gLevel3HiiHandle, STR_L3_NOT_SUCCESSFUL, u"type", File->FullName);
         Result = SHELL_INVALID_PARAMETER;

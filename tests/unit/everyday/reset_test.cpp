@@ -87,4 +87,11 @@ TEST_F(RESET_TEST, TwoKindsAtOnceAreRefusedWithoutAReset) {
   EXPECT_EQ(Resets, 0);
 }
 
+TEST_F(RESET_TEST, RunningOutOfMemoryIsReportedAndDoesNotReset) {
+  Firmware().Memory().FailAllocation(1);
+  EXPECT_EQ(Run({u"reset", u"-w"}), SHELL_OUT_OF_RESOURCES);
+  Firmware().Memory().FailAllocation(0);
+  EXPECT_EQ(Resets, 0);
+}
+
 }  // namespace
