@@ -110,6 +110,7 @@ SHELL_STATUS CommandHelp(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
     (void)PrintMessageAt(-1, -1, nullptr, gLevel3HiiHandle, STR_L3_UNKNOWN_FLAG, u"help", Problem);
     return SHELL_INVALID_PARAMETER;
   }
+  if (ParseStatus == EFI_OUT_OF_RESOURCES) return SHELL_OUT_OF_RESOURCES;
   if (EFI_ERROR(ParseStatus)) return SHELL_SUCCESS;
   SCOPE_EXIT FreePackage([Package] { FreeArgumentPackage(Package); });
 
