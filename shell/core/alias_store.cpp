@@ -62,7 +62,6 @@ EFI_STATUS SetAliasInternal(const CHAR16* CommandText, const CHAR16* AliasName, 
   POOL_PTR<CHAR16> VariableName(LowerCaseCopy(AliasName != nullptr ? AliasName : CommandText));
   if (!VariableName) return EFI_OUT_OF_RESOURCES;
   if (AliasName == nullptr) return gRT->SetVariable(VariableName.Get(), &SHELL_ALIAS_VARIABLE_GUID, 0, 0, nullptr);
-  const UINT32 Attributes =
-      Volatile ? EFI_VARIABLE_BOOTSERVICE_ACCESS : EFI_VARIABLE_NON_VOLATILE | EFI_VARIABLE_BOOTSERVICE_ACCESS;
-  return ReplaceVariable(VariableName.Get(), &SHELL_ALIAS_VARIABLE_GUID, Attributes, StrSize(CommandText), CommandText);
+  return ReplaceVariable(VariableName.Get(), &SHELL_ALIAS_VARIABLE_GUID, ShellVariableAttributes(Volatile),
+                         StrSize(CommandText), CommandText);
 }

@@ -14,10 +14,6 @@ namespace {
 
 constinit LIST_ENTRY gEnvironmentList = {&gEnvironmentList, &gEnvironmentList};
 
-UINT32 AttributesFor(BOOLEAN Volatile) {
-  return Volatile ? EFI_VARIABLE_BOOTSERVICE_ACCESS : EFI_VARIABLE_NON_VOLATILE | EFI_VARIABLE_BOOTSERVICE_ACCESS;
-}
-
 EFI_STATUS WriteValue(const CHAR16* Name, const CHAR16* Value, UINT32 Attributes) {
   return gRT->SetVariable(Name, &SHELL_VARIABLE_GUID, Attributes, StrLen(Value) * sizeof(CHAR16), Value);
 }
@@ -109,7 +105,7 @@ EFI_STATUS SetEnvInternal(const CHAR16* Name, const CHAR16* Value, BOOLEAN Volat
 
   // Everything the mirror needs is allocated before the store changes, so an
   // allocation failure changes nothing.
-  const UINT32 Attributes = AttributesFor(Volatile);
+  const UINT32 Attributes = ShellVariableAttributes(Volatile);
   POOL_PTR<CHAR16> NewValue(StrDup(Value));
   if (!NewValue) return EFI_OUT_OF_RESOURCES;
   ENV_VAR_ENTRY* NewEntry = nullptr;
