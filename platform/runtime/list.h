@@ -41,6 +41,20 @@ inline void RemoveEntryList(LIST_ENTRY* Entry) {
   Entry->BackLink = Entry;
 }
 
+// Hands every entry of From to To, in order, and leaves From empty. To's own
+// entries, if any, are forgotten: empty it first.
+inline void MoveList(LIST_ENTRY* From, LIST_ENTRY* To) {
+  if (IsListEmpty(From)) {
+    InitializeListHead(To);
+    return;
+  }
+  To->ForwardLink = From->ForwardLink;
+  To->BackLink = From->BackLink;
+  To->ForwardLink->BackLink = To;
+  To->BackLink->ForwardLink = To;
+  InitializeListHead(From);
+}
+
 // The record that holds a link: BASE_CR(Link, SHELL_COMMAND_ENTRY, Link).
 #define BASE_CR(Record, Type, Field) \
   reinterpret_cast<Type*>(reinterpret_cast<UINT8*>(Record) - __builtin_offsetof(Type, Field))

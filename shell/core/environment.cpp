@@ -25,12 +25,7 @@ EFI_STATUS ReloadMirror() {
   InitializeListHead(&Fresh);
   TRY_STATUS(LoadEnvironmentList(&Fresh));
   FreeEnvironmentList(&gEnvironmentList);
-  if (!IsListEmpty(&Fresh)) {
-    gEnvironmentList.ForwardLink = Fresh.ForwardLink;
-    gEnvironmentList.BackLink = Fresh.BackLink;
-    Fresh.ForwardLink->BackLink = &gEnvironmentList;
-    Fresh.BackLink->ForwardLink = &gEnvironmentList;
-  }
+  MoveList(&Fresh, &gEnvironmentList);
   return EFI_SUCCESS;
 }
 

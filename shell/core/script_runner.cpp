@@ -39,16 +39,9 @@ class LINE_BUFFERS {
 
  private:
   static void Move(LIST_ENTRY* From, LIST_ENTRY* To) {
-    if (From->ForwardLink == nullptr || IsListEmpty(From)) {
-      InitializeListHead(To);
-      if (From->ForwardLink == nullptr) InitializeListHead(From);
-      return;
-    }
-    To->ForwardLink = From->ForwardLink;
-    To->BackLink = From->BackLink;
-    To->ForwardLink->BackLink = To;
-    To->BackLink->ForwardLink = To;
-    InitializeListHead(From);
+    // A head still zero (before start-up's reset) holds nothing.
+    if (From->ForwardLink == nullptr) InitializeListHead(From);
+    MoveList(From, To);
   }
   LIST_ENTRY Saved;
 };

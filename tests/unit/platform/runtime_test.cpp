@@ -153,4 +153,21 @@ TEST(INSERT_SORTED_TEST, EqualKeysKeepTheirInsertionOrder) {
   EXPECT_EQ(Backward(&Head), Forward(&Head));
 }
 
+TEST(MOVE_LIST_TEST, TheNewHeadTakesEveryEntryInOrderAndTheOldOneIsLeftEmpty) {
+  ITEM Items[] = {{1, 'a', {}}, {2, 'a', {}}, {3, 'a', {}}};
+  LIST_ENTRY From;
+  LIST_ENTRY To;
+  InitializeListHead(&From);
+  for (ITEM& Item : Items) InsertTailList(&From, &Item.Link);
+  MoveList(&From, &To);
+  EXPECT_TRUE(IsListEmpty(&From));
+  EXPECT_EQ(Forward(&To), "1a 2a 3a ");
+  EXPECT_EQ(Backward(&To), Forward(&To));
+
+  // An empty list moves as an empty head, whatever the target held before.
+  MoveList(&From, &To);
+  EXPECT_TRUE(IsListEmpty(&To));
+  EXPECT_TRUE(IsListEmpty(&From));
+}
+
 }  // namespace
