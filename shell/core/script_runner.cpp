@@ -203,6 +203,6 @@ EFI_STATUS ExecuteScript(const CHAR16* Path, const CHAR16* CommandLine, EFI_SHEL
   return Status;
 }
 
-void InstallScriptEngine() {
+void LinkScriptEngine() {
   SetScriptEngineLink(&ENGINE_LINK);
 }

@@ -14,4 +14,4 @@ EFI_STATUS ExecuteScript(const CHAR16* Path, const CHAR16* CommandLine, EFI_SHEL
 
 // Connects the engine to the executor; start-up calls it once, before the
 // first command line.
-void InstallScriptEngine();
+void LinkScriptEngine();

@@ -123,7 +123,7 @@ EFI_STATUS StartShell(SHELL_RUN& Run) {
   TRY_STATUS(gBS->CreateEvent(0, TPL_APPLICATION, nullptr, nullptr, &gShellCore.ExecutionBreak));
   TRY_STATUS(InstallShellProtocol());
   (void)BindCommandLibrary();
-  InstallScriptEngine();
+  LinkScriptEngine();
   TRY_STATUS(InitializeEnvironment());
   TRY_STATUS(ParseOptions(Run));
   const SHELL_START_OPTIONS& Options = gShellCore.StartOptions;
