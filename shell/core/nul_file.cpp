@@ -1,5 +1,7 @@
 #include "shell/core/nul_file.h"
 
+#include "platform/runtime/str16.h"
+
 namespace {
 
 EFI_STATUS EFIAPI NulRead(EFI_FILE_PROTOCOL*, UINTN* BufferSize, VOID*) {
@@ -24,3 +26,5 @@ constinit EFI_FILE_PROTOCOL gNulFile = MakeNulFile();
 }  // namespace
 
 EFI_FILE_PROTOCOL* NulFile() { return &gNulFile; }
+
+bool IsNulName(const CHAR16* Name) { return StrAsciiICmp(Name, u"NUL") == 0 || StrAsciiICmp(Name, u"NULL") == 0; }

@@ -5,3 +5,6 @@
 
 // The one fixed NUL handle; its Close does nothing, so it may be closed freely.
 EFI_FILE_PROTOCOL* NulFile();
+
+// Whether a file name names the NUL device: "NUL" or "NULL", in any case.
+bool IsNulName(const CHAR16* Name);

@@ -9,14 +9,13 @@
 #include "shell/core/environment.h"
 #include "shell/core/file_handle_paths.h"
 #include "shell/core/pipes.h"
+#include "shell/core/nul_file.h"
 #include "shell/core/redirection_link.h"
 #include "shell/core/redirection_parse.h"
 #include "shell/core/text_adapters.h"
 #include "shell/lib/library_state.h"
 
 namespace {
-
-bool IsNulName(const CHAR16* Name) { return StrAsciiICmp(Name, u"NUL") == 0; }
 
 bool HasTarget(const REDIRECTION_PLAN& Plan, REDIRECT_STREAM Stream) {
   return Plan.Targets[Stream][REDIRECT_FILE].Name != nullptr || Plan.Targets[Stream][REDIRECT_VARIABLE].Name != nullptr;

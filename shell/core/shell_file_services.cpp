@@ -17,8 +17,6 @@
 
 namespace {
 
-bool IsNulName(const CHAR16* Name) { return StrAsciiICmp(Name, u"NUL") == 0 || StrAsciiICmp(Name, u"NULL") == 0; }
-
 bool IsVariableName(const CHAR16* Name) { return Name[0] == u'>' && Name[1] == u'v'; }
 
 // ">vNAME": a file over the environment variable NAME. A non-volatile
