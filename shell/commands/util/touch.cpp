@@ -24,9 +24,13 @@ EFI_STATUS TouchFile(const CHAR16* Name, SHELL_FILE_HANDLE Handle, BOOLEAN Recur
 EFI_STATUS TouchDirectoryEntries(SHELL_FILE_HANDLE Directory) {
   EFI_SHELL_FILE_INFO* List = nullptr;
   EFI_STATUS Status = gEfiShellProtocol->FindFilesInDir(Directory, &List);
+  // A failed search may still hand back what it found so far.
+  SCOPE_EXIT FreeList([&List] {
+    if (List != nullptr) (void)gEfiShellProtocol->FreeFileList(&List);
+  });
   if (EFI_ERROR(Status) || List == nullptr) return Status == EFI_NOT_FOUND ? EFI_SUCCESS : Status;
-  SCOPE_EXIT FreeList([&List] { (void)gEfiShellProtocol->FreeFileList(&List); });
   for (LIST_ENTRY* Link = List->Link.ForwardLink; Link != &List->Link; Link = Link->ForwardLink) {
+    if (IsBreakRequested()) return EFI_ABORTED;
     const EFI_SHELL_FILE_INFO* Entry = BASE_CR(Link, EFI_SHELL_FILE_INFO, Link);
     if (StrCmp(Entry->FileName, u".") == 0 || StrCmp(Entry->FileName, u"..") == 0) continue;
     SHELL_FILE_HANDLE Child = nullptr;
@@ -75,6 +79,7 @@ EFI_STATUS TouchFile(const CHAR16* Name, SHELL_FILE_HANDLE Handle, BOOLEAN Recur
 SHELL_STATUS ToShellStatus(EFI_STATUS Status) {
   if (Status == EFI_ACCESS_DENIED || Status == EFI_WRITE_PROTECTED) return SHELL_ACCESS_DENIED;
   if (Status == EFI_DEVICE_ERROR) return SHELL_DEVICE_ERROR;
+  if (Status == EFI_ABORTED) return SHELL_ABORTED;
   return SHELL_NOT_FOUND;
 }
 
