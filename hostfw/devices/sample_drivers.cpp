@@ -94,6 +94,7 @@ EFI_STATUS EFIAPI Supported(EFI_DRIVER_BINDING_PROTOCOL* This, EFI_HANDLE Contro
 std::vector<EFI_HANDLE> FindPartitions(EFI_HANDLE Disk) {
   std::vector<EFI_HANDLE> Found;
   const EFI_DEVICE_PATH_PROTOCOL* DiskPath = PathOf(Disk);
+  if (DiskPath == nullptr) return Found;
   const size_t DiskSize = BodySize(DiskPath);
   UINTN Count = 0;
   EFI_HANDLE* Handles = nullptr;
