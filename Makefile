@@ -1,9 +1,10 @@
 # Top-level entry points. CMake does the building; this file names the steps.
 HOST_BUILD := build/host
 AA64_BUILD := build/aa64
+OPTIMISED_BUILD := build/optimised
 JOBS ?= $(shell nproc)
 
-.PHONY: all host aa64 run test deps bench clean
+.PHONY: all host aa64 optimised run test deps bench clean
 
 all: host aa64
 
@@ -22,12 +23,20 @@ host: $(HOST_BUILD)/build.ninja
 aa64: $(AA64_BUILD)/build.ninja
 	ninja -C $(AA64_BUILD) -j $(JOBS)
 
+# The firmware and the shell built optimised: some warnings (null
+# dereferences, overflows) only show when the optimiser follows the code.
+$(OPTIMISED_BUILD)/build.ninja:
+	cmake -S . -B $(OPTIMISED_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEBUG"
+
+optimised: $(OPTIMISED_BUILD)/build.ninja
+	ninja -C $(OPTIMISED_BUILD) -j $(JOBS) uefi-host Shell
+
 # Only what the demo needs, so a first start does not wait for every test.
 run: deps $(HOST_BUILD)/build.ninja
 	ninja -C $(HOST_BUILD) -j $(JOBS) uefi-host Shell
 	$(HOST_BUILD)/uefi-host --fs demo --vars $(HOST_BUILD)/demo-vars.bin $(HOST_BUILD)/images/Shell.efi
 
-test: deps host aa64
+test: deps host aa64 optimised
 	ctest --test-dir $(HOST_BUILD) -j $(JOBS) --output-on-failure
 	tests/target/run $(AA64_BUILD)/images
 
