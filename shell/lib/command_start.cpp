@@ -1,18 +1,18 @@
-#include "shell/commands/util/level3_arguments.h"
+#include "shell/lib/command_start.h"
 
 #include "platform/runtime/pool.h"
-#include "shell/commands/util/level3_messages.h"
 #include "shell/lib/print.h"
 
-BOOLEAN StartLevel3Command(const CHAR16* CommandName, const ARG_SPEC* Table, ARG_PACKAGE** Package,
-                           SHELL_STATUS* Result, BOOLEAN NumbersNeverOptions) {
+BOOLEAN StartCommand(const CHAR16* CommandName, const ARG_SPEC* Table, EFI_HII_HANDLE HiiHandle,
+                     EFI_STRING_ID UnknownFlagId, ARG_PACKAGE** Package, SHELL_STATUS* Result,
+                     BOOLEAN NumbersNeverOptions) {
   CHAR16* Problem = nullptr;
   *Package = nullptr;
   *Result = SHELL_SUCCESS;
   const EFI_STATUS Status = ParseArguments(Table, Package, &Problem, NumbersNeverOptions);
   POOL_PTR<CHAR16> ProblemOwner(Problem);
   if (Status == EFI_VOLUME_CORRUPTED && Problem != nullptr) {
-    (void)PrintMessageAt(-1, -1, nullptr, gLevel3HiiHandle, STR_L3_UNKNOWN_FLAG, CommandName, Problem);
+    (void)PrintMessageAt(-1, -1, nullptr, HiiHandle, UnknownFlagId, CommandName, Problem);
     *Result = SHELL_INVALID_PARAMETER;
     return FALSE;
   }
