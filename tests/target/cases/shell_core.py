@@ -1,31 +1,6 @@
-"""The target cases: files on the boot disk, then steps. A file's source is a
-fixture beside this file, "image:NAME" (an image of the build under test) or
-its bytes. "bootargs" puts a U-Boot boot script on the disk that starts the
-shell with that text as its load options and powers off when it returns.
+"""The shell core and the everyday and file commands on U-Boot."""
 
-Steps: ("expect", TEXT) waits for TEXT after the previous match (terminal
-sequences are not part of the text); ("send", KEYS) types; ("refute", TEXT)
-fails when TEXT was shown so far; ("ended", "") waits for QEMU to end by
-itself; ("file", (NAME, BYTES or "image:NAME")) compares a file on the disk,
-None meaning absent; ("folder", (NAME, [ENTRIES])) compares a folder's names.
-"""
-
-SHELL = {"EFI/BOOT/BOOTAA64.EFI": "image:Shell.efi"}
-QUIET = "Shell.efi -nostartup -nomap -noversion"
-
-
-def ucs2(text):
-    """A text file as the shell writes it: UCS-2 with a byte-order mark."""
-    return b"\xff\xfe" + text.encode("utf-16-le")
-
-
-def typed(*lines):
-    """Steps that type each line at the prompt and wait for the next prompt."""
-    steps = []
-    for line in lines:
-        steps += [("send", line + "\r"), ("expect", "> ")]
-    return steps
-
+from .common import SHELL, QUIET, ucs2, typed
 
 DATA = {
     "data/a.txt": b"alpha\r\n",

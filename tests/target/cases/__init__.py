@@ -1,0 +1,21 @@
+"""The target cases: files on the boot disk, then steps. A file's source is a
+fixture beside this file, "image:NAME" (an image of the build under test) or
+its bytes. "bootargs" puts a U-Boot boot script on the disk that starts the
+shell with that text as its load options and powers off when it returns.
+
+Steps: ("expect", TEXT) waits for TEXT after the previous match (terminal
+sequences are not part of the text); ("send", KEYS) types; ("refute", TEXT)
+fails when TEXT was shown so far; ("ended", "") waits for QEMU to end by
+itself; ("file", (NAME, BYTES or "image:NAME")) compares a file on the disk,
+None meaning absent; ("folder", (NAME, [ENTRIES])) compares a folder's names.
+"""
+
+import importlib
+import pkgutil
+
+# Each group keeps its cases in a module of its own here; the run takes them
+# in module-name order.
+CASES = []
+for _module in sorted(info.name for info in pkgutil.iter_modules(__path__)):
+    if _module != "common":
+        CASES += importlib.import_module("." + _module, __name__).CASES
