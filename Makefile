@@ -3,6 +3,8 @@ HOST_BUILD := build/host
 AA64_BUILD := build/aa64
 OPTIMISED_BUILD := build/optimised
 JOBS ?= $(shell nproc)
+# QEMU boots at once in the target tests.
+TARGET_JOBS ?= 6
 
 .PHONY: all host aa64 optimised run test deps bench clean
 
@@ -38,7 +40,7 @@ run: deps $(HOST_BUILD)/build.ninja
 
 test: deps host aa64 optimised
 	ctest --test-dir $(HOST_BUILD) -j $(JOBS) --output-on-failure
-	tests/target/run $(AA64_BUILD)/images
+	tests/target/run -j $(TARGET_JOBS) $(AA64_BUILD)/images
 
 bench: deps
 	bench/run $(AA64_BUILD)
