@@ -6,7 +6,7 @@ JOBS ?= $(shell nproc)
 # QEMU boots at once in the target tests.
 TARGET_JOBS ?= 6
 
-.PHONY: all host aa64 optimised run test deps bench clean
+.PHONY: all host aa64 optimised run run-aa64 esp reproducible test deps bench clean
 
 all: host aa64
 
@@ -24,6 +24,22 @@ host: $(HOST_BUILD)/build.ninja
 
 aa64: $(AA64_BUILD)/build.ninja
 	ninja -C $(AA64_BUILD) -j $(JOBS)
+	cd $(AA64_BUILD)/images && sha256sum *.efi > ../SHA256SUMS
+
+# A second target build in another folder must give the same image bytes.
+REPRODUCED_BUILD := build/aa64-reproduced
+reproducible: aa64
+	cmake -S . -B $(REPRODUCED_BUILD) -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/aa64-efi.cmake > /dev/null
+	ninja -C $(REPRODUCED_BUILD) -j $(JOBS) > /dev/null
+	cd $(REPRODUCED_BUILD)/images && sha256sum --quiet -c ../../../$(AA64_BUILD)/SHA256SUMS
+
+# The bootable disk with the shell, the other images and the demo files.
+esp: deps aa64
+	tools/make-esp $(AA64_BUILD) $(AA64_BUILD)/esp.img
+
+# Boots that disk on U-Boot under QEMU on this terminal; Ctrl-A X ends it.
+run-aa64: esp
+	tools/run-aa64 $(AA64_BUILD)/esp.img
 
 # The firmware and the shell built optimised: some warnings (null
 # dereferences, overflows) only show when the optimiser follows the code.
@@ -38,7 +54,7 @@ run: deps $(HOST_BUILD)/build.ninja
 	ninja -C $(HOST_BUILD) -j $(JOBS) uefi-host Shell
 	$(HOST_BUILD)/uefi-host --fs demo --vars $(HOST_BUILD)/demo-vars.bin $(HOST_BUILD)/images/Shell.efi
 
-test: deps host aa64 optimised
+test: deps host aa64 optimised reproducible
 	ctest --test-dir $(HOST_BUILD) -j $(JOBS) --output-on-failure
 	tests/target/run -j $(TARGET_JOBS) $(AA64_BUILD)/images
 

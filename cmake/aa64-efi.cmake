@@ -18,7 +18,9 @@ set(CMAKE_TRY_COMPILE_TARGET_TYPE STATIC_LIBRARY)
 set(CMAKE_C_FLAGS_INIT "--target=${TESSEL_TRIPLE}")
 set(CMAKE_CXX_FLAGS_INIT "--target=${TESSEL_TRIPLE}")
 set(CMAKE_ASM_FLAGS_INIT "--target=${TESSEL_TRIPLE}")
-set(CMAKE_C_LINK_EXECUTABLE "lld-link /nologo /machine:arm64 /nodefaultlib /opt:ref /out:<TARGET> <LINK_FLAGS> <OBJECTS> <LINK_LIBRARIES>")
+# /Brepro puts a hash of the image in place of the link time, so that rebuilds
+# are byte-identical.
+set(CMAKE_C_LINK_EXECUTABLE "lld-link /nologo /Brepro /machine:arm64 /nodefaultlib /opt:ref /out:<TARGET> <LINK_FLAGS> <OBJECTS> <LINK_LIBRARIES>")
 set(CMAKE_CXX_LINK_EXECUTABLE "${CMAKE_C_LINK_EXECUTABLE}")
 set(CMAKE_STATIC_LIBRARY_PREFIX "lib")
 set(CMAKE_STATIC_LIBRARY_SUFFIX ".a")

@@ -24,7 +24,9 @@ if(TESSEL_HOST)
     target_compile_options(tessel_image_flags INTERFACE -fsanitize=address,undefined -fno-sanitize-recover=undefined)
   endif()
 else()
-  target_compile_options(tessel_image_flags INTERFACE -Os)
+  # Source paths (in assertion texts) are kept relative to the tree, so the
+  # same sources give the same image bytes wherever they are built.
+  target_compile_options(tessel_image_flags INTERFACE -Os -ffile-prefix-map=${PROJECT_SOURCE_DIR}/=)
 endif()
 
 # Flags of ordinary host code: the host firmware, tests, benchmarks and tools.
