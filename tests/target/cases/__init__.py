@@ -1,7 +1,9 @@
 """The target cases: files on the boot disk, then steps. A file's source is a
 fixture beside this file, "image:NAME" (an image of the build under test) or
-its bytes. "bootargs" puts a U-Boot boot script on the disk that starts the
-shell with that text as its load options and powers off when it returns.
+its bytes. "esp": True starts from the files of the disk that `make esp`
+ships and adds the case's own. "bootargs" puts a U-Boot boot script on the
+disk that starts the shell with that text as its load options and powers off
+when it returns.
 
 Steps: ("expect", TEXT) waits for TEXT after the previous match (terminal
 sequences are not part of the text); ("send", KEYS) types; ("refute", TEXT)

@@ -1,0 +1,113 @@
+"""Boot disks for U-Boot's UEFI on QEMU: one implementation shared by the
+target tests and by `make esp` / `make run-aa64`.
+
+A disk is a raw file with an MBR and one EFI system partition (type ef, FAT16)
+starting at sector 2048, as U-Boot and most UEFI firmware boot it."""
+
+import os
+import subprocess
+
+UBOOT = "/usr/lib/u-boot/qemu_arm64/u-boot.bin"
+DISK_MIB = 40
+PARTITION_SECTORS = 2048
+# The FAT size in KiB: what fits in the disk after the first MiB.
+FAT_KIB = 38000
+
+
+def disk_location(path):
+    """mtools' name for the partition of a disk file."""
+    return path + "@@1M"
+
+
+def make_disk(path, files, work):
+    """Writes a disk whose partition holds the files. files maps a name on
+    the disk (a trailing "/" makes an empty folder) to a host path or to the
+    file's bytes; folders on the way are made as needed."""
+    with open(path, "wb") as disk:
+        disk.truncate(DISK_MIB * 1024 * 1024)
+    subprocess.run(["sfdisk", "-q", path], check=True,
+                   input=b"label: dos\nstart=%d, type=ef\n" % PARTITION_SECTORS)
+    subprocess.run(["mkfs.vfat", "--offset", str(PARTITION_SECTORS), "-F", "16", path, str(FAT_KIB)],
+                   check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    image = disk_location(path)
+    made = set()
+    for number, (destination, source) in enumerate(files.items()):
+        if isinstance(source, bytes):
+            inline = os.path.join(work, "inline-%d" % number)
+            with open(inline, "wb") as content:
+                content.write(source)
+            source = inline
+        parts = destination.strip("/").split("/")
+        for depth in range(1, len(parts) + (1 if destination.endswith("/") else 0)):
+            folder = "/".join(parts[:depth])
+            if folder not in made:
+                subprocess.run(["mmd", "-i", image, "::/" + folder], check=True, stderr=subprocess.DEVNULL)
+                made.add(folder)
+        if not destination.endswith("/"):
+            subprocess.run(["mcopy", "-i", image, source, "::/" + destination], check=True,
+                           stderr=subprocess.DEVNULL)
+
+
+def boot_script_image(text, path):
+    """Writes the U-Boot script image (what /boot.scr holds) for the script text."""
+    source = path + ".txt"
+    with open(source, "w") as script:
+        script.write(text)
+    subprocess.run(["mkimage", "-T", "script", "-C", "none", "-d", source, path],
+                   check=True, stdout=subprocess.DEVNULL)
+    os.remove(source)
+
+
+def read_disk_file(disk, name):
+    """The bytes of a file on the disk, or None when it is not there."""
+    result = subprocess.run(["mcopy", "-n", "-i", disk_location(disk), "::/" + name, "-"],
+                            stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+    return result.stdout if result.returncode == 0 else None
+
+
+def list_disk_folder(disk, name):
+    """The names in a folder of the disk (without . and ..), sorted, or None."""
+    result = subprocess.run(["mdir", "-b", "-i", disk_location(disk), "::/" + name],
+                            stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+    if result.returncode != 0:
+        return None
+    names = []
+    for line in result.stdout.decode("utf-8", "replace").splitlines():
+        entry = line.rstrip("/").rsplit("/", 1)[-1]
+        if entry and entry not in (".", ".."):
+            names.append(entry)
+    return sorted(names)
+
+
+def qemu_command(disk, console):
+    """QEMU's virt machine on U-Boot with the disk on virtio. console is
+    "pipe" (serial on stdin/stdout, nothing else: for tests) or "terminal"
+    (serial and QEMU's monitor multiplexed on the terminal, Ctrl-A X ends)."""
+    command = ["qemu-system-aarch64", "-M", "virt", "-cpu", "cortex-a57", "-m", "1024",
+               "-bios", UBOOT, "-nic", "none",
+               "-drive", "if=none,file=%s,format=raw,id=d0" % disk,
+               "-device", "virtio-blk-pci,drive=d0"]
+    if console == "pipe":
+        return command + ["-display", "none", "-serial", "stdio", "-monitor", "none"]
+    return command + ["-nographic"]
+
+
+def esp_files(build, demo):
+    """The files of the shipped disk, by their name on it: the shell as the
+    removable-media boot file EFI/BOOT/BOOTAA64.EFI (what firmware starts
+    when no boot option says otherwise), every image of the build under
+    EFI/Tessel/ with the build's SHA256SUMS, and the demo volume's files
+    (startup.nsh at the root, where the shell finds it)."""
+    images = os.path.join(build, "images")
+    sums = os.path.join(build, "SHA256SUMS")
+    names = sorted(name for name in os.listdir(images) if name.endswith(".efi"))
+    if "Shell.efi" not in names or not os.path.exists(sums):
+        raise FileNotFoundError("%s holds no built Shell.efi and SHA256SUMS" % build)
+    files = {"EFI/BOOT/BOOTAA64.EFI": os.path.join(images, "Shell.efi")}
+    files.update(("EFI/Tessel/" + name, os.path.join(images, name)) for name in names)
+    files["EFI/Tessel/SHA256SUMS"] = sums
+    for folder, _, found in os.walk(demo):
+        for name in sorted(found):
+            source = os.path.join(folder, name)
+            files[os.path.relpath(source, demo).replace(os.sep, "/")] = source
+    return files
