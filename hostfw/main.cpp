@@ -21,8 +21,12 @@ namespace {
 
 using namespace hostfw;
 
-// Where an image given as a plain host file appears in the synthetic memory.
+// Where an image given as a plain host file appears in the synthetic memory:
+// the main image at one address, the --driver images one after the other from
+// another, each at a 64 KiB boundary, so every image has a path of its own.
 constexpr uint64_t MEMORY_IMAGE_BASE = 0x50000000ULL;
+constexpr uint64_t MEMORY_DRIVER_BASE = 0x60000000ULL;
+constexpr uint64_t MEMORY_IMAGE_ALIGNMENT = 0x10000ULL;
 
 int Fail(const std::string& Message) {
   std::fprintf(stderr, "uefi-host: %s\n", Message.c_str());
@@ -58,6 +62,55 @@ bool FindOnVolume(const std::vector<VOLUME>& Volumes, const std::string& Image, 
   return false;
 }
 
+// Loaded as a boot manager would: through the volume when the image lies on
+// one, else from memory at MemoryBase.
+EFI_STATUS LoadHostImage(FIRMWARE& Firmware, const std::vector<VOLUME>& Volumes, const std::string& HostPath,
+                         std::string& Bytes, uint64_t MemoryBase, EFI_HANDLE* Image) {
+  EFI_BOOT_SERVICES* BS = Firmware.SystemTable()->BootServices;
+  EFI_HANDLE Parent = Firmware.Images().FirmwareImage();
+  EFI_HANDLE Volume = nullptr;
+  std::u16string FilePath;
+  DEVICE_PATH_BYTES Path;
+  bool OnVolume = FindOnVolume(Volumes, HostPath, Volume, FilePath);
+  void* VolumePath = OnVolume ? Firmware.Handles().InterfaceOf(Volume, EFI_DEVICE_PATH_PROTOCOL::GUID) : nullptr;
+  if (VolumePath != nullptr) {
+    AppendPathBody(Path, static_cast<EFI_DEVICE_PATH_PROTOCOL*>(VolumePath));
+    AppendFilePathNode(Path, FilePath);
+    AppendEnd(Path);
+    return BS->LoadImage(FALSE, Parent, reinterpret_cast<EFI_DEVICE_PATH_PROTOCOL*>(Path.data()), nullptr, 0, Image);
+  }
+  AppendMemoryMappedNode(Path, EfiLoaderCode, MemoryBase, MemoryBase + Bytes.size() - 1);
+  AppendEnd(Path);
+  return BS->LoadImage(FALSE, Parent, reinterpret_cast<EFI_DEVICE_PATH_PROTOCOL*>(Path.data()), Bytes.data(),
+                       Bytes.size(), Image);
+}
+
+// Loads and starts one --driver image, which must be a boot-service or
+// runtime driver and stays resident; MemoryBase moves past it. An empty
+// result, or what went wrong.
+std::string StartDriver(FIRMWARE& Firmware, const std::vector<VOLUME>& Volumes, const std::string& HostPath,
+                        uint64_t& MemoryBase) {
+  std::string Bytes;
+  if (!ReadHostFile(HostPath, Bytes) || Bytes.empty()) return "--driver: cannot read " + HostPath;
+  EFI_HANDLE Image = nullptr;
+  EFI_STATUS Status = LoadHostImage(Firmware, Volumes, HostPath, Bytes, MemoryBase, &Image);
+  if (EFI_ERROR(Status)) return "--driver: cannot load " + HostPath + ": " + StatusName(Status);
+  MemoryBase += (Bytes.size() + MEMORY_IMAGE_ALIGNMENT - 1) / MEMORY_IMAGE_ALIGNMENT * MEMORY_IMAGE_ALIGNMENT;
+  EFI_BOOT_SERVICES* BS = Firmware.SystemTable()->BootServices;
+  auto* Loaded = static_cast<EFI_LOADED_IMAGE_PROTOCOL*>(
+      Firmware.Handles().InterfaceOf(Image, EFI_LOADED_IMAGE_PROTOCOL::GUID));
+  if (Loaded->ImageCodeType == EfiLoaderCode) {
+    (void)BS->UnloadImage(Image);
+    return "--driver: " + HostPath + " is an application, not a driver";
+  }
+  UINTN ExitDataSize = 0;
+  CHAR16* ExitData = nullptr;
+  Status = BS->StartImage(Image, &ExitDataSize, &ExitData);
+  if (ExitData != nullptr) (void)BS->FreePool(ExitData);
+  if (EFI_ERROR(Status)) return "--driver: " + HostPath + " returned " + StatusName(Status);
+  return "";
+}
+
 int Run(const RUN_OPTIONS& Options) {
   CONSOLE_CONFIG Console;
   if (!Options.Screen.empty() && !ParseScreenSize(Options.Screen, &Console.Columns, &Console.Rows))
@@ -77,6 +130,7 @@ int Run(const RUN_OPTIONS& Options) {
   Console.Terminal = !Scripted && StdioIsTerminal() ? CONSOLE_TERMINAL::INTERACTIVE : CONSOLE_TERMINAL::ECHO;
   Console.TranscriptPath = Options.TranscriptPath;
   Console.ScreenDumpPath = Options.ScreenDumpPath;
+  Console.ScreenAttributesPath = Options.ScreenAttributesPath;
 
   std::string ImageBytes;
   if (!ReadHostFile(Options.Image, ImageBytes)) return Fail("cannot read " + Options.Image);
@@ -89,6 +143,7 @@ int Run(const RUN_OPTIONS& Options) {
   if (!Firmware) return Fail(Error);
 
   std::vector<VOLUME> Volumes;
+  uint64_t DriverBase = MEMORY_DRIVER_BASE;
   EFI_STATUS Status = InstallUnicodeCollation();
   if (!EFI_ERROR(Status)) Status = InstallHii();
   if (!EFI_ERROR(Status)) Status = InstallConsole(Console);
@@ -126,31 +181,21 @@ int Run(const RUN_OPTIONS& Options) {
     return Fail("cannot install the devices: " + StatusName(Status));
   }
 
-  // Loaded as a boot manager would: through the volume when the image lies on
-  // one, else from memory.
-  EFI_BOOT_SERVICES* BS = Firmware->SystemTable()->BootServices;
-  EFI_HANDLE Parent = Firmware->Images().FirmwareImage();
-  EFI_HANDLE Volume = nullptr;
-  std::u16string FilePath;
-  DEVICE_PATH_BYTES Path;
-  bool OnVolume = FindOnVolume(Volumes, Options.Image, Volume, FilePath);
-  void* VolumePath = OnVolume ? Firmware->Handles().InterfaceOf(Volume, EFI_DEVICE_PATH_PROTOCOL::GUID) : nullptr;
-  EFI_HANDLE Image = nullptr;
-  if (VolumePath != nullptr) {
-    AppendPathBody(Path, static_cast<EFI_DEVICE_PATH_PROTOCOL*>(VolumePath));
-    AppendFilePathNode(Path, FilePath);
-    AppendEnd(Path);
-    Status = BS->LoadImage(FALSE, Parent, reinterpret_cast<EFI_DEVICE_PATH_PROTOCOL*>(Path.data()), nullptr, 0, &Image);
-  } else {
-    AppendMemoryMappedNode(Path, EfiLoaderCode, MEMORY_IMAGE_BASE, MEMORY_IMAGE_BASE + ImageBytes.size() - 1);
-    AppendEnd(Path);
-    Status = BS->LoadImage(FALSE, Parent, reinterpret_cast<EFI_DEVICE_PATH_PROTOCOL*>(Path.data()), ImageBytes.data(),
-                           ImageBytes.size(), &Image);
+  for (size_t I = 0; I < Options.Drivers.size(); ++I) {
+    std::string Problem = StartDriver(*Firmware, Volumes, Options.Drivers[I], DriverBase);
+    if (!Problem.empty()) {
+      UninstallDevices();
+      return Fail(Problem);
+    }
   }
+
+  EFI_HANDLE Image = nullptr;
+  Status = LoadHostImage(*Firmware, Volumes, Options.Image, ImageBytes, MEMORY_IMAGE_BASE, &Image);
   if (EFI_ERROR(Status)) {
     UninstallDevices();
     return Fail("cannot load " + Options.Image + ": " + StatusName(Status));
   }
+  EFI_BOOT_SERVICES* BS = Firmware->SystemTable()->BootServices;
   std::u16string LoadOptions = FromUtf8(JoinLoadOptions(Options.Arguments));
   auto* Loaded = static_cast<EFI_LOADED_IMAGE_PROTOCOL*>(
       Firmware->Handles().InterfaceOf(Image, EFI_LOADED_IMAGE_PROTOCOL::GUID));

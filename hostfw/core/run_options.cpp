@@ -33,6 +33,9 @@ bool ParseRunOptions(const std::vector<std::string>& Args, RUN_OPTIONS& Options,
     } else if (A == "--disk") {
       if (!Value(A, V)) return false;
       Options.Disks.push_back(V);
+    } else if (A == "--driver") {
+      if (!Value(A, V)) return false;
+      Options.Drivers.push_back(V);
     } else if (A == "--vars") {
       if (!Value(A, Options.VariableFile)) return false;
     } else if (A == "--screen") {
@@ -47,6 +50,8 @@ bool ParseRunOptions(const std::vector<std::string>& Args, RUN_OPTIONS& Options,
       if (!Value(A, Options.TranscriptPath)) return false;
     } else if (A == "--screen-dump") {
       if (!Value(A, Options.ScreenDumpPath)) return false;
+    } else if (A == "--screen-attributes") {
+      if (!Value(A, Options.ScreenAttributesPath)) return false;
     } else if (A == "--virtual-time") {
       Options.VirtualTime = true;
     } else if (A == "--real-time") {
@@ -112,6 +117,9 @@ const char* RunUsage() {
          "options:\n"
          "  --fs DIR[,OPT...]  a volume over a host directory (repeatable; see below)\n"
          "  --disk IMG[,ro]    Block I/O over a raw file of 512-byte blocks (repeatable)\n"
+         "  --driver IMAGE     load and start a driver image (boot-service or runtime)\n"
+         "                     before IMAGE (repeatable: started in the order given;\n"
+         "                     one that fails to load or start ends the run, 126)\n"
          "  --vars FILE        keep non-volatile variables in FILE (read at start,\n"
          "                     rewritten after every change)\n"
          "  --screen COLSxROWS the console's text mode (default 80x25)\n"
@@ -119,6 +127,11 @@ const char* RunUsage() {
          "  --keys-file FILE   type the keys in FILE\n"
          "  --transcript FILE  write everything printed to the console to FILE (UTF-8)\n"
          "  --screen-dump FILE write the final screen to FILE when the run ends\n"
+         "  --screen-attributes FILE\n"
+         "                     write the final screen's colours to FILE: a line per\n"
+         "                     row, each run of cells of one attribute as COLUMN:AA\n"
+         "                     (where it starts, its attribute in hex), e.g.\n"
+         "                     \"0:1F 3:70 30:07\"\n"
          "  --virtual-time     time moves only when the firmware waits (default with\n"
          "                     --keys or --keys-file): stalls and timers cost no time\n"
          "  --real-time        time is the host's (default otherwise)\n"
@@ -131,7 +144,8 @@ const char* RunUsage() {
          "\n"
          "The image's device path is its volume and file path when IMAGE lies inside\n"
          "a --fs directory (the first that holds it), and otherwise a memory-mapped\n"
-         "path MemoryMapped(0x1,0x50000000,...) on no volume.\n"
+         "path MemoryMapped(0x1,0x50000000,...) on no volume; drivers are placed\n"
+         "likewise, in memory one after the other from 0x60000000.\n"
          "\n"
          "exit status:\n"
          "  0..255  the low 8 bits of the image's return status; a status other than\n"

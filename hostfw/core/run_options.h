@@ -12,12 +12,14 @@ namespace hostfw {
 struct RUN_OPTIONS {
   std::vector<std::string> Volumes;  // --fs specs, in order
   std::vector<std::string> Disks;    // --disk specs, in order
+  std::vector<std::string> Drivers;  // --driver images, started in this order
   std::string VariableFile;
   std::string Screen;
   std::optional<std::string> KeysText;
   std::optional<std::string> KeysFile;
   std::string TranscriptPath;
   std::string ScreenDumpPath;
+  std::string ScreenAttributesPath;
   std::optional<bool> VirtualTime;  // absent: virtual exactly when keys are scripted
   std::optional<int64_t> StartTime;
   uint64_t FailAllocationAt = 0;

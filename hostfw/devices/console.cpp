@@ -155,6 +155,10 @@ void CONSOLE::Finish() {
     std::ofstream Dump(Config.ScreenDumpPath, std::ios::binary | std::ios::trunc);
     Dump << TheScreen.Dump();
   }
+  if (!Config.ScreenAttributesPath.empty()) {
+    std::ofstream Dump(Config.ScreenAttributesPath, std::ios::binary | std::ios::trunc);
+    Dump << TheScreen.AttributeDump();
+  }
   if (TranscriptFile != nullptr) {
     std::fclose(TranscriptFile);
     TranscriptFile = nullptr;
@@ -464,6 +468,11 @@ EFI_STATUS InstallConsole(const CONSOLE_CONFIG& Config) {
 std::string ConsoleScreenDump() {
   CONSOLE* Console = ActiveConsole();
   return Console == nullptr ? std::string() : Console->Screen().Dump();
+}
+
+std::string ConsoleScreenAttributes() {
+  CONSOLE* Console = ActiveConsole();
+  return Console == nullptr ? std::string() : Console->Screen().AttributeDump();
 }
 
 std::string ConsoleTranscript() {

@@ -50,6 +50,9 @@ struct CONSOLE_CONFIG {
   // The final screen, one line per row with trailing blanks trimmed, UTF-8,
   // written when the run ends. Empty: none.
   std::string ScreenDumpPath;
+  // The final screen's attributes (SCREEN::AttributeDump), written with the
+  // screen dump. Empty: none.
+  std::string ScreenAttributesPath;
 };
 
 // True when stdin and stdout are both terminals (what INTERACTIVE needs).
@@ -64,6 +67,7 @@ EFI_STATUS InstallConsole(const CONSOLE_CONFIG& Config);
 // as ScreenDumpPath gets it, and everything printed so far as TranscriptPath
 // gets it.
 std::string ConsoleScreenDump();
+std::string ConsoleScreenAttributes();
 std::string ConsoleTranscript();
 
 // Key scripts (`--keys TEXT`, `--keys-file FILE`). Text is UTF-8; each character

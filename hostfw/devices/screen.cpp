@@ -183,6 +183,24 @@ std::string SCREEN::Dump() const {
   return Out;
 }
 
+std::string SCREEN::AttributeDump() const {
+  static constexpr char HEX[] = "0123456789ABCDEF";
+  std::string Out;
+  for (UINTN Row = 0; Row < Rows(); ++Row) {
+    for (UINTN Column = 0; Column < Columns(); ++Column) {
+      UINT8 Attribute = Cell(Column, Row).Attribute;
+      if (Column != 0 && Attribute == Cell(Column - 1, Row).Attribute) continue;
+      if (Column != 0) Out.push_back(' ');
+      Out += std::to_string(Column);
+      Out.push_back(':');
+      Out.push_back(HEX[Attribute >> 4]);
+      Out.push_back(HEX[Attribute & 0xF]);
+    }
+    Out.push_back('\n');
+  }
+  return Out;
+}
+
 SCREEN::DAMAGE SCREEN::TakeDamage() {
   DAMAGE Taken;
   Taken.Scrolled = Scrolled;

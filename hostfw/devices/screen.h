@@ -54,6 +54,11 @@ class SCREEN {
   // One line per row, top to bottom, each ended by "\n" and with its trailing
   // blanks trimmed; empty rows stay as empty lines. UTF-8.
   std::string Dump() const;
+  // The attributes the same way, one line per row: each run of cells with one
+  // attribute as "COLUMN:AA" (the run's first column in decimal, the attribute
+  // in two upper-case hex digits), runs separated by one blank, e.g.
+  // "0:1F 3:70 30:07". Every cell counts, blanks too.
+  std::string AttributeDump() const;
 
   // What changed since the painter last looked: the rows the whole display
   // moved up by, then the rows to draw again (all of them after a clear or a

@@ -64,6 +64,9 @@ std::vector<TEST_CASE> ReadCaseFile(const std::string& Path) {
     } else if (BlockKind == "screen") {
       Case.HasScreen = true;
       Case.Screen = JoinBlock(BlockLines);
+    } else if (BlockKind == "attributes") {
+      Case.HasAttributes = true;
+      Case.Attributes = JoinBlock(BlockLines);
     } else if (BlockKind == "file") {
       Case.Files.push_back({BlockArgument, JoinBlock(BlockLines)});
     }
@@ -90,7 +93,8 @@ std::vector<TEST_CASE> ReadCaseFile(const std::string& Path) {
       const auto Space = Header.find(' ');
       BlockKind = Header.substr(0, Space);
       BlockArgument = Space == std::string::npos ? "" : Trim(Header.substr(Space + 1));
-      if (BlockKind != "transcript" && BlockKind != "transcript-has" && BlockKind != "screen" && BlockKind != "file") {
+      if (BlockKind != "transcript" && BlockKind != "transcript-has" && BlockKind != "screen" &&
+          BlockKind != "attributes" && BlockKind != "file") {
         Fail("unknown block '" + BlockKind + "'");
       }
       continue;
@@ -113,6 +117,8 @@ std::vector<TEST_CASE> ReadCaseFile(const std::string& Path) {
       Case.Volumes.push_back(Value);
     } else if (Key == "host") {
       for (auto& Word : SplitWords(Value)) Case.HostArguments.push_back(Word);
+    } else if (Key == "driver") {
+      Case.Drivers.push_back(Value);
     } else if (Key == "image") {
       Case.Image = Value;
     } else if (Key == "shell") {

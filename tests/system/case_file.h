@@ -18,6 +18,7 @@ struct TEST_CASE {
   int SourceLine = 0;
   std::vector<std::string> Volumes;  // fixture names, "-" for an empty volume
   std::vector<std::string> HostArguments;
+  std::vector<std::string> Drivers;  // images started before Image, by name
   std::string Image = "Shell.efi";
   std::string ImageArguments;
   std::string Keys;
@@ -28,6 +29,8 @@ struct TEST_CASE {
   std::vector<std::string> TranscriptHas;
   bool HasScreen = false;
   std::string Screen;
+  bool HasAttributes = false;
+  std::string Attributes;
   std::vector<EXPECTED_FILE> Files;
 };
 

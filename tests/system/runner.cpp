@@ -123,6 +123,10 @@ class SYSTEM_CASE : public ::testing::Test {
     Command += " --vars " + ShellQuote((Work / "variables").string());
     Command += " --transcript " + ShellQuote((Work / "transcript").string());
     Command += " --screen-dump " + ShellQuote((Work / "screen").string());
+    Command += " --screen-attributes " + ShellQuote((Work / "attributes").string());
+    for (const auto& Driver : Case_.Drivers) {
+      Command += " --driver " + ShellQuote((fs::path(TESSEL_IMAGES) / Driver).string());
+    }
     Command += " --keys " + ShellQuote(Case_.Keys);
     for (const auto& Argument : Case_.HostArguments) Command += " " + ShellQuote(Argument);
     Command += " " + ShellQuote((fs::path(TESSEL_IMAGES) / Case_.Image).string());
@@ -152,6 +156,11 @@ class SYSTEM_CASE : public ::testing::Test {
       std::string Screen = ReadFile(Work / "screen");
       while (!Screen.empty() && Screen.back() == '\n') Screen.pop_back();
       EXPECT_EQ(Screen, Case_.Screen) << Where;
+    }
+    if (Case_.HasAttributes) {
+      std::string Attributes = ReadFile(Work / "attributes");
+      while (!Attributes.empty() && Attributes.back() == '\n') Attributes.pop_back();
+      EXPECT_EQ(Attributes, Case_.Attributes) << Where;
     }
     for (const auto& File : Case_.Files) {
       EXPECT_EQ(DecodeVolumeFile(ReadFile(VolumeFilePath(Volumes, File.ShellPath))), File.Content)

@@ -8,6 +8,7 @@
 //   echo      print each key typed, forever
 //   alloc     allocate pool and return its status
 //   crash     write through a null pointer
+//   drivers   print how many boot-service driver images are loaded
 #include "platform/runtime/entry.h"
 #include "platform/runtime/firmware.h"
 #include "platform/uefi/protocols/loaded_image.h"
@@ -29,6 +30,24 @@ bool OptionsAre(const EFI_LOADED_IMAGE_PROTOCOL* Loaded, const char* Word) {
   for (; Word[I] != '\0'; ++I)
     if (I >= Chars || Text[I] != static_cast<CHAR16>(Word[I])) return false;
   return I == Chars || Text[I] == u'\0';
+}
+
+// Boot-service drivers loaded from a file or from memory, so not the
+// firmware's own image.
+UINTN CountDrivers() {
+  UINTN Count = 0;
+  EFI_HANDLE* Handles = nullptr;
+  if (EFI_ERROR(gBS->LocateHandleBuffer(ByProtocol, &EFI_LOADED_IMAGE_PROTOCOL::GUID, nullptr, &Count, &Handles)))
+    return 0;
+  UINTN Drivers = 0;
+  for (UINTN I = 0; I < Count; ++I) {
+    void* Interface = nullptr;
+    if (EFI_ERROR(gBS->HandleProtocol(Handles[I], &EFI_LOADED_IMAGE_PROTOCOL::GUID, &Interface))) continue;
+    auto* Image = static_cast<EFI_LOADED_IMAGE_PROTOCOL*>(Interface);
+    if (Image->ImageCodeType == EfiBootServicesCode && Image->FilePath != nullptr) ++Drivers;
+  }
+  (void)gBS->FreePool(Handles);
+  return Drivers;
 }
 
 EFI_STATUS EFIAPI ProbeUnload(EFI_HANDLE) {
@@ -70,6 +89,11 @@ extern "C" EFI_STATUS EFIAPI EfiMain(EFI_HANDLE ImageHandle, EFI_SYSTEM_TABLE* S
       CHAR16 Text[2] = {Key.UnicodeChar, u'\0'};
       (void)gST->ConOut->OutputString(gST->ConOut, Text);
     }
+  }
+  if (OptionsAre(Loaded, "drivers")) {
+    CHAR16 Text[] = u"probe: 0 drivers\r\n";
+    Text[7] = static_cast<CHAR16>(u'0' + CountDrivers() % 10);
+    return gST->ConOut->OutputString(gST->ConOut, Text);
   }
   if (OptionsAre(Loaded, "crash")) {
     *reinterpret_cast<volatile UINTN*>(gNowhere) = 1;

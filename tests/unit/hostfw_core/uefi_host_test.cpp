@@ -61,6 +61,24 @@ TEST(UEFI_HOST, ExitCodesAndStatusLines) {
   EXPECT_EQ(BadOption.Code, HOST_EXIT_USAGE);
 }
 
+TEST(UEFI_HOST, DriversStartBeforeTheImageInTheirOrder) {
+  std::string Driver = TestImagePath("HostfwProbeDriver.efi");
+  std::string Probe = TestImagePath("HostfwProbe.efi");
+  RUN Two = RunHost("--driver " + Driver + " --driver " + Driver, Probe, "drivers");
+  EXPECT_EQ(Two.Code, 0) << Two.Err;
+  EXPECT_EQ(Two.Transcript, "probe: 2 drivers\r\n");
+
+  // An application is no driver; a missing file is no image: the run ends
+  // before the image starts.
+  RUN Application = RunHost("--driver " + Probe, Probe, "drivers");
+  EXPECT_EQ(Application.Code, HOST_EXIT_USAGE);
+  EXPECT_EQ(Application.Err, "uefi-host: --driver: " + Probe + " is an application, not a driver\n");
+  EXPECT_EQ(Application.Transcript, "");
+  RUN Missing = RunHost("--driver /nonexistent.efi", Probe, "drivers");
+  EXPECT_EQ(Missing.Code, HOST_EXIT_USAGE);
+  EXPECT_EQ(Missing.Err, "uefi-host: --driver: cannot read /nonexistent.efi\n");
+}
+
 TEST(UEFI_HOST, ScriptedKeysRunOutWithTheirOwnExitCode) {
   RUN Run = RunHost("--keys 'ab{enter}'", TestImagePath("HostfwProbe.efi"), "echo");
   EXPECT_EQ(Run.Code, HOST_EXIT_INPUT_EXHAUSTED);

@@ -169,6 +169,22 @@ TEST(SCREEN_TEST, GlyphsTabsAndTheDump) {
   EXPECT_EQ(Dump.substr(Dump.size() - 3), "\n\n\n");
 }
 
+TEST(SCREEN_TEST, TheAttributeDumpListsEveryRunWhereItStarts) {
+  SCREEN Screen(10, 3);
+  Screen.SetAttribute(0x1F);
+  Screen.ClearScreen();
+  Screen.SetCursorPosition(2, 1);
+  Screen.SetAttribute(0x70);
+  Screen.OutputString(u"ab");
+  // A blank printed in another colour is a run of its own; the wide bit shows.
+  Screen.SetAttribute(0xF0);
+  Screen.OutputString(u" ");
+  Screen.SetCursorPosition(8, 2);
+  Screen.SetAttribute(0x0C);
+  Screen.OutputString(u"!");
+  EXPECT_EQ(Screen.AttributeDump(), "0:1F\n0:1F 2:70 4:F0 5:1F\n0:1F 8:0C 9:1F\n");
+}
+
 TEST(SCREEN_TEST, DamageFollowsScrolls) {
   SCREEN Screen;
   SCREEN::DAMAGE First = Screen.TakeDamage();
