@@ -65,5 +65,6 @@
 #include "platform/uefi/protocols/smbios.h"
 #include "platform/uefi/protocols/unicode_collation.h"
 #include "platform/uefi/protocols/usb_io.h"
+#include "platform/uefi/protocols/variable_policy.h"
 #include "platform/uefi/smbios_tables.h"
 #include "platform/uefi/system_table.h"
