@@ -83,10 +83,24 @@ UINTN WriteStringPackage(BYTE_WRITER& Writer, const HII_STRING_TABLE& Table) {
   return Length;
 }
 
+// The opcodes behind a forms package header.
+struct FORMS {
+  const UINT8* Ifr;
+  UINTN Size;
+};
+
 // False when a package does not fit its 24-bit length.
-bool WritePackageList(BYTE_WRITER& Writer, const EFI_GUID& Guid, const HII_STRING_TABLE* Tables, UINTN Count) {
+bool WritePackageList(BYTE_WRITER& Writer, const EFI_GUID& Guid, FORMS Forms, const HII_STRING_TABLE* Tables,
+                      UINTN Count) {
   EFI_HII_PACKAGE_LIST_HEADER ListHeader = {Guid, 0};
   Writer.Put(&ListHeader, sizeof(ListHeader));
+  if (Forms.Size != 0) {
+    if (Forms.Size > EFI_HII_PACKAGE_MAX_LENGTH - sizeof(EFI_HII_PACKAGE_HEADER)) return false;
+    EFI_HII_PACKAGE_HEADER Header = {};
+    Header.Set(static_cast<UINT32>(sizeof(Header) + Forms.Size), EFI_HII_PACKAGE_FORMS);
+    Writer.Put(&Header, sizeof(Header));
+    Writer.Put(Forms.Ifr, Forms.Size);
+  }
   for (UINTN I = 0; I < Count; ++I) {
     if (WriteStringPackage(Writer, Tables[I]) > EFI_HII_PACKAGE_MAX_LENGTH) return false;
   }
@@ -101,22 +115,29 @@ bool WritePackageList(BYTE_WRITER& Writer, const EFI_GUID& Guid, const HII_STRIN
 
 }  // namespace
 
-EFI_STATUS BuildStringPackageList(const EFI_GUID& PackageListGuid, const HII_STRING_TABLE* Tables, UINTN TableCount,
-                                  EFI_HII_PACKAGE_LIST_HEADER** PackageList) {
+EFI_STATUS BuildFormPackageList(const EFI_GUID& PackageListGuid, const UINT8* Ifr, UINTN IfrSize,
+                                const HII_STRING_TABLE* Tables, UINTN TableCount,
+                                EFI_HII_PACKAGE_LIST_HEADER** PackageList) {
   if (PackageList == nullptr) return EFI_INVALID_PARAMETER;
   *PackageList = nullptr;
-  if (TableCount > 0 && Tables == nullptr) return EFI_INVALID_PARAMETER;
+  if ((TableCount > 0 && Tables == nullptr) || (IfrSize > 0 && Ifr == nullptr)) return EFI_INVALID_PARAMETER;
   for (UINTN I = 0; I < TableCount; ++I) {
     if (!IsWellFormed(Tables[I])) return EFI_INVALID_PARAMETER;
   }
+  const FORMS Forms = {Ifr, IfrSize};
   BYTE_WRITER Measure = {nullptr, 0};
-  if (!WritePackageList(Measure, PackageListGuid, Tables, TableCount)) return EFI_INVALID_PARAMETER;
+  if (!WritePackageList(Measure, PackageListGuid, Forms, Tables, TableCount)) return EFI_INVALID_PARAMETER;
   auto* Bytes = static_cast<UINT8*>(AllocatePool(Measure.Offset));
   if (Bytes == nullptr) return EFI_OUT_OF_RESOURCES;
   BYTE_WRITER Writer = {Bytes, 0};
-  (void)WritePackageList(Writer, PackageListGuid, Tables, TableCount);  // measured above: cannot fail
+  (void)WritePackageList(Writer, PackageListGuid, Forms, Tables, TableCount);  // measured above: cannot fail
   *PackageList = reinterpret_cast<EFI_HII_PACKAGE_LIST_HEADER*>(Bytes);
   return EFI_SUCCESS;
+}
+
+EFI_STATUS BuildStringPackageList(const EFI_GUID& PackageListGuid, const HII_STRING_TABLE* Tables, UINTN TableCount,
+                                  EFI_HII_PACKAGE_LIST_HEADER** PackageList) {
+  return BuildFormPackageList(PackageListGuid, nullptr, 0, Tables, TableCount, PackageList);
 }
 
 EFI_STATUS AddStringPackages(const EFI_GUID& PackageListGuid, const HII_STRING_TABLE* Tables, UINTN TableCount,

@@ -28,6 +28,13 @@ struct HII_STRING_TABLE {
 EFI_STATUS BuildStringPackageList(const EFI_GUID& PackageListGuid, const HII_STRING_TABLE* Tables, UINTN TableCount,
                                   EFI_HII_PACKAGE_LIST_HEADER** PackageList);
 
+// The same list with a forms package holding the IfrSize bytes of Ifr (an
+// opcode stream, as IFR_BUILDER makes it) in front of the string packages:
+// what a driver hands the database for a form set of its own.
+EFI_STATUS BuildFormPackageList(const EFI_GUID& PackageListGuid, const UINT8* Ifr, UINTN IfrSize,
+                                const HII_STRING_TABLE* Tables, UINTN TableCount,
+                                EFI_HII_PACKAGE_LIST_HEADER** PackageList);
+
 // Builds the list and adds it to the HII database; the caller removes it with
 // RemoveStringPackages. Strings go in only as whole packages: U-Boot's
 // NewString corrupts its heap, so this code never calls it.

@@ -12,6 +12,7 @@
 #include "hostfw/testing/firmware_test.h"
 #include "platform/runtime/firmware.h"
 #include "platform/runtime/pool.h"
+#include "platform/uefi/protocols/hii_ifr.h"
 #include "platform/uefi/protocols/hii_string.h"
 
 namespace {
@@ -170,6 +171,21 @@ TEST_F(STRING_PACKAGE_TEST, GapsInTheNumberingBecomeSkipBlocks) {
                                 {1, u"Fran\u00e7ais"}, {2, u"Bonjour"}, {5, u"Cinq"}, {0xFFFF, u"Dernier"}}));
   EXPECT_EQ(French.Blocks[4].Type, EFI_HII_SIBT_SKIP2);
   EXPECT_EQ(French.Blocks[4].Argument, 0xFFFFU - 6);
+}
+
+TEST_F(STRING_PACKAGE_TEST, AFormsPackageGoesInFrontOfTheStrings) {
+  const UINT8 IFR[] = {EFI_IFR_FORM_SET_OP, 0x80 | 2, EFI_IFR_END_OP, 2};
+  EFI_HII_PACKAGE_LIST_HEADER* List = nullptr;
+  ASSERT_EQ(BuildFormPackageList(LIST_GUID, IFR, sizeof(IFR), TWO_LANGUAGES, 1, &List), EFI_SUCCESS);
+  PACKAGE_LIST Walked;
+  WalkPackageList(List, &Walked);
+  EXPECT_EQ(Walked.PackageTypes,
+            (std::vector<UINT8>{EFI_HII_PACKAGE_FORMS, EFI_HII_PACKAGE_STRINGS, EFI_HII_PACKAGE_END}));
+  const auto* Forms = reinterpret_cast<const UINT8*>(List) + sizeof(EFI_HII_PACKAGE_LIST_HEADER);
+  EXPECT_EQ(Read<UINT32>(Forms) & 0xFFFFFF, sizeof(EFI_HII_PACKAGE_HEADER) + sizeof(IFR));
+  EXPECT_EQ(std::memcmp(Forms + sizeof(EFI_HII_PACKAGE_HEADER), IFR, sizeof(IFR)), 0);
+  FreePool(List);
+  EXPECT_EQ(BuildFormPackageList(LIST_GUID, nullptr, 4, nullptr, 0, &List), EFI_INVALID_PARAMETER);
 }
 
 TEST_F(STRING_PACKAGE_TEST, NoTablesGiveJustTheEndPackage) {
