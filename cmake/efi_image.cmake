@@ -49,7 +49,6 @@ function(add_image_library NAME)
     set(LIBRARY_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR})
   endif()
   file(GLOB LIBRARY_SOURCES CONFIGURE_DEPENDS ${LIBRARY_DIRECTORY}/*.cpp)
-  list(FILTER LIBRARY_SOURCES EXCLUDE REGEX "/shell_main\\.cpp$")
   if(LIBRARY_SOURCES)
     add_library(${NAME} STATIC ${LIBRARY_SOURCES})
     # Image flags stay private: unit tests link these libraries and must not

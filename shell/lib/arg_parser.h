@@ -58,3 +58,43 @@ const CHAR16* GetPositional(const ARG_PACKAGE* Package, UINTN Position);
 // The number of positional entries, the command name included.
 UINTN GetPositionalCount(const ARG_PACKAGE* Package);
 void FreeArgumentPackage(ARG_PACKAGE* Package);
+
+// Move-only owner of a parsed package, with the look-ups as members. A null
+// package (an empty argument array) reads as one without any entry.
+class ARG_PACKAGE_PTR {
+ public:
+  ARG_PACKAGE_PTR() = default;
+  explicit ARG_PACKAGE_PTR(ARG_PACKAGE* Package) : Package_(Package) {}
+  ARG_PACKAGE_PTR(const ARG_PACKAGE_PTR&) = delete;
+  ARG_PACKAGE_PTR& operator=(const ARG_PACKAGE_PTR&) = delete;
+  ARG_PACKAGE_PTR(ARG_PACKAGE_PTR&& Other) noexcept : Package_(Other.Package_) { Other.Package_ = nullptr; }
+  ARG_PACKAGE_PTR& operator=(ARG_PACKAGE_PTR&& Other) noexcept {
+    if (this != &Other) {
+      FreeArgumentPackage(Package_);
+      Package_ = Other.Package_;
+      Other.Package_ = nullptr;
+    }
+    return *this;
+  }
+  ~ARG_PACKAGE_PTR() { FreeArgumentPackage(Package_); }
+
+  const ARG_PACKAGE* Get() const { return Package_; }
+  [[nodiscard]] ARG_PACKAGE* Release() {
+    ARG_PACKAGE* Package = Package_;
+    Package_ = nullptr;
+    return Package;
+  }
+  BOOLEAN Flag(const CHAR16* Option) const { return GetFlag(Package_, Option); }
+  const CHAR16* Value(const CHAR16* Option) const { return GetValue(Package_, Option); }
+  const CHAR16* Positional(UINTN Position) const { return GetPositional(Package_, Position); }
+  // Positional entries, the command name included (GetPositionalCount).
+  UINTN PositionalCount() const { return GetPositionalCount(Package_); }
+  // The arguments after the command name.
+  UINTN ArgumentCount() const {
+    const UINTN Count = PositionalCount();
+    return Count == 0 ? 0 : Count - 1;
+  }
+
+ private:
+  ARG_PACKAGE* Package_ = nullptr;
+};

@@ -1,17 +1,23 @@
-// A command library as one constant record: its message package, its
-// commands and its built-in aliases. The library constructor adds the package
-// and, only when that worked, registers the rest.
+// A command library as constant records: its commands, each with its help page
+// and the messages only it prints, the messages its commands share, and its
+// built-in aliases. The library constructor builds the library's string
+// package from all of them and, only when that worked, registers the rest.
 #pragma once
 
 #include "platform/hii/string_package.h"
+#include "platform/runtime/span.h"
 #include "shell/lib/command_registry.h"
 
+// One command, defined in the command's own file.
 struct SHELL_COMMAND_DEFINITION {
   const CHAR16* Name;
   SHELL_COMMAND_HANDLER Handler;
   UINT32 MinimumLevel;
   BOOLEAN CanAffectLastError;
-  EFI_STRING_ID HelpStringId;
+  // The page in man form; its number is the command's help string id.
+  HII_STRING HelpPage;
+  // The messages no other command of the library prints.
+  SPAN<HII_STRING> Strings;
 };
 
 struct SHELL_ALIAS_DEFINITION {
@@ -20,19 +26,40 @@ struct SHELL_ALIAS_DEFINITION {
 };
 
 struct SHELL_COMMAND_LIBRARY {
+  // nullptr for a library without a package of its own, which only asks for
+  // another library.
   const EFI_GUID* PackageListGuid;
-  const HII_STRING_TABLE* Strings;
-  UINTN StringTableCount;
   SHELL_GET_MAN_FILE_NAME ManFileName;
-  const CHAR16* ProfileName;  // u"" for none
-  const SHELL_COMMAND_DEFINITION* Commands;
-  UINTN CommandCount;
-  const SHELL_ALIAS_DEFINITION* Aliases;
-  UINTN AliasCount;
+  // u"" for none; nullptr for a library whose commands take the profile of
+  // the library that asks for it.
+  const CHAR16* ProfileName;
+  SPAN<const SHELL_COMMAND_DEFINITION*> Commands;
+  // The messages several of its commands print.
+  SPAN<HII_STRING> Strings;
+  SPAN<SHELL_ALIAS_DEFINITION> Aliases;
   // Where the library keeps the handle of its package for its own messages.
   EFI_HII_HANDLE* HiiHandle;
+  // A library with a package of its own (bcfg) that this one registers after
+  // its own commands, under this one's profile. The first library to ask
+  // adds its package; a later request changes nothing, as the first
+  // registration of a name wins.
+  const SHELL_COMMAND_LIBRARY* AskedFor;
 };
 
+// Adds the library's package (every string number once, ascending) and
+// registers its commands and aliases, then those of the library it asks for.
+// A package that cannot be added leaves the library unregistered.
 EFI_STATUS ConstructCommandLibrary(const SHELL_COMMAND_LIBRARY& Library);
 // Removes the library's package (the registry itself is freed as a whole).
 void DestructCommandLibrary(const SHELL_COMMAND_LIBRARY& Library);
+
+// The libraries of an image in their registration order: the first
+// registration of a name wins, so the order decides which library a shared
+// command belongs to. One that fails leaves the others registered.
+void ConstructCommandLibraries(SPAN<const SHELL_COMMAND_LIBRARY*> Libraries);
+// Removes the libraries' packages and frees the registry.
+void DestructCommandLibraries(SPAN<const SHELL_COMMAND_LIBRARY*> Libraries);
+
+// The library's strings and its commands' help pages and strings, sorted by
+// number, in pool memory the caller frees: the rows of its package.
+EFI_STATUS CollectLibraryStrings(const SHELL_COMMAND_LIBRARY& Library, HII_STRING_TABLE* Table);

@@ -1,32 +1,40 @@
 #include "shell/lib/command_start.h"
 
 #include "platform/runtime/pool.h"
-#include "shell/lib/print.h"
 
-BOOLEAN StartCommand(const CHAR16* CommandName, const ARG_SPEC* Table, EFI_HII_HANDLE HiiHandle,
-                     EFI_STRING_ID UnknownFlagId, ARG_PACKAGE** Package, SHELL_STATUS* Result,
-                     BOOLEAN NumbersNeverOptions) {
+COMMAND_START StartCommand(const COMMAND_GROUP& Group, const COMMAND_SHAPE& Shape) {
+  ARG_PACKAGE* Package = nullptr;
   CHAR16* Problem = nullptr;
-  *Package = nullptr;
-  *Result = SHELL_SUCCESS;
-  const EFI_STATUS Status = ParseArguments(Table, Package, &Problem, NumbersNeverOptions);
+  const EFI_STATUS Status = ParseArguments(Shape.Options, &Package, &Problem, Shape.NumbersAreArguments);
   POOL_PTR<CHAR16> ProblemOwner(Problem);
+  // A failed parse leaves no package behind.
   if (Status == EFI_VOLUME_CORRUPTED && Problem != nullptr) {
-    (void)PrintMessageAt(-1, -1, nullptr, HiiHandle, UnknownFlagId, CommandName, Problem);
-    *Result = SHELL_INVALID_PARAMETER;
-    return FALSE;
+    PrintGroupMessage(Group, Group.UnknownFlag, Shape.Name, Problem);
+    return COMMAND_START::End(SHELL_INVALID_PARAMETER);
   }
-  // A failed parse leaves *Package nullptr: nothing to free.
-  if (EFI_ERROR(Status)) {
-    // Running out of memory is a failure to report; other parse failures
-    // end the command quietly.
-    if (Status == EFI_OUT_OF_RESOURCES) *Result = SHELL_OUT_OF_RESOURCES;
-    return FALSE;
+  if (Status == EFI_OUT_OF_RESOURCES) return COMMAND_START::End(SHELL_OUT_OF_RESOURCES);
+  if (EFI_ERROR(Status)) return COMMAND_START::End(Group.OtherParseFailure);
+
+  ARG_PACKAGE_PTR Arguments(Package);
+  if (Group.HelpFlagEnds && !Shape.KeepsHelpFlag && Arguments.Flag(u"-?")) {
+    return COMMAND_START::End(SHELL_SUCCESS);
   }
-  if (GetFlag(*Package, u"-?")) {
-    FreeArgumentPackage(*Package);
-    *Package = nullptr;
-    return FALSE;
+  if (Shape.CheckFirst != nullptr) {
+    const SHELL_STATUS Checked = Shape.CheckFirst(Arguments);
+    if (Checked != SHELL_SUCCESS) return COMMAND_START::End(Checked);
   }
-  return TRUE;
+  const UINTN Count = Arguments.ArgumentCount();
+  if (Count > Shape.MaxArguments) return COMMAND_START::End(ReportTooManyArguments(Group, Shape.Name));
+  if (Count < Shape.MinArguments) return COMMAND_START::End(ReportTooFewArguments(Group, Shape.Name));
+  return COMMAND_START(static_cast<ARG_PACKAGE_PTR&&>(Arguments));
+}
+
+SHELL_STATUS ReportTooManyArguments(const COMMAND_GROUP& Group, const CHAR16* Name) {
+  PrintGroupMessage(Group, Group.TooMany, Name);
+  return SHELL_INVALID_PARAMETER;
+}
+
+SHELL_STATUS ReportTooFewArguments(const COMMAND_GROUP& Group, const CHAR16* Name) {
+  PrintGroupMessage(Group, Group.TooFew, Name);
+  return SHELL_INVALID_PARAMETER;
 }

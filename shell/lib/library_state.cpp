@@ -1,7 +1,8 @@
 #include "shell/lib/library_state.h"
 
-#include "platform/runtime/firmware.h"
+#include "platform/runtime/handle_buffer.h"
 #include "platform/runtime/pool.h"
+#include "platform/runtime/protocol_lookup.h"
 #include "platform/uefi/protocols/hii_database.h"
 #include "platform/uefi/protocols/hii_font.h"
 #include "platform/uefi/protocols/hii_string.h"
@@ -19,13 +20,6 @@ EFI_SHELL_PROTOCOL* gEfiShellProtocol = nullptr;
 EFI_SHELL_PARAMETERS_PROTOCOL* gEfiShellParametersProtocol = nullptr;
 
 namespace {
-
-template <typename PROTOCOL>
-PROTOCOL* Locate() {
-  VOID* Interface = nullptr;
-  if (EFI_ERROR(gBS->LocateProtocol(&PROTOCOL::GUID, nullptr, &Interface))) return nullptr;
-  return static_cast<PROTOCOL*>(Interface);
-}
 
 CHAR8 AsciiLower(CHAR8 Char) { return (Char >= 'A' && Char <= 'Z') ? static_cast<CHAR8>(Char - 'A' + 'a') : Char; }
 
@@ -47,19 +41,14 @@ bool SupportsLanguage(const CHAR8* Supported, const CHAR8* PlatformLang) {
 // The collation whose languages match "PlatformLang"; the first one found
 // when none does.
 EFI_UNICODE_COLLATION_PROTOCOL* LocateCollationForPlatformLanguage() {
-  UINTN Count = 0;
-  EFI_HANDLE* Handles = nullptr;
-  if (EFI_ERROR(
-          gBS->LocateHandleBuffer(ByProtocol, &EFI_UNICODE_COLLATION2_PROTOCOL::GUID, nullptr, &Count, &Handles))) {
-    return nullptr;
-  }
-  POOL_PTR<EFI_HANDLE> HandleOwner(Handles);
+  STATUS_OR<HANDLE_BUFFER> Handles = LocateHandlesWith<EFI_UNICODE_COLLATION2_PROTOCOL>();
+  if (Handles.IsError()) return nullptr;
   POOL_PTR<CHAR8> PlatformLang(ReadPlatformLanguage());
   EFI_UNICODE_COLLATION_PROTOCOL* First = nullptr;
-  for (UINTN I = 0; I < Count; ++I) {
-    VOID* Interface = nullptr;
-    if (EFI_ERROR(gBS->HandleProtocol(Handles[I], &EFI_UNICODE_COLLATION2_PROTOCOL::GUID, &Interface))) continue;
-    auto* Collation = static_cast<EFI_UNICODE_COLLATION_PROTOCOL*>(Interface);
+  for (EFI_HANDLE Handle : Handles.Value()) {
+    STATUS_OR<EFI_UNICODE_COLLATION2_PROTOCOL*> Found = HandleProtocolOf<EFI_UNICODE_COLLATION2_PROTOCOL>(Handle);
+    if (Found.IsError()) continue;
+    EFI_UNICODE_COLLATION_PROTOCOL* Collation = Found.Value();
     if (First == nullptr) First = Collation;
     if (PlatformLang && SupportsLanguage(Collation->SupportedLanguages, PlatformLang.Get())) return Collation;
   }
@@ -69,9 +58,9 @@ EFI_UNICODE_COLLATION_PROTOCOL* LocateCollationForPlatformLanguage() {
 }  // namespace
 
 void InitializeShellLibrary() {
-  gHiiString = Locate<EFI_HII_STRING_PROTOCOL>();
-  gHiiDatabase = Locate<EFI_HII_DATABASE_PROTOCOL>();
-  gHiiFont = Locate<EFI_HII_FONT_PROTOCOL>();
+  gHiiString = LocateOrNull<EFI_HII_STRING_PROTOCOL>();
+  gHiiDatabase = LocateOrNull<EFI_HII_DATABASE_PROTOCOL>();
+  gHiiFont = LocateOrNull<EFI_HII_FONT_PROTOCOL>();
   gEfiShellProtocol = nullptr;
   gEfiShellParametersProtocol = nullptr;
   InitializeCommandRegistry();
@@ -84,11 +73,11 @@ EFI_STATUS LocateUnicodeCollation() {
   // The constructor's choice by "PlatformLang" stands; this only fills the
   // gap when there was none, falling back to version 1.
   if (gUnicodeCollation != nullptr) return EFI_SUCCESS;
-  if (auto* Collation2 = Locate<EFI_UNICODE_COLLATION2_PROTOCOL>()) {
+  if (auto* Collation2 = LocateOrNull<EFI_UNICODE_COLLATION2_PROTOCOL>()) {
     gUnicodeCollation = Collation2;
     return EFI_SUCCESS;
   }
-  if (auto* Collation1 = Locate<EFI_UNICODE_COLLATION_PROTOCOL>()) {
+  if (auto* Collation1 = LocateOrNull<EFI_UNICODE_COLLATION_PROTOCOL>()) {
     gUnicodeCollation = Collation1;
     return EFI_SUCCESS;
   }

@@ -78,8 +78,6 @@ SHELL_STATUS ChangeAttributes(const EFI_SHELL_FILE_INFO* List, UINT64 Add, UINT6
   return SHELL_SUCCESS;
 }
 
-}  // namespace
-
 SHELL_STATUS CommandAttrib(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
   ARG_PACKAGE* Package = nullptr;
   SHELL_STATUS Result = SHELL_SUCCESS;
@@ -114,3 +112,35 @@ SHELL_STATUS CommandAttrib(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
   }
   return SHELL_SUCCESS;
 }
+
+constexpr HII_STRING ATTRIB_HELP = {135,
+                                    u".TH attrib 0 \"Displays or modifies the attributes of files or directories.\"\r\n"
+                                    u".SH NAME\r\n"
+                                    u"Shows or changes the attributes of files and directories.\r\n"
+                                    u".SH SYNOPSIS\r\n"
+                                    u"attrib [+a|-a] [+s|-s] [+h|-h] [+r|-r] [file...]\r\n"
+                                    u".SH OPTIONS\r\n"
+                                    u"  +a|-a  - Sets or clears the archive attribute.\r\n"
+                                    u"  +s|-s  - Sets or clears the system attribute.\r\n"
+                                    u"  +h|-h  - Sets or clears the hidden attribute.\r\n"
+                                    u"  +r|-r  - Sets or clears the read-only attribute.\r\n"
+                                    u"  file   - A file or directory name; wildcards are allowed.\r\n"
+                                    u".SH DESCRIPTION\r\n"
+                                    u"Without an attribute option, attrib lists the attributes of the files\r\n"
+                                    u"(all files of the current directory when no file is given): D directory,\r\n"
+                                    u"A archive, S system, H hidden, R read-only. With options it changes them;\r\n"
+                                    u"an attribute cannot be set and cleared at once.\r\n"
+                                    u".SH EXAMPLES\r\n"
+                                    u"  fs0:\\> attrib\r\n"
+                                    u"  fs0:\\> attrib +r notes.txt\r\n"
+                                    u"  fs0:\\> attrib -r -h *.txt\r\n"
+                                    u".SH RETURNVALUES\r\n"
+                                    u"  SHELL_SUCCESS            The attributes were shown or changed.\r\n"
+                                    u"  SHELL_INVALID_PARAMETER  The options conflict or no file was given.\r\n"
+                                    u"  SHELL_NOT_FOUND          A file could not be opened.\r\n"
+                                    u"  SHELL_ACCESS_DENIED      An attribute could not be written.\r\n"
+                                    u"  SHELL_ABORTED            The user stopped the command.\r\n"};
+
+}  // namespace
+
+constinit const SHELL_COMMAND_DEFINITION ATTRIB_COMMAND = {u"attrib", CommandAttrib, 2, TRUE, ATTRIB_HELP, {}};

@@ -50,8 +50,6 @@ CHAR16* BuildTarget(const CHAR16* Current, const CHAR16* Argument) {
   return AppendFormatted(Current, u"\\%s", Argument);
 }
 
-}  // namespace
-
 SHELL_STATUS CommandCd(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
   ARG_PACKAGE* Package = nullptr;
   SHELL_STATUS Result = SHELL_SUCCESS;
@@ -110,3 +108,32 @@ SHELL_STATUS CommandCd(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
   }
   return SHELL_SUCCESS;
 }
+
+constexpr HII_STRING CD_HELP = {
+    136,
+    u".TH cd 0 \"Displays or changes the current directory.\"\r\n"
+    u".SH NAME\r\n"
+    u"Shows or changes the current directory.\r\n"
+    u".SH SYNOPSIS\r\n"
+    u"cd [path]\r\n"
+    u".SH OPTIONS\r\n"
+    u"  path  - The new directory: relative, from the root (\"\\...\"), or with a\r\n"
+    u"          mapping name (\"fs0:\\dir\").\r\n"
+    u".SH DESCRIPTION\r\n"
+    u"Without an argument cd prints the current directory. With a path it makes\r\n"
+    u"that directory current. \"..\" is the parent directory; at the root it stays\r\n"
+    u"at the root. A path on another file system changes that file system's\r\n"
+    u"directory; type its mapping name to move there. The aliases \"cd..\" and\r\n"
+    u"\"cd\\\" stand for \"cd ..\" and \"cd \\\".\r\n"
+    u".SH EXAMPLES\r\n"
+    u"  fs0:\\> cd efi\\boot\r\n"
+    u"  fs0:\\efi\\boot> cd ..\r\n"
+    u"  fs0:\\efi> cd \\\r\n"
+    u".SH RETURNVALUES\r\n"
+    u"  SHELL_SUCCESS            The directory was shown or changed.\r\n"
+    u"  SHELL_INVALID_PARAMETER  Too many arguments were given.\r\n"
+    u"  SHELL_NOT_FOUND          The directory does not exist or there is no current directory.\r\n"};
+
+}  // namespace
+
+constinit const SHELL_COMMAND_DEFINITION CD_COMMAND = {u"cd", CommandCd, 2, TRUE, CD_HELP, {}};

@@ -30,8 +30,6 @@ BOOLEAN SetDate(const CHAR16* Text) {
   return IsValidClockTime(Time) && !EFI_ERROR(gRT->SetTime(&Time));
 }
 
-}  // namespace
-
 SHELL_STATUS CommandDate(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
   ARG_PACKAGE* Package = nullptr;
   SHELL_STATUS Result = SHELL_SUCCESS;
@@ -60,3 +58,30 @@ SHELL_STATUS CommandDate(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
   (void)PrintMessageAt(-1, -1, nullptr, gLevel2HiiHandle, STR_L2_INVALID_ARGUMENT, u"date", Text);
   return SHELL_INVALID_PARAMETER;
 }
+
+constexpr HII_STRING DATE_HELP = {145,
+                                  u".TH date 0 \"Displays and sets the current date for the system.\"\r\n"
+                                  u".SH NAME\r\n"
+                                  u"Shows or sets the date of the firmware clock.\r\n"
+                                  u".SH SYNOPSIS\r\n"
+                                  u"date [mm/dd/[yy]yy] [-sfo]\r\n"
+                                  u".SH OPTIONS\r\n"
+                                  u"  mm    - Month, 1-12.\r\n"
+                                  u"  dd    - Day, 1 to the last day of the month.\r\n"
+                                  u"  yy    - Year; two digits mean 1998 and 1999 for 98 and 99, else 20yy.\r\n"
+                                  u"  -sfo  - Prints the date in standard format.\r\n"
+                                  u".SH DESCRIPTION\r\n"
+                                  u"Without an argument date prints the current date. With a date it sets the\r\n"
+                                  u"clock's date and keeps its time.\r\n"
+                                  u".SH EXAMPLES\r\n"
+                                  u"  Shell> date\r\n"
+                                  u"  Shell> date 02/29/2024\r\n"
+                                  u"  Shell> date -sfo\r\n"
+                                  u".SH RETURNVALUES\r\n"
+                                  u"  SHELL_SUCCESS            The date was shown or set.\r\n"
+                                  u"  SHELL_INVALID_PARAMETER  The date was not valid.\r\n"
+                                  u"  SHELL_DEVICE_ERROR       The clock could not be read.\r\n"};
+
+}  // namespace
+
+constinit const SHELL_COMMAND_DEFINITION DATE_COMMAND = {u"date", CommandDate, 3, TRUE, DATE_HELP, {}};

@@ -1,22 +1,21 @@
-// The handlers of the level-2 library, each in its own file.
+// The level-2 commands, each defined in its own file.
 #pragma once
 
-#include "platform/uefi/protocols/shell_status.h"
-#include "platform/uefi/system_table.h"
+#include "shell/lib/command_library.h"
 
-SHELL_STATUS CommandCp(EFI_HANDLE ImageHandle, EFI_SYSTEM_TABLE* SystemTable);
-SHELL_STATUS CommandLs(EFI_HANDLE ImageHandle, EFI_SYSTEM_TABLE* SystemTable);
-SHELL_STATUS CommandMkdir(EFI_HANDLE ImageHandle, EFI_SYSTEM_TABLE* SystemTable);
-SHELL_STATUS CommandMv(EFI_HANDLE ImageHandle, EFI_SYSTEM_TABLE* SystemTable);
-SHELL_STATUS CommandRm(EFI_HANDLE ImageHandle, EFI_SYSTEM_TABLE* SystemTable);
-SHELL_STATUS CommandAttrib(EFI_HANDLE ImageHandle, EFI_SYSTEM_TABLE* SystemTable);
-SHELL_STATUS CommandCd(EFI_HANDLE ImageHandle, EFI_SYSTEM_TABLE* SystemTable);
-SHELL_STATUS CommandDate(EFI_HANDLE ImageHandle, EFI_SYSTEM_TABLE* SystemTable);
-SHELL_STATUS CommandLoad(EFI_HANDLE ImageHandle, EFI_SYSTEM_TABLE* SystemTable);
-SHELL_STATUS CommandMap(EFI_HANDLE ImageHandle, EFI_SYSTEM_TABLE* SystemTable);
-SHELL_STATUS CommandParse(EFI_HANDLE ImageHandle, EFI_SYSTEM_TABLE* SystemTable);
-SHELL_STATUS CommandReset(EFI_HANDLE ImageHandle, EFI_SYSTEM_TABLE* SystemTable);
-SHELL_STATUS CommandSet(EFI_HANDLE ImageHandle, EFI_SYSTEM_TABLE* SystemTable);
-SHELL_STATUS CommandTime(EFI_HANDLE ImageHandle, EFI_SYSTEM_TABLE* SystemTable);
-SHELL_STATUS CommandTimeZone(EFI_HANDLE ImageHandle, EFI_SYSTEM_TABLE* SystemTable);
-SHELL_STATUS CommandVol(EFI_HANDLE ImageHandle, EFI_SYSTEM_TABLE* SystemTable);
+extern const SHELL_COMMAND_DEFINITION ATTRIB_COMMAND;
+extern const SHELL_COMMAND_DEFINITION CD_COMMAND;
+extern const SHELL_COMMAND_DEFINITION CP_COMMAND;
+extern const SHELL_COMMAND_DEFINITION DATE_COMMAND;
+extern const SHELL_COMMAND_DEFINITION LOAD_COMMAND;
+extern const SHELL_COMMAND_DEFINITION LS_COMMAND;
+extern const SHELL_COMMAND_DEFINITION MAP_COMMAND;
+extern const SHELL_COMMAND_DEFINITION MKDIR_COMMAND;
+extern const SHELL_COMMAND_DEFINITION MV_COMMAND;
+extern const SHELL_COMMAND_DEFINITION PARSE_COMMAND;
+extern const SHELL_COMMAND_DEFINITION RESET_COMMAND;
+extern const SHELL_COMMAND_DEFINITION RM_COMMAND;
+extern const SHELL_COMMAND_DEFINITION SET_COMMAND;
+extern const SHELL_COMMAND_DEFINITION TIME_COMMAND;
+extern const SHELL_COMMAND_DEFINITION TIMEZONE_COMMAND;
+extern const SHELL_COMMAND_DEFINITION VOL_COMMAND;

@@ -55,8 +55,6 @@ EFI_STATUS LoadDriverImage(const CHAR16* Name, BOOLEAN Connect) {
   return EFI_SUCCESS;
 }
 
-}  // namespace
-
 SHELL_STATUS CommandLoad(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
   ARG_PACKAGE* Package = nullptr;
   CHAR16* Problem = nullptr;
@@ -97,3 +95,28 @@ SHELL_STATUS CommandLoad(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
   if (Missing) return SHELL_NOT_FOUND;
   return Failed ? SHELL_DEVICE_ERROR : SHELL_SUCCESS;
 }
+
+constexpr HII_STRING LOAD_HELP = {149,
+                                  u".TH load 0 \"Loads a UEFI driver into memory.\"\r\n"
+                                  u".SH NAME\r\n"
+                                  u"Loads and starts driver images.\r\n"
+                                  u".SH SYNOPSIS\r\n"
+                                  u"load [-nc] file [file...]\r\n"
+                                  u".SH OPTIONS\r\n"
+                                  u"  -nc   - Does not connect the driver to the devices after loading it.\r\n"
+                                  u"  file  - A driver image; wildcards are allowed.\r\n"
+                                  u".SH DESCRIPTION\r\n"
+                                  u"load loads each driver image, starts it, and then connects the drivers to\r\n"
+                                  u"every device unless -nc is given. Images that are not drivers are refused.\r\n"
+                                  u".SH EXAMPLES\r\n"
+                                  u"  fs0:\\> load driver.efi\r\n"
+                                  u"  fs0:\\> load -nc *.efi\r\n"
+                                  u".SH RETURNVALUES\r\n"
+                                  u"  SHELL_SUCCESS            Every image was loaded.\r\n"
+                                  u"  SHELL_INVALID_PARAMETER  No file was given.\r\n"
+                                  u"  SHELL_NOT_FOUND          A file was not found.\r\n"
+                                  u"  SHELL_DEVICE_ERROR       An image could not be loaded or started.\r\n"};
+
+}  // namespace
+
+constinit const SHELL_COMMAND_DEFINITION LOAD_COMMAND = {u"load", CommandLoad, 2, TRUE, LOAD_HELP, {}};

@@ -216,8 +216,6 @@ SHELL_STATUS ListByTypes(const ARG_PACKAGE* Package, BOOLEAN Sfo) {
   return First;
 }
 
-}  // namespace
-
 SHELL_STATUS CommandMap(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
   ARG_PACKAGE* Package = nullptr;
   SHELL_STATUS Result = SHELL_SUCCESS;
@@ -254,3 +252,42 @@ SHELL_STATUS CommandMap(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
   }
   return ListByTypes(Package, Sfo);
 }
+
+constexpr HII_STRING MAP_HELP = {
+    138,
+    u".TH map 0 \"Displays or defines file system mappings\"\r\n"
+    u".SH NAME\r\n"
+    u"Shows, creates, deletes or rebuilds the mapping names of devices.\r\n"
+    u".SH SYNOPSIS\r\n"
+    u"map [-d <sname>]\r\n"
+    u"map [[-r][-v][-c][-f][-u][-t <type[,type...]>][sname]]\r\n"
+    u"map [sname handle | mapping] [-sfo]\r\n"
+    u".SH OPTIONS\r\n"
+    u"  -d      - Deletes the mapping sname; wildcards are allowed.\r\n"
+    u"  -r      - Rebuilds every mapping.\r\n"
+    u"  -v      - Shows details of each device.\r\n"
+    u"  -c      - Shows the consistent names.\r\n"
+    u"  -f      - Shows the normal names (FS and BLK) and the consistent names.\r\n"
+    u"  -u      - Adds names for new devices and keeps the existing ones.\r\n"
+    u"  -t      - Shows only devices of these types: fp (floppy), hd (hard disk), cd (CD-ROM).\r\n"
+    u"  -sfo    - Prints in standard format.\r\n"
+    u"  sname   - A mapping name, with or without its \":\".\r\n"
+    u"  handle  - A handle number (hexadecimal) or a mapping name to map sname to.\r\n"
+    u".SH DESCRIPTION\r\n"
+    u"map lists every file system and every block device without a file system\r\n"
+    u"with its names and its device path. With a name it shows that device. With\r\n"
+    u"a new name and a handle or an existing name it defines the new name.\r\n"
+    u"A name holds letters and digits only. The alias mount does the same.\r\n"
+    u".SH EXAMPLES\r\n"
+    u"  Shell> map\r\n"
+    u"  Shell> map -c\r\n"
+    u"  Shell> map -d fs1:\r\n"
+    u"  Shell> map data fs0:\r\n"
+    u".SH RETURNVALUES\r\n"
+    u"  SHELL_SUCCESS            The mappings were shown or changed.\r\n"
+    u"  SHELL_INVALID_PARAMETER  The arguments were not valid, or the name was not found.\r\n"
+    u"  SHELL_DEVICE_ERROR       The name could not be defined.\r\n"};
+
+}  // namespace
+
+constinit const SHELL_COMMAND_DEFINITION MAP_COMMAND = {u"map", CommandMap, 2, TRUE, MAP_HELP, {}};

@@ -48,8 +48,6 @@ EFI_STATUS CreatePath(const CHAR16* Path) {
   return EnsureDirectory(Text);
 }
 
-}  // namespace
-
 SHELL_STATUS CommandMkdir(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
   constexpr ARG_SPEC MKDIR_OPTIONS[] = {{nullptr, ARG_FLAG}};
   ARG_PACKAGE* Package = nullptr;
@@ -76,3 +74,27 @@ SHELL_STATUS CommandMkdir(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
   }
   return Result;
 }
+
+constexpr HII_STRING MKDIR_HELP = {139,
+                                   u".TH mkdir 0 \"Creates directories.\"\r\n"
+                                   u".SH NAME\r\n"
+                                   u"Creates one or more new directories.\r\n"
+                                   u".SH SYNOPSIS\r\n"
+                                   u"mkdir dir [dir...]\r\n"
+                                   u".SH OPTIONS\r\n"
+                                   u"  dir  - The directory to create; missing directories on its path are\r\n"
+                                   u"         created as well.\r\n"
+                                   u".SH DESCRIPTION\r\n"
+                                   u"mkdir creates each named directory in turn. A directory that exists\r\n"
+                                   u"already is reported, and the later names are still created.\r\n"
+                                   u".SH EXAMPLES\r\n"
+                                   u"  fs0:\\> mkdir test\r\n"
+                                   u"  fs0:\\> mkdir a\\b\\c other\r\n"
+                                   u".SH RETURNVALUES\r\n"
+                                   u"  SHELL_SUCCESS            Every directory was created.\r\n"
+                                   u"  SHELL_INVALID_PARAMETER  A directory existed already.\r\n"
+                                   u"  SHELL_ACCESS_DENIED      A directory could not be created.\r\n"};
+
+}  // namespace
+
+constinit const SHELL_COMMAND_DEFINITION MKDIR_COMMAND = {u"mkdir", CommandMkdir, 2, TRUE, MKDIR_HELP, {}};

@@ -11,6 +11,8 @@
 #include "shell/lib/open_matching_files.h"
 #include "shell/lib/print.h"
 
+namespace {
+
 SHELL_STATUS CommandMv(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
   constexpr ARG_SPEC MV_OPTIONS[] = {{nullptr, ARG_FLAG}};
   ARG_PACKAGE* Package = nullptr;
@@ -70,3 +72,33 @@ SHELL_STATUS CommandMv(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
   if (Session.BreakSeen || IsBreakRequested()) return SHELL_ABORTED;
   return Result;
 }
+
+constexpr HII_STRING MV_HELP = {140,
+                                u".TH mv 0 \"Moves files.\"\r\n"
+                                u".SH NAME\r\n"
+                                u"Moves or renames files and directories.\r\n"
+                                u".SH SYNOPSIS\r\n"
+                                u"mv src [src...] [dst]\r\n"
+                                u".SH OPTIONS\r\n"
+                                u"  src  - A source file or directory; wildcards are allowed.\r\n"
+                                u"  dst  - The new name, or the directory to move into; without it, the\r\n"
+                                u"         current directory.\r\n"
+                                u".SH DESCRIPTION\r\n"
+                                u"Within one volume mv renames; between volumes it copies and deletes the\r\n"
+                                u"source once the copy succeeded. Before an existing file is replaced mv asks\r\n"
+                                u"Yes, No, All or Cancel. The current directory, its ancestors and\r\n"
+                                u"read-only files are not moved.\r\n"
+                                u".SH EXAMPLES\r\n"
+                                u"  fs0:\\> mv old.txt new.txt\r\n"
+                                u"  fs0:\\> mv *.log logs\r\n"
+                                u"  fs0:\\> mv fs0:\\data.bin fs1:\\\r\n"
+                                u".SH RETURNVALUES\r\n"
+                                u"  SHELL_SUCCESS            Everything was moved.\r\n"
+                                u"  SHELL_INVALID_PARAMETER  An entry could not be moved as asked.\r\n"
+                                u"  SHELL_NOT_FOUND          A source was not found.\r\n"
+                                u"  SHELL_ACCESS_DENIED      The copy to another volume failed.\r\n"
+                                u"  SHELL_ABORTED            The user cancelled the move.\r\n"};
+
+}  // namespace
+
+constinit const SHELL_COMMAND_DEFINITION MV_COMMAND = {u"mv", CommandMv, 2, TRUE, MV_HELP, {}};

@@ -80,8 +80,6 @@ BOOLEAN StdInHoldsData() {
   return !EFI_ERROR(Status) && Size == sizeof(Probe);
 }
 
-}  // namespace
-
 SHELL_STATUS CommandParse(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
   ARG_PACKAGE* Package = nullptr;
   SHELL_STATUS Result = SHELL_SUCCESS;
@@ -124,3 +122,34 @@ SHELL_STATUS CommandParse(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
   if (EFI_ERROR(Source.Load(Handle))) return SHELL_DEVICE_ERROR;
   return ParseSource(Source, FromStdIn, Table, Column, Instance, Section);
 }
+
+constexpr HII_STRING PARSE_HELP = {
+    141,
+    u".TH parse 0 \"Parses standard format output files.\"\r\n"
+    u".SH NAME\r\n"
+    u"Reads one field back from standard-format output.\r\n"
+    u".SH SYNOPSIS\r\n"
+    u"parse filename tablename column [-i instance] [-s instance]\r\n"
+    u".SH OPTIONS\r\n"
+    u"  filename   - The file holding standard-format output; without it the\r\n"
+    u"               lines come from standard input.\r\n"
+    u"  tablename  - The record type to read, such as Mappings.\r\n"
+    u"  column     - The field of the record, counted from 1.\r\n"
+    u"  -i         - Only the given record of that type, counted from 1.\r\n"
+    u"  -s         - The section to read (each command's output is one), counted from 1.\r\n"
+    u".SH DESCRIPTION\r\n"
+    u"parse prints the chosen field of every record of the given type in the\r\n"
+    u"section, without its quotes. Scripts use it to read the output of a\r\n"
+    u"command run with -sfo.\r\n"
+    u".SH EXAMPLES\r\n"
+    u"  fs0:\\> map -sfo > maps.txt\r\n"
+    u"  fs0:\\> parse maps.txt Mappings 2\r\n"
+    u"  fs0:\\> map -sfo | parse Mappings 2 -i 1\r\n"
+    u".SH RETURNVALUES\r\n"
+    u"  SHELL_SUCCESS            The fields were printed.\r\n"
+    u"  SHELL_INVALID_PARAMETER  The arguments were not valid, or a record is too short.\r\n"
+    u"  SHELL_NOT_FOUND          The file could not be opened.\r\n"};
+
+}  // namespace
+
+constinit const SHELL_COMMAND_DEFINITION PARSE_COMMAND = {u"parse", CommandParse, 2, TRUE, PARSE_HELP, {}};

@@ -31,8 +31,6 @@ BOOLEAN IsProtected(const EFI_SHELL_FILE_INFO* Entry) {
   return IsWithin(CurrentDirectory, Target);
 }
 
-}  // namespace
-
 SHELL_STATUS CommandRm(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
   constexpr ARG_SPEC RM_OPTIONS[] = {{u"-q", ARG_FLAG}, {nullptr, ARG_FLAG}};
   ARG_PACKAGE* Package = nullptr;
@@ -88,3 +86,31 @@ SHELL_STATUS CommandRm(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
   }
   return Result;
 }
+
+constexpr HII_STRING RM_HELP = {143,
+                                u".TH rm 0 \"Deletes one or more files or directories.\"\r\n"
+                                u".SH NAME\r\n"
+                                u"Deletes one or more files or directories.\r\n"
+                                u".SH SYNOPSIS\r\n"
+                                u"rm [-q] file [file...]\r\n"
+                                u".SH OPTIONS\r\n"
+                                u"  -q    - Quiet: no questions and no progress lines.\r\n"
+                                u"  file  - A file or directory to delete; wildcards are allowed.\r\n"
+                                u".SH DESCRIPTION\r\n"
+                                u"rm deletes files, and directories with everything inside them after a\r\n"
+                                u"yes/no question for each directory that is not empty. Volume roots, the\r\n"
+                                u"current directory and its ancestors, and read-only files are not\r\n"
+                                u"deleted. When one name is not found nothing is deleted.\r\n"
+                                u".SH EXAMPLES\r\n"
+                                u"  fs0:\\> rm old.txt\r\n"
+                                u"  fs0:\\> rm -q logs *.tmp\r\n"
+                                u".SH RETURNVALUES\r\n"
+                                u"  SHELL_SUCCESS            Everything was deleted.\r\n"
+                                u"  SHELL_INVALID_PARAMETER  A target may not be deleted.\r\n"
+                                u"  SHELL_NOT_FOUND          A name matched nothing.\r\n"
+                                u"  SHELL_ACCESS_DENIED      A file was read-only or could not be deleted.\r\n"
+                                u"  SHELL_ABORTED            The user declined a question.\r\n"};
+
+}  // namespace
+
+constinit const SHELL_COMMAND_DEFINITION RM_COMMAND = {u"rm", CommandRm, 2, TRUE, RM_HELP, {}};

@@ -32,8 +32,6 @@ void ListVariables() {
   }
 }
 
-}  // namespace
-
 SHELL_STATUS CommandSet(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
   ARG_PACKAGE* Package = nullptr;
   SHELL_STATUS Result = SHELL_SUCCESS;
@@ -80,3 +78,34 @@ SHELL_STATUS CommandSet(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
   }
   return SHELL_SUCCESS;
 }
+
+constexpr HII_STRING SET_HELP = {144,
+                                 u".TH set 0 \"Displays or modifies UEFI Shell environment variables.\"\r\n"
+                                 u".SH NAME\r\n"
+                                 u"Shows, creates, changes or deletes environment variables.\r\n"
+                                 u".SH SYNOPSIS\r\n"
+                                 u"set [-v] [sname [value]]\r\n"
+                                 u"set -d sname\r\n"
+                                 u".SH OPTIONS\r\n"
+                                 u"  -d     - Deletes the variable sname.\r\n"
+                                 u"  -v     - The variable is volatile: it is lost at the next boot.\r\n"
+                                 u"  sname  - The name of the variable.\r\n"
+                                 u"  value  - Its new value.\r\n"
+                                 u".SH DESCRIPTION\r\n"
+                                 u"Without arguments set lists every variable. With a name it shows that\r\n"
+                                 u"variable; with a name and a value it sets it. Variables are kept across\r\n"
+                                 u"boots unless -v is given. Names are case-sensitive. Its result does not\r\n"
+                                 u"change lasterror.\r\n"
+                                 u".SH EXAMPLES\r\n"
+                                 u"  Shell> set\r\n"
+                                 u"  Shell> set -v tmp fs0:\\work\r\n"
+                                 u"  Shell> set -d tmp\r\n"
+                                 u".SH RETURNVALUES\r\n"
+                                 u"  SHELL_SUCCESS            The variables were shown or changed.\r\n"
+                                 u"  SHELL_INVALID_PARAMETER  The arguments were not valid.\r\n"
+                                 u"  SHELL_DEVICE_ERROR       The variable could not be deleted.\r\n"};
+
+}  // namespace
+
+// set is how scripts keep values; it must not disturb their last error.
+constinit const SHELL_COMMAND_DEFINITION SET_COMMAND = {u"set", CommandSet, 2, FALSE, SET_HELP, {}};

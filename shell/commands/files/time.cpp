@@ -75,8 +75,6 @@ BOOLEAN ApplyTimeText(const CHAR16* Text, EFI_TIME* Time) {
   return TRUE;
 }
 
-}  // namespace
-
 SHELL_STATUS CommandTime(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
   ARG_PACKAGE* Package = nullptr;
   SHELL_STATUS Result = SHELL_SUCCESS;
@@ -132,3 +130,31 @@ SHELL_STATUS CommandTime(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
                        Text == nullptr ? u"" : Text);
   return SHELL_INVALID_PARAMETER;
 }
+
+constexpr HII_STRING TIME_HELP = {146,
+                                  u".TH time 0 \"Displays or sets the time for the system.\"\r\n"
+                                  u".SH NAME\r\n"
+                                  u"Shows or sets the time, time zone and daylight-saving state of the clock.\r\n"
+                                  u".SH SYNOPSIS\r\n"
+                                  u"time [hh:mm[:ss]] [-tz tz] [-d dl]\r\n"
+                                  u".SH OPTIONS\r\n"
+                                  u"  hh:mm:ss  - The new time: hour 0-23, minute and second 0-59.\r\n"
+                                  u"  -tz       - The time zone as minutes from UTC (-1440 to 1440), or _local.\r\n"
+                                  u"  -d        - The daylight-saving state: 0 not affected, 1 affected,\r\n"
+                                  u"              3 affected and adjusted. Without a value, shows it.\r\n"
+                                  u".SH DESCRIPTION\r\n"
+                                  u"Without an argument time prints the current time and its time zone. With\r\n"
+                                  u"a time, a zone or a daylight state it changes those and keeps the rest.\r\n"
+                                  u".SH EXAMPLES\r\n"
+                                  u"  Shell> time\r\n"
+                                  u"  Shell> time 17:30\r\n"
+                                  u"  Shell> time -tz -60\r\n"
+                                  u"  Shell> time -d\r\n"
+                                  u".SH RETURNVALUES\r\n"
+                                  u"  SHELL_SUCCESS            The time was shown or set.\r\n"
+                                  u"  SHELL_INVALID_PARAMETER  A value was not valid.\r\n"
+                                  u"  SHELL_DEVICE_ERROR       The clock could not be read.\r\n"};
+
+}  // namespace
+
+constinit const SHELL_COMMAND_DEFINITION TIME_COMMAND = {u"time", CommandTime, 3, TRUE, TIME_HELP, {}};

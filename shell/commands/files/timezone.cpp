@@ -53,8 +53,6 @@ BOOLEAN SetZone(const CHAR16* Text) {
   return IsValidClockTime(Time) && !EFI_ERROR(gRT->SetTime(&Time));
 }
 
-}  // namespace
-
 SHELL_STATUS CommandTimeZone(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
   ARG_PACKAGE* Package = nullptr;
   SHELL_STATUS Result = SHELL_SUCCESS;
@@ -102,3 +100,30 @@ SHELL_STATUS CommandTimeZone(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
   if (Index == ZONE_COUNT && Full) (void)PrintMessageAt(-1, -1, nullptr, gLevel2HiiHandle, STR_L2_ZONE_NO_INFORMATION);
   return SHELL_SUCCESS;
 }
+
+constexpr HII_STRING TIMEZONE_HELP = {
+    147,
+    u".TH timezone 0 \"Displays or sets time zone information.\"\r\n"
+    u".SH NAME\r\n"
+    u"Shows or sets the time zone of the clock.\r\n"
+    u".SH SYNOPSIS\r\n"
+    u"timezone [-s hh:mm | -l] [-f]\r\n"
+    u".SH OPTIONS\r\n"
+    u"  -s  - Sets the zone to UTC plus hh:mm (for example -5:00 or 5:30), or _local.\r\n"
+    u"  -l  - Lists the known time zones.\r\n"
+    u"  -f  - Shows the full description of the current zone.\r\n"
+    u".SH DESCRIPTION\r\n"
+    u"Without options timezone prints the current zone as UTC plus or minus an\r\n"
+    u"offset. Only the offsets of the list are accepted by -s.\r\n"
+    u".SH EXAMPLES\r\n"
+    u"  Shell> timezone\r\n"
+    u"  Shell> timezone -s -5:00\r\n"
+    u"  Shell> timezone -l\r\n"
+    u".SH RETURNVALUES\r\n"
+    u"  SHELL_SUCCESS            The zone was shown or set.\r\n"
+    u"  SHELL_INVALID_PARAMETER  The zone was not valid.\r\n"
+    u"  SHELL_DEVICE_ERROR       The clock could not be read.\r\n"};
+
+}  // namespace
+
+constinit const SHELL_COMMAND_DEFINITION TIMEZONE_COMMAND = {u"timezone", CommandTimeZone, 3, TRUE, TIMEZONE_HELP, {}};

@@ -62,8 +62,6 @@ SHELL_STATUS WriteLabel(EFI_FILE_PROTOCOL* Root, const CHAR16* Label, const CHAR
   return SHELL_SUCCESS;
 }
 
-}  // namespace
-
 SHELL_STATUS CommandVol(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
   ARG_PACKAGE* Package = nullptr;
   SHELL_STATUS Result = SHELL_SUCCESS;
@@ -133,3 +131,31 @@ SHELL_STATUS CommandVol(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
                        FieldAt<UINT64>(Record, 24), static_cast<UINTN>(FieldAt<UINT32>(Record, 32)));
   return SHELL_SUCCESS;
 }
+
+constexpr HII_STRING VOL_HELP = {150,
+                                 u".TH vol 0 \"Displays or modifies information about a disk volume.\"\r\n"
+                                 u".SH NAME\r\n"
+                                 u"Shows a volume's label and sizes, or sets or clears its label.\r\n"
+                                 u".SH SYNOPSIS\r\n"
+                                 u"vol [fs] [-n <VolumeLabel>] [-d]\r\n"
+                                 u".SH OPTIONS\r\n"
+                                 u"  fs  - The mapping name of the volume; the current one when omitted.\r\n"
+                                 u"  -n  - Sets the label: at most 11 characters, without blanks or any of\r\n"
+                                 u"        % ^ * + = [ ] | : ; \" < > ? /.\r\n"
+                                 u"  -d  - Clears the label.\r\n"
+                                 u".SH DESCRIPTION\r\n"
+                                 u"vol prints the label of a volume, whether it is read-only, its size, its\r\n"
+                                 u"free space and its block size.\r\n"
+                                 u".SH EXAMPLES\r\n"
+                                 u"  fs0:\\> vol\r\n"
+                                 u"  fs0:\\> vol fs1: -n DATA\r\n"
+                                 u"  fs0:\\> vol -d\r\n"
+                                 u".SH RETURNVALUES\r\n"
+                                 u"  SHELL_SUCCESS            The volume was shown or changed.\r\n"
+                                 u"  SHELL_INVALID_PARAMETER  The label was not valid.\r\n"
+                                 u"  SHELL_ACCESS_DENIED      The volume could not be opened or written.\r\n"
+                                 u"  SHELL_NOT_FOUND          There is no current directory.\r\n"};
+
+}  // namespace
+
+constinit const SHELL_COMMAND_DEFINITION VOL_COMMAND = {u"vol", CommandVol, 2, TRUE, VOL_HELP, {}};

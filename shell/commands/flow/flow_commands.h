@@ -1,15 +1,14 @@
-// The handlers of the level-1 commands; each reads its arguments from the
-// shell parameters protocol.
+// The level-1 commands, each defined in its own file.
 #pragma once
 
-#include "shell/lib/command_registry.h"
+#include "shell/lib/command_library.h"
 
-SHELL_STATUS RunIf(EFI_HANDLE ImageHandle, EFI_SYSTEM_TABLE* SystemTable);
-SHELL_STATUS RunElse(EFI_HANDLE ImageHandle, EFI_SYSTEM_TABLE* SystemTable);
-SHELL_STATUS RunEndIf(EFI_HANDLE ImageHandle, EFI_SYSTEM_TABLE* SystemTable);
-SHELL_STATUS RunFor(EFI_HANDLE ImageHandle, EFI_SYSTEM_TABLE* SystemTable);
-SHELL_STATUS RunEndFor(EFI_HANDLE ImageHandle, EFI_SYSTEM_TABLE* SystemTable);
-SHELL_STATUS RunGoto(EFI_HANDLE ImageHandle, EFI_SYSTEM_TABLE* SystemTable);
-SHELL_STATUS RunShift(EFI_HANDLE ImageHandle, EFI_SYSTEM_TABLE* SystemTable);
-SHELL_STATUS RunExit(EFI_HANDLE ImageHandle, EFI_SYSTEM_TABLE* SystemTable);
-SHELL_STATUS RunStall(EFI_HANDLE ImageHandle, EFI_SYSTEM_TABLE* SystemTable);
+extern const SHELL_COMMAND_DEFINITION ELSE_COMMAND;
+extern const SHELL_COMMAND_DEFINITION ENDFOR_COMMAND;
+extern const SHELL_COMMAND_DEFINITION ENDIF_COMMAND;
+extern const SHELL_COMMAND_DEFINITION EXIT_COMMAND;
+extern const SHELL_COMMAND_DEFINITION FOR_COMMAND;
+extern const SHELL_COMMAND_DEFINITION GOTO_COMMAND;
+extern const SHELL_COMMAND_DEFINITION IF_COMMAND;
+extern const SHELL_COMMAND_DEFINITION SHIFT_COMMAND;
+extern const SHELL_COMMAND_DEFINITION STALL_COMMAND;

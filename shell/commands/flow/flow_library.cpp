@@ -3,6 +3,8 @@
 #include "shell/commands/flow/flow_commands.h"
 #include "shell/commands/flow/flow_strings.h"
 
+constinit EFI_HII_HANDLE gFlowHiiHandle = nullptr;
+
 namespace {
 
 constexpr EFI_GUID LEVEL1_PACKAGE_LIST_GUID = {
@@ -11,25 +13,20 @@ constexpr EFI_GUID LEVEL1_PACKAGE_LIST_GUID = {
 const CHAR16* ManFileName() { return u"ShellCommands"; }
 
 // Registration order; the registry sorts by name.
-constexpr SHELL_COMMAND_DEFINITION LEVEL1_COMMANDS[] = {
-    {u"stall", RunStall, 1, FALSE, STR_FLOW_HELP_STALL},    {u"for", RunFor, 1, FALSE, STR_FLOW_HELP_FOR},
-    {u"goto", RunGoto, 1, FALSE, STR_FLOW_HELP_GOTO},       {u"if", RunIf, 1, FALSE, STR_FLOW_HELP_IF},
-    {u"shift", RunShift, 1, FALSE, STR_FLOW_HELP_SHIFT},    {u"exit", RunExit, 1, TRUE, STR_FLOW_HELP_EXIT},
-    {u"else", RunElse, 1, FALSE, STR_FLOW_HELP_ELSE},       {u"endif", RunEndIf, 1, FALSE, STR_FLOW_HELP_ENDIF},
-    {u"endfor", RunEndFor, 1, FALSE, STR_FLOW_HELP_ENDFOR},
+constexpr const SHELL_COMMAND_DEFINITION* LEVEL1_COMMANDS[] = {
+    &STALL_COMMAND, &FOR_COMMAND,  &GOTO_COMMAND,  &IF_COMMAND,     &SHIFT_COMMAND,
+    &EXIT_COMMAND,  &ELSE_COMMAND, &ENDIF_COMMAND, &ENDFOR_COMMAND,
 };
 
 }  // namespace
 
 constinit const SHELL_COMMAND_LIBRARY LEVEL1_COMMAND_LIBRARY = {
-    &LEVEL1_PACKAGE_LIST_GUID,
-    &FLOW_STRING_TABLE,
-    1,
-    ManFileName,
-    u"",
-    LEVEL1_COMMANDS,
-    sizeof(LEVEL1_COMMANDS) / sizeof(LEVEL1_COMMANDS[0]),
-    nullptr,
-    0,
-    &gFlowHiiHandle,
+    .PackageListGuid = &LEVEL1_PACKAGE_LIST_GUID,
+    .ManFileName = ManFileName,
+    .ProfileName = u"",
+    .Commands = LEVEL1_COMMANDS,
+    .Strings = FLOW_STRINGS,
+    .Aliases = {},
+    .HiiHandle = &gFlowHiiHandle,
+    .AskedFor = nullptr,
 };

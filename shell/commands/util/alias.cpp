@@ -1,37 +1,29 @@
 #include "platform/runtime/pool.h"
 #include "platform/runtime/str16.h"
 #include "platform/uefi/protocols/shell.h"
-#include "shell/commands/util/level3_arguments.h"
 #include "shell/commands/util/level3_commands.h"
-#include "shell/commands/util/level3_messages.h"
+#include "shell/commands/util/level3_group.h"
 #include "shell/lib/command_registry.h"
 #include "shell/lib/library_state.h"
-#include "shell/lib/print.h"
 
 namespace {
 
 constexpr ARG_SPEC ALIAS_OPTIONS[] = {{u"-v", ARG_FLAG}, {u"-d", ARG_VALUE}, {nullptr, ARG_FLAG}};
+constexpr COMMAND_SHAPE ALIAS_SHAPE = {.Name = u"alias", .Options = ALIAS_OPTIONS, .MaxArguments = 2};
 
-SHELL_STATUS ReportTooMany() {
-  (void)PrintMessageAt(-1, -1, nullptr, gLevel3HiiHandle, STR_L3_TOO_MANY, u"alias");
-  return SHELL_INVALID_PARAMETER;
-}
-
-SHELL_STATUS ReportTooFew() {
-  (void)PrintMessageAt(-1, -1, nullptr, gLevel3HiiHandle, STR_L3_TOO_FEW, u"alias");
-  return SHELL_INVALID_PARAMETER;
-}
+constexpr HII_STRING STR_ALIAS_LINE = {29, u"%1c %10s:%s\r\n"};
+constexpr HII_STRING ALIAS_STRINGS[] = {STR_ALIAS_LINE};
 
 SHELL_STATUS ReportSetFailure(EFI_STATUS Status, const CHAR16* Text) {
   if (Status == EFI_ACCESS_DENIED) {
-    (void)PrintMessageAt(-1, -1, nullptr, gLevel3HiiHandle, STR_L3_ACCESS_DENIED, u"alias");
+    PrintLevel3(STR_L3_ACCESS_DENIED, u"alias");
     return SHELL_ACCESS_DENIED;
   }
   if (Status == EFI_NOT_FOUND) {
-    (void)PrintMessageAt(-1, -1, nullptr, gLevel3HiiHandle, STR_L3_DOES_NOT_EXIST, u"alias", Text);
+    PrintLevel3(STR_L3_DOES_NOT_EXIST, u"alias", Text);
     return SHELL_NOT_FOUND;
   }
-  (void)PrintMessageAt(-1, -1, nullptr, gLevel3HiiHandle, STR_L3_STATUS, u"alias", Status);
+  PrintLevel3(STR_L3_STATUS, u"alias", Status);
   return SHELL_DEVICE_ERROR;
 }
 
@@ -46,11 +38,11 @@ SHELL_STATUS ShowAlias(const CHAR16* Name) {
   BOOLEAN Volatile = FALSE;
   const CHAR16* Command = gEfiShellProtocol->GetAlias(Name, &Volatile);
   if (Command == nullptr) {
-    (void)PrintMessageAt(-1, -1, nullptr, gLevel3HiiHandle, STR_L3_INVALID_ARGUMENT, u"alias", Name);
+    PrintLevel3(STR_L3_INVALID_ARGUMENT, u"alias", Name);
     return SHELL_INVALID_PARAMETER;
   }
   const CHAR16 Mark = Volatile && !IsOnBuiltInAliasList(Name) ? u'*' : u' ';
-  (void)PrintMessageAt(-1, -1, nullptr, gLevel3HiiHandle, STR_L3_ALIAS_LINE, static_cast<UINT32>(Mark), Name, Command);
+  PrintLevel3(STR_ALIAS_LINE, static_cast<UINT32>(Mark), Name, Command);
   return SHELL_SUCCESS;
 }
 
@@ -72,38 +64,66 @@ SHELL_STATUS ListAliases() {
   return SHELL_SUCCESS;
 }
 
-}  // namespace
-
 SHELL_STATUS CommandAlias(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
-  ARG_PACKAGE* Package = nullptr;
-  SHELL_STATUS Result = SHELL_SUCCESS;
-  if (!StartLevel3Command(u"alias", ALIAS_OPTIONS, &Package, &Result)) return Result;
-  SCOPE_EXIT FreePackage([Package] { FreeArgumentPackage(Package); });
+  const COMMAND_START Start = StartCommand(LEVEL3_GROUP, ALIAS_SHAPE);
+  if (Start.Ended()) return Start.Result();
+  const ARG_PACKAGE_PTR& Args = Start.Arguments();
 
-  const UINTN Count = GetPositionalCount(Package);
-  const CHAR16* Name = GetPositional(Package, 1);
+  const UINTN Count = Args.ArgumentCount();
+  const CHAR16* Name = Args.Positional(1);
   POOL_PTR<CHAR16> Command;
-  if (const CHAR16* Text = GetPositional(Package, 2)) {
+  if (const CHAR16* Text = Args.Positional(2)) {
     const UINTN Length = StrLen(Text);
     const BOOLEAN Quoted = Length >= 2 && Text[0] == u'"' && Text[Length - 1] == u'"';
     Command.Reset(Quoted ? StrnDup(Text + 1, Length - 2) : StrDup(Text));
     if (Command.Get() == nullptr) return SHELL_OUT_OF_RESOURCES;
   }
 
-  const BOOLEAN Volatile = GetFlag(Package, u"-v");
-  if (GetFlag(Package, u"-d")) {
-    const CHAR16* Doomed = GetValue(Package, u"-d");
-    if (Volatile || Count > 1) return ReportTooMany();
-    if (Doomed == nullptr) return ReportTooFew();
+  const BOOLEAN Volatile = Args.Flag(u"-v");
+  if (Args.Flag(u"-d")) {
+    const CHAR16* Doomed = Args.Value(u"-d");
+    if (Volatile || Count > 0) return ReportTooManyArguments(LEVEL3_GROUP, u"alias");
+    if (Doomed == nullptr) return ReportTooFewArguments(LEVEL3_GROUP, u"alias");
     return SetOneAlias(Doomed, nullptr, TRUE, FALSE);
   }
   if (Volatile) {
-    if (Count < 3) return ReportTooFew();
-    if (Count > 3) return ReportTooMany();
+    if (Count < 2) return ReportTooFewArguments(LEVEL3_GROUP, u"alias");
     return SetOneAlias(Command.Get(), Name, FALSE, TRUE);
   }
-  if (Count > 3) return ReportTooMany();
-  if (Count == 3) return SetOneAlias(Command.Get(), Name, FALSE, FALSE);
-  if (Count == 2) return ShowAlias(Name);
+  if (Count == 2) return SetOneAlias(Command.Get(), Name, FALSE, FALSE);
+  if (Count == 1) return ShowAlias(Name);
   return ListAliases();
 }
+
+constexpr HII_STRING ALIAS_HELP = {
+    33,
+    u".TH alias 0 \"Handles aliases in the Shell.\"\r\n"
+    u".SH NAME\r\n"
+    u"Displays, creates or deletes aliases of the shell.\r\n"
+    u".SH SYNOPSIS\r\n"
+    u"alias [-d|-v] [alias-name] [command-name]\r\n"
+    u".SH OPTIONS\r\n"
+    u"  -d            - Deletes the alias alias-name.\r\n"
+    u"  -v            - Makes the new alias volatile: it is lost at the next boot.\r\n"
+    u"  alias-name    - The name of the alias.\r\n"
+    u"  command-name  - The command text the alias stands for; quote it when it\r\n"
+    u"                  holds blanks.\r\n"
+    u".SH DESCRIPTION\r\n"
+    u"Without arguments, alias lists every alias; a volatile alias that the user\r\n"
+    u"defined is marked with \"*\". With one name it shows that alias. With a\r\n"
+    u"name and a command text it defines a new alias, which is kept across boots\r\n"
+    u"unless -v is given. An existing alias is not replaced: delete it first.\r\n"
+    u"The shell's built-in aliases cannot be changed.\r\n"
+    u".SH EXAMPLES\r\n"
+    u"  Shell> alias\r\n"
+    u"  Shell> alias -v ll \"ls -a\"\r\n"
+    u"  Shell> alias -d ll\r\n"
+    u".SH RETURNVALUES\r\n"
+    u"  SHELL_SUCCESS            The aliases were shown or changed.\r\n"
+    u"  SHELL_INVALID_PARAMETER  The arguments were not valid, or the alias is unknown.\r\n"
+    u"  SHELL_ACCESS_DENIED      The alias may not be changed.\r\n"
+    u"  SHELL_NOT_FOUND          The alias to delete does not exist.\r\n"};
+
+}  // namespace
+
+constinit const SHELL_COMMAND_DEFINITION ALIAS_COMMAND = {u"alias", CommandAlias, 3, TRUE, ALIAS_HELP, ALIAS_STRINGS};

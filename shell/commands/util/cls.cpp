@@ -1,15 +1,16 @@
 #include "platform/runtime/firmware.h"
-#include "platform/runtime/pool.h"
 #include "platform/runtime/str16.h"
 #include "platform/uefi/protocols/simple_text_output.h"
-#include "shell/commands/util/level3_arguments.h"
 #include "shell/commands/util/level3_commands.h"
-#include "shell/commands/util/level3_messages.h"
-#include "shell/lib/print.h"
+#include "shell/commands/util/level3_group.h"
 
 namespace {
 
 constexpr ARG_SPEC CLS_OPTIONS[] = {{u"-sfo", ARG_FLAG}, {nullptr, ARG_FLAG}};
+constexpr COMMAND_SHAPE CLS_SHAPE = {.Name = u"cls", .Options = CLS_OPTIONS, .MaxArguments = 2};
+
+constexpr HII_STRING STR_CONSOLE_ATTRIBUTE_SFO = {31, u"ConOutAttribInfo,\"%d\",\"%d\",\"%d\"\r\n"};
+constexpr HII_STRING CLS_STRINGS[] = {STR_CONSOLE_ATTRIBUTE_SFO};
 
 // A background colour is one digit 0-7 (the console has no bright backgrounds).
 BOOLEAN ParseBackground(const CHAR16* Text, UINTN* Colour) {
@@ -32,43 +33,35 @@ BOOLEAN ParseForeground(const CHAR16* Text, UINTN* Colour) {
   return TRUE;
 }
 
-}  // namespace
-
 SHELL_STATUS CommandCls(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
-  ARG_PACKAGE* Package = nullptr;
-  SHELL_STATUS Result = SHELL_SUCCESS;
-  if (!StartLevel3Command(u"cls", CLS_OPTIONS, &Package, &Result)) return Result;
-  SCOPE_EXIT FreePackage([Package] { FreeArgumentPackage(Package); });
+  const COMMAND_START Start = StartCommand(LEVEL3_GROUP, CLS_SHAPE);
+  if (Start.Ended()) return Start.Result();
+  const ARG_PACKAGE_PTR& Args = Start.Arguments();
 
   EFI_SIMPLE_TEXT_OUTPUT_PROTOCOL* Out = gST->ConOut;
-  const UINTN Count = GetPositionalCount(Package);
-  if (GetFlag(Package, u"-sfo")) {
-    if (Count > 1) {
-      (void)PrintMessageAt(-1, -1, nullptr, gLevel3HiiHandle, STR_L3_TOO_MANY, u"cls");
+  const UINTN Count = Args.ArgumentCount();
+  if (Args.Flag(u"-sfo")) {
+    if (Count > 0) {
+      PrintLevel3(STR_L3_TOO_MANY, u"cls");
       return SHELL_INVALID_PARAMETER;
     }
     const UINTN Attribute = static_cast<UINTN>(Out->Mode->Attribute);
-    (void)PrintMessageAt(-1, -1, nullptr, gLevel3HiiHandle, STR_L3_SFO_HEADER, u"cls");
-    (void)PrintMessageAt(-1, -1, nullptr, gLevel3HiiHandle, STR_L3_CONSOLE_ATTRIBUTE_SFO, Attribute, Attribute & 0x0F,
-                         (Attribute >> 4) & 0x07);
+    PrintLevel3(STR_L3_SFO_HEADER, u"cls");
+    PrintLevel3(STR_CONSOLE_ATTRIBUTE_SFO, Attribute, Attribute & 0x0F, (Attribute >> 4) & 0x07);
     return SHELL_SUCCESS;
   }
-  if (Count > 3) {
-    (void)PrintMessageAt(-1, -1, nullptr, gLevel3HiiHandle, STR_L3_TOO_MANY, u"cls");
-    return SHELL_INVALID_PARAMETER;
-  }
-  if (Count >= 2) {
-    const CHAR16* BackgroundText = GetPositional(Package, 1);
+  if (Count >= 1) {
+    const CHAR16* BackgroundText = Args.Positional(1);
     UINTN Background = 0;
     if (!ParseBackground(BackgroundText, &Background)) {
-      (void)PrintMessageAt(-1, -1, nullptr, gLevel3HiiHandle, STR_L3_INVALID_ARGUMENT, u"cls", BackgroundText);
+      PrintLevel3(STR_L3_INVALID_ARGUMENT, u"cls", BackgroundText);
       return SHELL_INVALID_PARAMETER;
     }
     UINTN Foreground = static_cast<UINTN>(Out->Mode->Attribute) & 0x0F;
-    if (Count == 3) {
-      const CHAR16* ForegroundText = GetPositional(Package, 2);
+    if (Count == 2) {
+      const CHAR16* ForegroundText = Args.Positional(2);
       if (!ParseForeground(ForegroundText, &Foreground)) {
-        (void)PrintMessageAt(-1, -1, nullptr, gLevel3HiiHandle, STR_L3_INVALID_ARGUMENT, u"cls", ForegroundText);
+        PrintLevel3(STR_L3_INVALID_ARGUMENT, u"cls", ForegroundText);
         return SHELL_INVALID_PARAMETER;
       }
     }
@@ -77,3 +70,31 @@ SHELL_STATUS CommandCls(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
   (void)Out->ClearScreen(Out);
   return SHELL_SUCCESS;
 }
+
+constexpr HII_STRING CLS_HELP = {34,
+                                 u".TH cls 0 \"clear screen\"\r\n"
+                                 u".SH NAME\r\n"
+                                 u"Clears the console and sets its colours.\r\n"
+                                 u".SH SYNOPSIS\r\n"
+                                 u"cls [background [foreground]] | [-sfo]\r\n"
+                                 u".SH OPTIONS\r\n"
+                                 u"  background  - Background colour, 0-7: 0 black, 1 blue, 2 green, 3 cyan,\r\n"
+                                 u"                4 red, 5 magenta, 6 brown, 7 light gray.\r\n"
+                                 u"  foreground  - Text colour, 0-15: the eight above, then their bright forms\r\n"
+                                 u"                (8 dark gray ... 15 white).\r\n"
+                                 u"  -sfo        - Prints the console's colours in standard format instead.\r\n"
+                                 u".SH DESCRIPTION\r\n"
+                                 u"cls clears the screen. With a background colour, and optionally a text\r\n"
+                                 u"colour, it first changes the colours; without a text colour the current\r\n"
+                                 u"one is kept.\r\n"
+                                 u".SH EXAMPLES\r\n"
+                                 u"  Shell> cls\r\n"
+                                 u"  Shell> cls 1 15\r\n"
+                                 u"  Shell> cls -sfo\r\n"
+                                 u".SH RETURNVALUES\r\n"
+                                 u"  SHELL_SUCCESS            The screen was cleared.\r\n"
+                                 u"  SHELL_INVALID_PARAMETER  A colour was not valid.\r\n"};
+
+}  // namespace
+
+constinit const SHELL_COMMAND_DEFINITION CLS_COMMAND = {u"cls", CommandCls, 3, TRUE, CLS_HELP, CLS_STRINGS};

@@ -1,24 +1,46 @@
 #include "platform/runtime/firmware.h"
-#include "shell/commands/util/level3_arguments.h"
 #include "shell/commands/util/level3_commands.h"
-#include "shell/commands/util/level3_messages.h"
-#include "shell/lib/print.h"
+#include "shell/commands/util/level3_group.h"
+
+namespace {
+
+constexpr ARG_SPEC NO_OPTIONS[] = {{nullptr, ARG_FLAG}};
+constexpr COMMAND_SHAPE GETMTC_SHAPE = {.Name = u"getmtc", .Options = NO_OPTIONS, .MaxArguments = 0};
+
+constexpr HII_STRING STR_MONOTONIC_COUNT = {30, u"%016Lx\r\n"};
+constexpr HII_STRING GETMTC_STRINGS[] = {STR_MONOTONIC_COUNT};
 
 SHELL_STATUS CommandGetMtc(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
-  constexpr ARG_SPEC NO_OPTIONS[] = {{nullptr, ARG_FLAG}};
-  ARG_PACKAGE* Package = nullptr;
-  SHELL_STATUS Result = SHELL_SUCCESS;
-  if (!StartLevel3Command(u"getmtc", NO_OPTIONS, &Package, &Result)) return Result;
-  const UINTN Count = GetPositionalCount(Package);
-  FreeArgumentPackage(Package);
-  if (Count > 1) {
-    (void)PrintMessageAt(-1, -1, nullptr, gLevel3HiiHandle, STR_L3_TOO_MANY, u"getmtc");
-    return SHELL_INVALID_PARAMETER;
-  }
+  const COMMAND_START Start = StartCommand(LEVEL3_GROUP, GETMTC_SHAPE);
+  if (Start.Ended()) return Start.Result();
+
   UINT64 MonotonicCount = 0;
   const EFI_STATUS Status = gBS->GetNextMonotonicCount(&MonotonicCount);
   if (Status == EFI_SECURITY_VIOLATION) return SHELL_SECURITY_VIOLATION;
   if (EFI_ERROR(Status)) return SHELL_DEVICE_ERROR;
-  (void)PrintMessageAt(-1, -1, nullptr, gLevel3HiiHandle, STR_L3_MONOTONIC_COUNT, MonotonicCount);
+  PrintLevel3(STR_MONOTONIC_COUNT, MonotonicCount);
   return SHELL_SUCCESS;
 }
+
+constexpr HII_STRING GETMTC_HELP = {36,
+                                    u".TH getmtc 0 \"gets the MTC count\"\r\n"
+                                    u".SH NAME\r\n"
+                                    u"Prints the firmware's next monotonic count.\r\n"
+                                    u".SH SYNOPSIS\r\n"
+                                    u"getmtc\r\n"
+                                    u".SH OPTIONS\r\n"
+                                    u"None.\r\n"
+                                    u".SH DESCRIPTION\r\n"
+                                    u"getmtc asks the firmware for its next monotonic count and prints it as a\r\n"
+                                    u"16-digit hexadecimal number. Each call gives a larger value.\r\n"
+                                    u".SH EXAMPLES\r\n"
+                                    u"  Shell> getmtc\r\n"
+                                    u".SH RETURNVALUES\r\n"
+                                    u"  SHELL_SUCCESS            The count was printed.\r\n"
+                                    u"  SHELL_DEVICE_ERROR       The firmware could not give a count.\r\n"
+                                    u"  SHELL_SECURITY_VIOLATION The firmware refused to give a count.\r\n"};
+
+}  // namespace
+
+constinit const SHELL_COMMAND_DEFINITION GETMTC_COMMAND = {u"getmtc", CommandGetMtc, 3,
+                                                           TRUE,      GETMTC_HELP,   GETMTC_STRINGS};

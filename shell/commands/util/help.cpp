@@ -1,17 +1,16 @@
-#include "platform/runtime/firmware.h"
+#include "platform/runtime/handle_buffer.h"
 #include "platform/runtime/pool.h"
+#include "platform/runtime/protocol_lookup.h"
 #include "platform/runtime/str16.h"
 #include "platform/uefi/protocols/shell.h"
 #include "platform/uefi/protocols/unicode_collation.h"
-#include "shell/commands/util/level3_arguments.h"
 #include "shell/commands/util/level3_commands.h"
-#include "shell/commands/util/level3_messages.h"
+#include "shell/commands/util/level3_group.h"
 #include "shell/lib/break_request.h"
 #include "shell/lib/command_help.h"
 #include "shell/lib/command_registry.h"
 #include "shell/lib/library_state.h"
 #include "shell/lib/name_compare.h"
-#include "shell/lib/print.h"
 
 namespace {
 
@@ -20,6 +19,46 @@ constexpr ARG_SPEC HELP_OPTIONS[] = {{u"-usage", ARG_FLAG},
                                      {u"-verbose", ARG_FLAG},
                                      {u"-v", ARG_FLAG},
                                      {nullptr, ARG_FLAG}};
+
+// The three ways of choosing sections exclude one another only all together.
+SHELL_STATUS CheckSectionChoice(const ARG_PACKAGE_PTR& Args) {
+  const BOOLEAN Verbose = Args.Flag(u"-verbose") || Args.Flag(u"-v");
+  if (!Args.Flag(u"-usage") || !Args.Flag(u"-section") || !Verbose) return SHELL_SUCCESS;
+  PrintLevel3(STR_L3_PARAMETERS_CONFLICT, u"help");
+  return SHELL_INVALID_PARAMETER;
+}
+
+// "-?" is the way into help, not out of it.
+constexpr COMMAND_SHAPE HELP_SHAPE = {.Name = u"help",
+                                      .Options = HELP_OPTIONS,
+                                      .MaxArguments = 1,
+                                      .KeepsHelpFlag = TRUE,
+                                      .CheckFirst = CheckSectionChoice};
+
+constexpr HII_STRING STR_NO_HELP = {24, u"No help could be found for command '%B%s%N'.\r\n"};
+constexpr HII_STRING STR_BAD_HELP = {25, u"The help data for command '%B%s%N' was incorrect format.\r\n"};
+constexpr HII_STRING STR_SPECIAL_HEADER = {26,
+                                           u"Character    Description\r\n"
+                                           u"---------    ---------------------------------------------- \r\n"};
+constexpr HII_STRING STR_SPECIAL_TABLE = {
+    27,
+    u"<newline>    Ends a command line.\r\n"
+    u"<space>      Ends an argument, if it is not in a quotation.\r\n"
+    u"#            Starts a comment.\r\n"
+    u">            Used for output redirection.\r\n"
+    u"<            Used for input redirection.\r\n"
+    u"|            Used for pipe command support.\r\n"
+    u"^%            Used to delimit a variable or an argument.\r\n"
+    u"\"            Used to delimit a quotation.\r\n"
+    u"^            Prevents the next character from being interpreted as having\r\n"
+    u"             special meaning. Can be used inside quoted strings.\r\n"
+    u"*, ?, [, ]   Wildcards to specify multiple similar file names.\r\n"};
+constexpr HII_STRING STR_HELP_USAGE = {
+    28,
+    u"%N\r\nHelp usage:help [%Hcmd%N|%Hpattern%N|%Hspecial%N] [%H-usage%N] [%H-verbose%N] [%H-section name%N]"
+    u"[%H-b%N]\r\n"};
+constexpr HII_STRING HELP_STRINGS[] = {STR_NO_HELP, STR_BAD_HELP, STR_SPECIAL_HEADER, STR_SPECIAL_TABLE,
+                                       STR_HELP_USAGE};
 
 // Every command name, registered or dynamic, in collation order. The names
 // belong to the registry and to the dynamic-command protocols; the array is
@@ -34,24 +73,18 @@ class NAME_LIST {
     const LIST_ENTRY* Commands = GetCommandList();
     UINTN Registered = 0;
     for (const LIST_ENTRY* Link = Commands->ForwardLink; Link != Commands; Link = Link->ForwardLink) ++Registered;
-    UINTN HandleCount = 0;
-    EFI_HANDLE* Handles = nullptr;
-    if (EFI_ERROR(gBS->LocateHandleBuffer(ByProtocol, &EFI_SHELL_DYNAMIC_COMMAND_PROTOCOL::GUID, nullptr, &HandleCount,
-                                          &Handles))) {
-      HandleCount = 0;
-      Handles = nullptr;
-    }
-    POOL_PTR<EFI_HANDLE> HandleOwner(Handles);
-    Names_ = AllocateArray<const CHAR16*>(Registered + HandleCount + 1);
+    // No dynamic command is no failure.
+    STATUS_OR<HANDLE_BUFFER> Found = LocateHandlesWith<EFI_SHELL_DYNAMIC_COMMAND_PROTOCOL>();
+    const HANDLE_BUFFER Handles = Found.IsError() ? HANDLE_BUFFER() : Found.TakeValue();
+    Names_ = AllocateArray<const CHAR16*>(Registered + Handles.Count() + 1);
     if (Names_.Get() == nullptr) return false;
     for (const LIST_ENTRY* Link = Commands->ForwardLink; Link != Commands; Link = Link->ForwardLink) {
       Insert(BASE_CR(const_cast<LIST_ENTRY*>(Link), SHELL_COMMAND_ENTRY, Link)->CommandName);
     }
-    for (UINTN I = 0; I < HandleCount; ++I) {
-      VOID* Interface = nullptr;
-      if (EFI_ERROR(gBS->HandleProtocol(Handles[I], &EFI_SHELL_DYNAMIC_COMMAND_PROTOCOL::GUID, &Interface))) continue;
-      const auto* Dynamic = static_cast<const EFI_SHELL_DYNAMIC_COMMAND_PROTOCOL*>(Interface);
-      if (Dynamic->CommandName != nullptr) Insert(Dynamic->CommandName);
+    for (EFI_HANDLE Handle : Handles) {
+      STATUS_OR<EFI_SHELL_DYNAMIC_COMMAND_PROTOCOL*> Dynamic =
+          HandleProtocolOf<EFI_SHELL_DYNAMIC_COMMAND_PROTOCOL>(Handle);
+      if (!Dynamic.IsError() && Dynamic.Value()->CommandName != nullptr) Insert(Dynamic.Value()->CommandName);
     }
     return true;
   }
@@ -93,43 +126,22 @@ BOOLEAN IsAliasOf(const CHAR16* Topic, const CHAR16* Name) {
 }
 
 void ReportHelpFailure(EFI_STATUS Status, const CHAR16* Name) {
-  (void)PrintMessageAt(-1, -1, nullptr, gLevel3HiiHandle, Status == EFI_NOT_FOUND ? STR_L3_NO_HELP : STR_L3_BAD_HELP,
-                       Name);
+  PrintLevel3(Status == EFI_NOT_FOUND ? STR_NO_HELP : STR_BAD_HELP, Name);
 }
 
-}  // namespace
-
 SHELL_STATUS CommandHelp(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
-  ARG_PACKAGE* Package = nullptr;
-  CHAR16* Problem = nullptr;
-  // "-?" is the way into help, not out of it: handled here instead of by the
-  // common start.
-  const EFI_STATUS ParseStatus = ParseArguments(HELP_OPTIONS, &Package, &Problem, FALSE);
-  POOL_PTR<CHAR16> ProblemOwner(Problem);
-  if (ParseStatus == EFI_VOLUME_CORRUPTED && Problem != nullptr) {
-    (void)PrintMessageAt(-1, -1, nullptr, gLevel3HiiHandle, STR_L3_UNKNOWN_FLAG, u"help", Problem);
-    return SHELL_INVALID_PARAMETER;
-  }
-  if (ParseStatus == EFI_OUT_OF_RESOURCES) return SHELL_OUT_OF_RESOURCES;
-  if (EFI_ERROR(ParseStatus)) return SHELL_SUCCESS;
-  SCOPE_EXIT FreePackage([Package] { FreeArgumentPackage(Package); });
+  const COMMAND_START Start = StartCommand(LEVEL3_GROUP, HELP_SHAPE);
+  if (Start.Ended()) return Start.Result();
+  const ARG_PACKAGE_PTR& Args = Start.Arguments();
 
-  const BOOLEAN Verbose = GetFlag(Package, u"-verbose") || GetFlag(Package, u"-v");
-  const BOOLEAN Usage = GetFlag(Package, u"-usage");
-  const BOOLEAN HasSection = GetFlag(Package, u"-section");
-  if (Usage && HasSection && Verbose) {
-    (void)PrintMessageAt(-1, -1, nullptr, gLevel3HiiHandle, STR_L3_PARAMETERS_CONFLICT, u"help");
-    return SHELL_INVALID_PARAMETER;
-  }
-  if (GetPositionalCount(Package) > 2) {
-    (void)PrintMessageAt(-1, -1, nullptr, gLevel3HiiHandle, STR_L3_TOO_MANY, u"help");
-    return SHELL_INVALID_PARAMETER;
-  }
-  const CHAR16* Topic = GetPositional(Package, 1);
-  if (Topic == nullptr) Topic = GetFlag(Package, u"-?") ? u"help" : u"*";
+  const BOOLEAN Verbose = Args.Flag(u"-verbose") || Args.Flag(u"-v");
+  const BOOLEAN Usage = Args.Flag(u"-usage");
+  const BOOLEAN HasSection = Args.Flag(u"-section");
+  const CHAR16* Topic = Args.Positional(1);
+  if (Topic == nullptr) Topic = Args.Flag(u"-?") ? u"help" : u"*";
   const CHAR16* Sections = u"NAME,SYNOPSIS,OPTIONS,DESCRIPTION,EXAMPLES";
   if (HasSection) {
-    Sections = GetValue(Package, u"-section");
+    Sections = Args.Value(u"-section");
   } else if (Usage) {
     Sections = u"NAME,SYNOPSIS";
   } else if (Verbose) {
@@ -140,8 +152,8 @@ SHELL_STATUS CommandHelp(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
   if (Listing && !HasSection && !Usage && !Verbose) Sections = u"NAME";
 
   if (StrAsciiICmp(Topic, u"special") == 0) {
-    (void)PrintMessageAt(-1, -1, nullptr, gLevel3HiiHandle, STR_L3_SPECIAL_HEADER);
-    (void)PrintMessageAt(-1, -1, nullptr, gLevel3HiiHandle, STR_L3_SPECIAL_TABLE);
+    PrintLevel3(STR_SPECIAL_HEADER);
+    PrintLevel3(STR_SPECIAL_TABLE);
     return SHELL_SUCCESS;
   }
 
@@ -163,6 +175,39 @@ SHELL_STATUS CommandHelp(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
       return SHELL_NOT_FOUND;
     }
   }
-  if (Listing) (void)PrintMessageAt(-1, -1, nullptr, gLevel3HiiHandle, STR_L3_HELP_USAGE);
+  if (Listing) PrintLevel3(STR_HELP_USAGE);
   return SHELL_SUCCESS;
 }
+
+constexpr HII_STRING HELP_HELP = {32,
+                                  u".TH help 0 \"Displays help information from the UEFI Shell.\"\r\n"
+                                  u".SH NAME\r\n"
+                                  u"Displays the help pages of the shell's commands.\r\n"
+                                  u".SH SYNOPSIS\r\n"
+                                  u"help [cmd|pattern|special] [-usage] [-verbose] [-section name] [-b]\r\n"
+                                  u".SH OPTIONS\r\n"
+                                  u"  -usage    - Shows only the NAME and SYNOPSIS sections.\r\n"
+                                  u"  -section  - Shows the named sections (NAME, SYNOPSIS, OPTIONS,\r\n"
+                                  u"              DESCRIPTION, EXAMPLES, RETURNVALUES).\r\n"
+                                  u"  -verbose  - Shows every section; -v does the same.\r\n"
+                                  u"  -b        - Pauses after each screen of output.\r\n"
+                                  u"  cmd       - The command whose page is shown.\r\n"
+                                  u"  pattern   - A wildcard pattern: every command it matches is shown.\r\n"
+                                  u"  special   - Lists the characters with a special meaning on a command line.\r\n"
+                                  u".SH DESCRIPTION\r\n"
+                                  u"Without an argument, help lists every command with a one-line summary.\r\n"
+                                  u"With a command name, an alias or a pattern it prints the page of each\r\n"
+                                  u"command that matches, in alphabetical order.\r\n"
+                                  u".SH EXAMPLES\r\n"
+                                  u"  Shell> help\r\n"
+                                  u"  Shell> help ls -usage\r\n"
+                                  u"  Shell> help l*\r\n"
+                                  u"  Shell> help special\r\n"
+                                  u".SH RETURNVALUES\r\n"
+                                  u"  SHELL_SUCCESS            Help was printed.\r\n"
+                                  u"  SHELL_INVALID_PARAMETER  The options were not valid.\r\n"
+                                  u"  SHELL_NOT_FOUND          No page was found for the topic.\r\n"};
+
+}  // namespace
+
+constinit const SHELL_COMMAND_DEFINITION HELP_COMMAND = {u"help", CommandHelp, 3, TRUE, HELP_HELP, HELP_STRINGS};

@@ -1,15 +1,14 @@
-// The handlers of the level-3 library, each in its own file.
+// The level-3 commands, each defined in its own file.
 #pragma once
 
-#include "platform/uefi/protocols/shell_status.h"
-#include "platform/uefi/system_table.h"
+#include "shell/lib/command_library.h"
 
-SHELL_STATUS CommandAlias(EFI_HANDLE ImageHandle, EFI_SYSTEM_TABLE* SystemTable);
-SHELL_STATUS CommandCls(EFI_HANDLE ImageHandle, EFI_SYSTEM_TABLE* SystemTable);
-SHELL_STATUS CommandEcho(EFI_HANDLE ImageHandle, EFI_SYSTEM_TABLE* SystemTable);
-SHELL_STATUS CommandGetMtc(EFI_HANDLE ImageHandle, EFI_SYSTEM_TABLE* SystemTable);
-SHELL_STATUS CommandHelp(EFI_HANDLE ImageHandle, EFI_SYSTEM_TABLE* SystemTable);
-SHELL_STATUS CommandPause(EFI_HANDLE ImageHandle, EFI_SYSTEM_TABLE* SystemTable);
-SHELL_STATUS CommandTouch(EFI_HANDLE ImageHandle, EFI_SYSTEM_TABLE* SystemTable);
-SHELL_STATUS CommandType(EFI_HANDLE ImageHandle, EFI_SYSTEM_TABLE* SystemTable);
-SHELL_STATUS CommandVer(EFI_HANDLE ImageHandle, EFI_SYSTEM_TABLE* SystemTable);
+extern const SHELL_COMMAND_DEFINITION ALIAS_COMMAND;
+extern const SHELL_COMMAND_DEFINITION CLS_COMMAND;
+extern const SHELL_COMMAND_DEFINITION ECHO_COMMAND;
+extern const SHELL_COMMAND_DEFINITION GETMTC_COMMAND;
+extern const SHELL_COMMAND_DEFINITION HELP_COMMAND;
+extern const SHELL_COMMAND_DEFINITION PAUSE_COMMAND;
+extern const SHELL_COMMAND_DEFINITION TOUCH_COMMAND;
+extern const SHELL_COMMAND_DEFINITION TYPE_COMMAND;
+extern const SHELL_COMMAND_DEFINITION VER_COMMAND;

@@ -2,24 +2,30 @@
 #include "platform/runtime/pool.h"
 #include "platform/runtime/str16.h"
 #include "platform/uefi/protocols/shell.h"
-#include "shell/commands/util/level3_arguments.h"
 #include "shell/commands/util/level3_commands.h"
-#include "shell/commands/util/level3_messages.h"
+#include "shell/commands/util/level3_group.h"
 #include "shell/lib/break_request.h"
 #include "shell/lib/library_state.h"
 #include "shell/lib/open_matching_files.h"
-#include "shell/lib/print.h"
+#include "shell/lib/shell_file.h"
 
 namespace {
 
 constexpr ARG_SPEC TOUCH_OPTIONS[] = {{u"-r", ARG_FLAG}, {nullptr, ARG_FLAG}};
+constexpr COMMAND_SHAPE TOUCH_SHAPE = {.Name = u"touch", .Options = TOUCH_OPTIONS, .MinArguments = 1};
 constexpr UINT64 READ_WRITE = EFI_FILE_MODE_READ | EFI_FILE_MODE_WRITE;
 
-void ReportCannotOpen(const CHAR16* Name) {
-  (void)PrintMessageAt(-1, -1, nullptr, gLevel3HiiHandle, STR_L3_CANNOT_OPEN, u"touch", Name);
-}
+void ReportCannotOpen(const CHAR16* Name) { PrintLevel3(STR_L3_CANNOT_OPEN, u"touch", Name); }
 
 EFI_STATUS TouchFile(const CHAR16* Name, SHELL_FILE_HANDLE Handle, BOOLEAN Recursive);
+
+// Through a handle of its own opened for writing, which a read-only file
+// refuses; closed before any walk below the file.
+EFI_STATUS WriteFileInfo(const CHAR16* Name, const EFI_FILE_INFO* Info) {
+  STATUS_OR<SHELL_FILE> Writable = OpenShellFile(Name, READ_WRITE);
+  if (Writable.IsError()) return Writable.Status();
+  return gEfiShellProtocol->SetFileInfo(Writable.Value().Get(), Info);
+}
 
 EFI_STATUS TouchDirectoryEntries(SHELL_FILE_HANDLE Directory) {
   EFI_SHELL_FILE_INFO* List = nullptr;
@@ -33,21 +39,17 @@ EFI_STATUS TouchDirectoryEntries(SHELL_FILE_HANDLE Directory) {
     if (IsBreakRequested()) return EFI_ABORTED;
     const EFI_SHELL_FILE_INFO* Entry = BASE_CR(Link, EFI_SHELL_FILE_INFO, Link);
     if (StrCmp(Entry->FileName, u".") == 0 || StrCmp(Entry->FileName, u"..") == 0) continue;
-    SHELL_FILE_HANDLE Child = nullptr;
-    if (EFI_ERROR(gEfiShellProtocol->OpenFileByName(Entry->FullName, &Child, EFI_FILE_MODE_READ))) {
+    STATUS_OR<SHELL_FILE> Child = OpenShellFile(Entry->FullName, EFI_FILE_MODE_READ);
+    if (Child.IsError()) {
       ReportCannotOpen(Entry->FullName);
       return EFI_ACCESS_DENIED;
     }
-    Status = TouchFile(Entry->FullName, Child, TRUE);
-    (void)gEfiShellProtocol->CloseFile(Child);
-    if (EFI_ERROR(Status)) return Status;
+    TRY_STATUS(TouchFile(Entry->FullName, Child.Value().Get(), TRUE));
   }
   return EFI_SUCCESS;
 }
 
-// Reports its own failures. Handle is open for reading; the times are written
-// through a handle of its own opened for writing, which a read-only file
-// refuses.
+// Reports its own failures. Handle is open for reading.
 EFI_STATUS TouchFile(const CHAR16* Name, SHELL_FILE_HANDLE Handle, BOOLEAN Recursive) {
   POOL_PTR<EFI_FILE_INFO> Info(gEfiShellProtocol->GetFileInfo(Handle));
   if (Info.Get() == nullptr) {
@@ -62,13 +64,7 @@ EFI_STATUS TouchFile(const CHAR16* Name, SHELL_FILE_HANDLE Handle, BOOLEAN Recur
   if (EFI_ERROR(gRT->GetTime(&Now, nullptr))) return EFI_DEVICE_ERROR;
   Info->ModificationTime = Now;
   Info->LastAccessTime = Now;
-  SHELL_FILE_HANDLE Writable = nullptr;
-  EFI_STATUS Status = gEfiShellProtocol->OpenFileByName(Name, &Writable, READ_WRITE);
-  if (!EFI_ERROR(Status)) {
-    Status = gEfiShellProtocol->SetFileInfo(Writable, Info.Get());
-    (void)gEfiShellProtocol->CloseFile(Writable);
-  }
-  if (EFI_ERROR(Status)) {
+  if (const EFI_STATUS Status = WriteFileInfo(Name, Info.Get()); EFI_ERROR(Status)) {
     ReportCannotOpen(Name);
     return Status;
   }
@@ -83,33 +79,27 @@ SHELL_STATUS ToShellStatus(EFI_STATUS Status) {
   return SHELL_NOT_FOUND;
 }
 
-}  // namespace
-
 SHELL_STATUS CommandTouch(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
-  ARG_PACKAGE* Package = nullptr;
-  SHELL_STATUS Result = SHELL_SUCCESS;
-  if (!StartLevel3Command(u"touch", TOUCH_OPTIONS, &Package, &Result)) return Result;
-  SCOPE_EXIT FreePackage([Package] { FreeArgumentPackage(Package); });
+  const COMMAND_START Start = StartCommand(LEVEL3_GROUP, TOUCH_SHAPE);
+  if (Start.Ended()) return Start.Result();
+  const ARG_PACKAGE_PTR& Args = Start.Arguments();
 
-  const UINTN Count = GetPositionalCount(Package);
-  if (Count < 2) {
-    (void)PrintMessageAt(-1, -1, nullptr, gLevel3HiiHandle, STR_L3_TOO_FEW, u"touch");
-    return SHELL_INVALID_PARAMETER;
-  }
-  const BOOLEAN Recursive = GetFlag(Package, u"-r");
+  const UINTN Count = Args.PositionalCount();
+  const BOOLEAN Recursive = Args.Flag(u"-r");
+  SHELL_STATUS Result = SHELL_SUCCESS;
   BOOLEAN Stopped = FALSE;
   for (UINTN Position = 1; Position < Count && !Stopped; ++Position) {
-    const CHAR16* Argument = GetPositional(Package, Position);
+    const CHAR16* Argument = Args.Positional(Position);
     EFI_SHELL_FILE_INFO* List = nullptr;
     const EFI_STATUS OpenStatus = OpenMatchingFiles(Argument, EFI_FILE_MODE_READ, &List);
     // A failed open can still leave the matches it did open in List.
     SCOPE_EXIT CloseList([&List] { (void)CloseMatchingFiles(&List); });
     if (EFI_ERROR(OpenStatus)) {
-      (void)PrintMessageAt(-1, -1, nullptr, gLevel3HiiHandle, STR_L3_INVALID_ARGUMENT, u"touch", Argument);
+      PrintLevel3(STR_L3_INVALID_ARGUMENT, u"touch", Argument);
       return SHELL_NOT_FOUND;
     }
     if (List == nullptr || IsListEmpty(&List->Link)) {
-      (void)PrintMessageAt(-1, -1, nullptr, gLevel3HiiHandle, STR_L3_FILE_NOT_FOUND, u"touch", Argument);
+      PrintLevel3(STR_L3_FILE_NOT_FOUND, u"touch", Argument);
       continue;
     }
     for (LIST_ENTRY* Link = List->Link.ForwardLink; Link != &List->Link && Result == SHELL_SUCCESS;
@@ -130,3 +120,29 @@ SHELL_STATUS CommandTouch(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
   }
   return Stopped ? SHELL_ABORTED : Result;
 }
+
+constexpr HII_STRING TOUCH_HELP = {38,
+                                   u".TH touch 0 \"Touch a file to update a directory\"\r\n"
+                                   u".SH NAME\r\n"
+                                   u"Sets the time of files to the current time.\r\n"
+                                   u".SH SYNOPSIS\r\n"
+                                   u"touch [-r] file [file ...]\r\n"
+                                   u".SH OPTIONS\r\n"
+                                   u"  -r    - Also touches everything below a directory.\r\n"
+                                   u"  file  - A file or directory name; wildcards are allowed.\r\n"
+                                   u".SH DESCRIPTION\r\n"
+                                   u"touch sets the modification and access times of each file to the\r\n"
+                                   u"firmware's current time. Read-only files are not changed.\r\n"
+                                   u".SH EXAMPLES\r\n"
+                                   u"  fs0:\\> touch *.txt\r\n"
+                                   u"  fs0:\\> touch -r logs\r\n"
+                                   u".SH RETURNVALUES\r\n"
+                                   u"  SHELL_SUCCESS            Every file was touched.\r\n"
+                                   u"  SHELL_INVALID_PARAMETER  No file was given.\r\n"
+                                   u"  SHELL_NOT_FOUND          A file was not found or could not be changed.\r\n"
+                                   u"  SHELL_ACCESS_DENIED      A file is read-only.\r\n"
+                                   u"  SHELL_ABORTED            The user stopped the command.\r\n"};
+
+}  // namespace
+
+constinit const SHELL_COMMAND_DEFINITION TOUCH_COMMAND = {u"touch", CommandTouch, 3, TRUE, TOUCH_HELP, {}};

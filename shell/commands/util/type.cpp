@@ -2,18 +2,26 @@
 #include "platform/runtime/status_or.h"
 #include "platform/runtime/str16.h"
 #include "platform/uefi/protocols/shell.h"
-#include "shell/commands/util/level3_arguments.h"
 #include "shell/commands/util/level3_commands.h"
-#include "shell/commands/util/level3_messages.h"
+#include "shell/commands/util/level3_group.h"
 #include "shell/lib/break_request.h"
 #include "shell/lib/file_tests.h"
 #include "shell/lib/library_state.h"
 #include "shell/lib/open_matching_files.h"
-#include "shell/lib/print.h"
 
 namespace {
 
 constexpr ARG_SPEC TYPE_OPTIONS[] = {{u"-a", ARG_FLAG}, {u"-u", ARG_FLAG}, {nullptr, ARG_FLAG}};
+
+// Both modes at once is refused before the files are counted.
+SHELL_STATUS CheckOneMode(const ARG_PACKAGE_PTR& Args) {
+  if (!Args.Flag(u"-a") || !Args.Flag(u"-u")) return SHELL_SUCCESS;
+  PrintLevel3(STR_L3_INVALID_ARGUMENT, u"type", u"-a & -u");
+  return SHELL_INVALID_PARAMETER;
+}
+
+constexpr COMMAND_SHAPE TYPE_SHAPE = {
+    .Name = u"type", .Options = TYPE_OPTIONS, .MinArguments = 1, .CheckFirst = CheckOneMode};
 constexpr UINTN CHUNK_SIZE = 4096;
 constexpr CHAR16 BYTE_ORDER_MARK = 0xFEFF;
 
@@ -73,39 +81,29 @@ EFI_STATUS PrintFile(SHELL_FILE_HANDLE Handle, TEXT_MODE Mode) {
   return PrintText(u"\r\n");
 }
 
-}  // namespace
-
 SHELL_STATUS CommandType(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
-  ARG_PACKAGE* Package = nullptr;
-  SHELL_STATUS Result = SHELL_SUCCESS;
-  if (!StartLevel3Command(u"type", TYPE_OPTIONS, &Package, &Result)) return Result;
-  SCOPE_EXIT FreePackage([Package] { FreeArgumentPackage(Package); });
+  const COMMAND_START Start = StartCommand(LEVEL3_GROUP, TYPE_SHAPE);
+  if (Start.Ended()) return Start.Result();
+  const ARG_PACKAGE_PTR& Args = Start.Arguments();
 
-  const BOOLEAN Ascii = GetFlag(Package, u"-a");
-  const BOOLEAN Ucs2 = GetFlag(Package, u"-u");
-  if (Ascii && Ucs2) {
-    (void)PrintMessageAt(-1, -1, nullptr, gLevel3HiiHandle, STR_L3_INVALID_ARGUMENT, u"type", u"-a & -u");
-    return SHELL_INVALID_PARAMETER;
-  }
-  const UINTN Count = GetPositionalCount(Package);
-  if (Count < 2) {
-    (void)PrintMessageAt(-1, -1, nullptr, gLevel3HiiHandle, STR_L3_TOO_FEW, u"type");
-    return SHELL_INVALID_PARAMETER;
-  }
-  const TEXT_MODE Mode = Ascii ? TEXT_MODE::ASCII : Ucs2 ? TEXT_MODE::UCS2 : TEXT_MODE::UNDECIDED;
+  const TEXT_MODE Mode = Args.Flag(u"-a")   ? TEXT_MODE::ASCII
+                         : Args.Flag(u"-u") ? TEXT_MODE::UCS2
+                                            : TEXT_MODE::UNDECIDED;
+  const UINTN Count = Args.PositionalCount();
+  SHELL_STATUS Result = SHELL_SUCCESS;
   BOOLEAN Stopped = FALSE;
   for (UINTN Position = 1; Position < Count && !Stopped; ++Position) {
-    const CHAR16* Argument = GetPositional(Package, Position);
+    const CHAR16* Argument = Args.Positional(Position);
     EFI_SHELL_FILE_INFO* List = nullptr;
     const EFI_STATUS OpenStatus = OpenMatchingFiles(Argument, EFI_FILE_MODE_READ, &List);
     // A failed open can still leave the matches it did open in List.
     SCOPE_EXIT CloseList([&List] { (void)CloseMatchingFiles(&List); });
     if (EFI_ERROR(OpenStatus)) {
-      (void)PrintMessageAt(-1, -1, nullptr, gLevel3HiiHandle, STR_L3_CANNOT_OPEN, u"type", Argument);
+      PrintLevel3(STR_L3_CANNOT_OPEN, u"type", Argument);
       return SHELL_NOT_FOUND;
     }
     if (List == nullptr || IsListEmpty(&List->Link)) {
-      (void)PrintMessageAt(-1, -1, nullptr, gLevel3HiiHandle, STR_L3_FILE_NOT_FOUND, u"type", Argument);
+      PrintLevel3(STR_L3_FILE_NOT_FOUND, u"type", Argument);
       continue;
     }
     for (LIST_ENTRY* Link = List->Link.ForwardLink; Link != &List->Link && Result == SHELL_SUCCESS;
@@ -116,12 +114,12 @@ SHELL_STATUS CommandType(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
       }
       const EFI_SHELL_FILE_INFO* File = BASE_CR(Link, EFI_SHELL_FILE_INFO, Link);
       if (EFI_ERROR(File->Status) || File->Handle == nullptr) {
-        (void)PrintMessageAt(-1, -1, nullptr, gLevel3HiiHandle, STR_L3_CANNOT_OPEN, u"type", File->FullName);
+        PrintLevel3(STR_L3_CANNOT_OPEN, u"type", File->FullName);
         Result = SHELL_NOT_FOUND;
         continue;
       }
       if (IsDirectoryHandle(File->Handle) == EFI_SUCCESS) {
-        (void)PrintMessageAt(-1, -1, nullptr, gLevel3HiiHandle, STR_L3_IS_DIRECTORY, u"type", File->FullName);
+        PrintLevel3(STR_L3_IS_DIRECTORY, u"type", File->FullName);
         Result = SHELL_NOT_FOUND;
         continue;
       }
@@ -131,10 +129,37 @@ SHELL_STATUS CommandType(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
         Stopped = TRUE;
         break;
       } else if (EFI_ERROR(Status)) {
-        (void)PrintMessageAt(-1, -1, nullptr, gLevel3HiiHandle, STR_L3_NOT_SUCCESSFUL, u"type", File->FullName);
+        PrintLevel3(STR_L3_NOT_SUCCESSFUL, u"type", File->FullName);
         Result = SHELL_INVALID_PARAMETER;
       }
     }
   }
   return Stopped ? SHELL_ABORTED : Result;
 }
+
+constexpr HII_STRING TYPE_HELP = {39,
+                                  u".TH type 0 \"print a file to StdOut\"\r\n"
+                                  u".SH NAME\r\n"
+                                  u"Prints the contents of files.\r\n"
+                                  u".SH SYNOPSIS\r\n"
+                                  u"type [-a|-u] file [file...]\r\n"
+                                  u".SH OPTIONS\r\n"
+                                  u"  -a    - Reads the files as ASCII text.\r\n"
+                                  u"  -u    - Reads the files as UCS-2 text.\r\n"
+                                  u"  file  - A file name; wildcards are allowed.\r\n"
+                                  u".SH DESCRIPTION\r\n"
+                                  u"type prints each file to standard output. Without -a or -u a file that\r\n"
+                                  u"starts with the byte-order mark is read as UCS-2 and any other as ASCII.\r\n"
+                                  u"Characters that cannot be shown print as \".\". The alias cat does the same.\r\n"
+                                  u".SH EXAMPLES\r\n"
+                                  u"  fs0:\\> type readme.txt\r\n"
+                                  u"  fs0:\\> type -a *.log\r\n"
+                                  u".SH RETURNVALUES\r\n"
+                                  u"  SHELL_SUCCESS            Every file was printed.\r\n"
+                                  u"  SHELL_INVALID_PARAMETER  The arguments were not valid.\r\n"
+                                  u"  SHELL_NOT_FOUND          A file was not found, or is a directory.\r\n"
+                                  u"  SHELL_ABORTED            The user stopped the command.\r\n"};
+
+}  // namespace
+
+constinit const SHELL_COMMAND_DEFINITION TYPE_COMMAND = {u"type", CommandType, 3, TRUE, TYPE_HELP, {}};

@@ -1,53 +1,73 @@
 #include "platform/runtime/firmware.h"
-#include "platform/runtime/pool.h"
 #include "platform/uefi/protocols/shell.h"
 #include "platform/uefi/protocols/simple_text_output.h"
-#include "shell/commands/util/level3_arguments.h"
 #include "shell/commands/util/level3_commands.h"
-#include "shell/commands/util/level3_messages.h"
+#include "shell/commands/util/level3_group.h"
 #include "shell/lib/library_state.h"
-#include "shell/lib/print.h"
 
 namespace {
 
 constexpr ARG_SPEC VER_OPTIONS[] = {
     {u"-s", ARG_FLAG}, {u"-terse", ARG_FLAG}, {u"-t", ARG_FLAG}, {u"-_pa", ARG_FLAG}, {nullptr, ARG_FLAG}};
+constexpr COMMAND_SHAPE VER_SHAPE = {.Name = u"ver", .Options = VER_OPTIONS, .MaxArguments = 0};
+
+constexpr HII_STRING STR_VERSION_LONG = {17, u"UEFI %s Shell v%d.%d\r\n"};
+constexpr HII_STRING STR_VERSION_SHORT = {18, u"%d.%d\r\n"};
+constexpr HII_STRING STR_FIRMWARE_VERSION = {19, u"UEFI v%d.%02d (%s, 0x%08x)\r\n"};
+constexpr HII_STRING VER_STRINGS[] = {STR_VERSION_LONG, STR_VERSION_SHORT, STR_FIRMWARE_VERSION};
 
 constexpr const CHAR16* SUPPLIER_NAME = u"Tessel";
 // The shell is built for 64-bit processors only.
 constexpr UINTN PROCESSOR_ADDRESS_WIDTH = 64;
 
-}  // namespace
-
 SHELL_STATUS CommandVer(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
-  ARG_PACKAGE* Package = nullptr;
-  SHELL_STATUS Result = SHELL_SUCCESS;
-  if (!StartLevel3Command(u"ver", VER_OPTIONS, &Package, &Result)) return Result;
-  SCOPE_EXIT FreePackage([Package] { FreeArgumentPackage(Package); });
+  const COMMAND_START Start = StartCommand(LEVEL3_GROUP, VER_SHAPE);
+  if (Start.Ended()) return Start.Result();
+  const ARG_PACKAGE_PTR& Args = Start.Arguments();
 
-  if (GetPositionalCount(Package) > 1) {
-    (void)PrintMessageAt(-1, -1, nullptr, gLevel3HiiHandle, STR_L3_TOO_MANY, u"ver");
+  const BOOLEAN Terse = Args.Flag(u"-terse") || Args.Flag(u"-t");
+  if (Args.Flag(u"-s") && Terse) {
+    PrintLevel3(STR_L3_FLAGS_CONFLICT, u"ver", u"-t or -terse", u"-s");
     return SHELL_INVALID_PARAMETER;
   }
-  const BOOLEAN Terse = GetFlag(Package, u"-terse") || GetFlag(Package, u"-t");
-  if (GetFlag(Package, u"-s") && Terse) {
-    (void)PrintMessageAt(-1, -1, nullptr, gLevel3HiiHandle, STR_L3_FLAGS_CONFLICT, u"ver", u"-t or -terse", u"-s");
-    return SHELL_INVALID_PARAMETER;
-  }
+  // The version line starts at column 0 of the row the cursor is on.
   const INTN Row = gST->ConOut->Mode->CursorRow;
   const UINTN Major = gEfiShellProtocol->MajorVersion;
   const UINTN Minor = gEfiShellProtocol->MinorVersion;
-  if (GetFlag(Package, u"-s")) {
-    (void)PrintMessageAt(0, Row, nullptr, gLevel3HiiHandle, STR_L3_VERSION_SHORT, Major, Minor);
+  if (Args.Flag(u"-s")) {
+    (void)PrintMessageAt(0, Row, nullptr, gLevel3HiiHandle, STR_VERSION_SHORT.Id, Major, Minor);
   } else {
-    (void)PrintMessageAt(0, Row, nullptr, gLevel3HiiHandle, STR_L3_VERSION_LONG, u"Interactive", Major, Minor);
+    (void)PrintMessageAt(0, Row, nullptr, gLevel3HiiHandle, STR_VERSION_LONG.Id, u"Interactive", Major, Minor);
     if (!Terse) {
-      (void)PrintMessageAt(-1, -1, nullptr, gLevel3HiiHandle, STR_L3_TEXT_LINE, SUPPLIER_NAME);
+      PrintLevel3(STR_L3_TEXT_LINE, SUPPLIER_NAME);
       const UINTN Revision = gST->Hdr.Revision;
-      (void)PrintMessageAt(-1, -1, nullptr, gLevel3HiiHandle, STR_L3_FIRMWARE_VERSION, Revision >> 16,
-                           Revision & 0xFFFF, gST->FirmwareVendor, static_cast<UINTN>(gST->FirmwareRevision));
+      PrintLevel3(STR_FIRMWARE_VERSION, Revision >> 16, Revision & 0xFFFF, gST->FirmwareVendor,
+                  static_cast<UINTN>(gST->FirmwareRevision));
     }
   }
-  if (GetFlag(Package, u"-_pa")) (void)PrintAt(-1, -1, u"%d\r\n", PROCESSOR_ADDRESS_WIDTH);
+  if (Args.Flag(u"-_pa")) (void)PrintAt(-1, -1, u"%d\r\n", PROCESSOR_ADDRESS_WIDTH);
   return SHELL_SUCCESS;
 }
+
+constexpr HII_STRING VER_HELP = {40,
+                                 u".TH ver 0 \"prints out version info\"\r\n"
+                                 u".SH NAME\r\n"
+                                 u"Prints the versions of the shell and of the firmware.\r\n"
+                                 u".SH SYNOPSIS\r\n"
+                                 u"ver [-s|-terse]\r\n"
+                                 u".SH OPTIONS\r\n"
+                                 u"  -s      - Prints only the shell's version number.\r\n"
+                                 u"  -terse  - Prints only the shell's version line; -t does the same.\r\n"
+                                 u".SH DESCRIPTION\r\n"
+                                 u"ver prints the shell's support level and version, its supplier and the\r\n"
+                                 u"UEFI revision, vendor and revision of the firmware.\r\n"
+                                 u".SH EXAMPLES\r\n"
+                                 u"  Shell> ver\r\n"
+                                 u"  Shell> ver -s\r\n"
+                                 u".SH RETURNVALUES\r\n"
+                                 u"  SHELL_SUCCESS            The versions were printed.\r\n"
+                                 u"  SHELL_INVALID_PARAMETER  The arguments were not valid.\r\n"};
+
+}  // namespace
+
+constinit const SHELL_COMMAND_DEFINITION VER_COMMAND = {u"ver", CommandVer, 3, TRUE, VER_HELP, VER_STRINGS};

@@ -46,7 +46,7 @@ class RESET_TEST : public hostfw::FIRMWARE_TEST {
     for (std::u16string& Text : Texts) Pointers.push_back(Text.data());
     Parameters.Argv = Pointers.data();
     Parameters.Argc = Pointers.size();
-    return CommandReset(nullptr, ST());
+    return RESET_COMMAND.Handler(nullptr, ST());
   }
 
   std::vector<std::u16string> Texts;

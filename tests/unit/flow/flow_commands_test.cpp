@@ -77,42 +77,42 @@ TEST_F(FLOW_COMMANDS_TEST, ExitCodesAreDecimalOrHexadecimal) {
     UINT64 Expected;
   } CASES[] = {{u"0x10", 16}, {u"1A", 26}, {u"7", 7}};
   for (const auto& Case : CASES) {
-    EXPECT_EQ(Run(RunExit, {u"exit", Case.Code}), SHELL_SUCCESS);
+    EXPECT_EQ(Run(EXIT_COMMAND.Handler, {u"exit", Case.Code}), SHELL_SUCCESS);
     EXPECT_TRUE(IsExitRequested());
     EXPECT_FALSE(IsScriptExitOnly());
     EXPECT_EQ(GetExitCode(), Case.Expected);
     ResetExitRequest();
   }
   const size_t Before = Transcript().size();
-  EXPECT_EQ(Run(RunExit, {u"exit", u"zz"}), SHELL_INVALID_PARAMETER);
-  EXPECT_EQ(Run(RunExit, {u"exit", u"-1"}), SHELL_INVALID_PARAMETER);
-  EXPECT_EQ(Run(RunExit, {u"exit", u"-x"}), SHELL_INVALID_PARAMETER);
+  EXPECT_EQ(Run(EXIT_COMMAND.Handler, {u"exit", u"zz"}), SHELL_INVALID_PARAMETER);
+  EXPECT_EQ(Run(EXIT_COMMAND.Handler, {u"exit", u"-1"}), SHELL_INVALID_PARAMETER);
+  EXPECT_EQ(Run(EXIT_COMMAND.Handler, {u"exit", u"-x"}), SHELL_INVALID_PARAMETER);
   EXPECT_FALSE(IsExitRequested());
   EXPECT_EQ(Transcript().substr(Before),
             "exit: Invalid argument - 'zz'\r\nexit: Invalid argument - '-1'\r\nexit: Unknown flag - '-x'\r\n");
 }
 
 TEST_F(FLOW_COMMANDS_TEST, ExitWithSlashBIsScriptOnlyInsideAScript) {
-  EXPECT_EQ(Run(RunExit, {u"exit", u"/b", u"5"}), SHELL_SUCCESS);
+  EXPECT_EQ(Run(EXIT_COMMAND.Handler, {u"exit", u"/b", u"5"}), SHELL_SUCCESS);
   EXPECT_FALSE(IsScriptExitOnly());
   ResetExitRequest();
   PushRunningScript({u"s.nsh"});
-  EXPECT_EQ(Run(RunExit, {u"exit", u"/b", u"5"}), SHELL_SUCCESS);
+  EXPECT_EQ(Run(EXIT_COMMAND.Handler, {u"exit", u"/b", u"5"}), SHELL_SUCCESS);
   EXPECT_TRUE(IsScriptExitOnly());
   EXPECT_EQ(GetExitCode(), 5u);
 }
 
 TEST_F(FLOW_COMMANDS_TEST, ShiftKeepsEveryArgument) {
   PushRunningScript({u"s.nsh", u"1", u"2", u"3", u"4", u"5", u"6", u"7", u"8", u"9", u"10"});
-  EXPECT_EQ(Run(RunShift, {u"shift"}), SHELL_SUCCESS);
+  EXPECT_EQ(Run(SHIFT_COMMAND.Handler, {u"shift"}), SHELL_SUCCESS);
   SHELL_SCRIPT_FILE* Script = GetCurrentScript();
   ASSERT_EQ(Script->Argc, 10u);
   EXPECT_EQ(TextOf(Script->Argv[0]), u"1");
   EXPECT_EQ(TextOf(Script->Argv[9]), u"10");
-  for (int Shift = 0; Shift < 9; ++Shift) EXPECT_EQ(Run(RunShift, {u"shift"}), SHELL_SUCCESS);
+  for (int Shift = 0; Shift < 9; ++Shift) EXPECT_EQ(Run(SHIFT_COMMAND.Handler, {u"shift"}), SHELL_SUCCESS);
   EXPECT_EQ(Script->Argc, 1u);
   EXPECT_EQ(TextOf(Script->Argv[0]), u"10");
-  EXPECT_EQ(Run(RunShift, {u"shift"}), SHELL_UNSUPPORTED);
+  EXPECT_EQ(Run(SHIFT_COMMAND.Handler, {u"shift"}), SHELL_UNSUPPORTED);
 }
 
 // The argument parser's first allocation fails: the command must say so,
@@ -123,9 +123,9 @@ TEST_F(FLOW_COMMANDS_TEST, AnArgumentParserOutOfMemoryIsReported) {
     SHELL_COMMAND_HANDLER Handler;
     std::vector<std::u16string> Arguments;
   } CASES[] = {
-      {RunExit, {u"exit", u"3"}},
-      {RunStall, {u"stall", u"10"}},
-      {RunGoto, {u"goto", u"x"}},
+      {EXIT_COMMAND.Handler, {u"exit", u"3"}},
+      {STALL_COMMAND.Handler, {u"stall", u"10"}},
+      {GOTO_COMMAND.Handler, {u"goto", u"x"}},
   };
   for (const auto& Case : CASES) {
     Firmware().Memory().FailAllocation(1);

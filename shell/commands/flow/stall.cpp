@@ -9,9 +9,7 @@ namespace {
 
 constexpr ARG_SPEC NO_OPTIONS[] = {{nullptr, ARG_FLAG}};
 
-}  // namespace
-
-SHELL_STATUS RunStall(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
+SHELL_STATUS CommandStall(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
   ARG_PACKAGE* Package = nullptr;
   const SHELL_STATUS Parsed = ParseFlowArguments(u"stall", NO_OPTIONS, &Package);
   if (Parsed != SHELL_SUCCESS) return Parsed;
@@ -37,3 +35,27 @@ SHELL_STATUS RunStall(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
   }
   return SHELL_SUCCESS;
 }
+
+constexpr HII_STRING STALL_HELP = {
+    24,
+    u".TH stall 0 \"stall the operation\"\n"
+    u".SH NAME\n"
+    u"Waits for a number of microseconds.\n"
+    u".SH SYNOPSIS\n"
+    u"STALL time\n"
+    u".SH OPTIONS\n"
+    u"  time - The wait in microseconds: decimal, or hexadecimal after 0x.\n"
+    u".SH DESCRIPTION\n"
+    u"NOTES:\n"
+    u"  1. The wait runs on the firmware's clock (the boot service Stall).\n"
+    u".SH EXAMPLES\n"
+    u"  * To wait for one second:\n"
+    u"    fs0:\\> stall 1000000\n"
+    u".SH RETURNVALUES\n"
+    u"  SHELL_SUCCESS             The time has passed.\n"
+    u"  SHELL_INVALID_PARAMETER   The time is missing, not a number, or a flag is unknown.\n"
+    u"  SHELL_DEVICE_ERROR        The firmware's Stall failed.\n"};
+
+}  // namespace
+
+constinit const SHELL_COMMAND_DEFINITION STALL_COMMAND = {u"stall", CommandStall, 1, FALSE, STALL_HELP, {}};

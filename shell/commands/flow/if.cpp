@@ -84,9 +84,7 @@ SHELL_STATUS EvaluateCondition(SHELL_SCRIPT_FILE* Script, CHAR16* const* Argv, U
   return SHELL_INVALID_PARAMETER;
 }
 
-}  // namespace
-
-SHELL_STATUS RunIf(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
+SHELL_STATUS CommandIf(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
   SHELL_SCRIPT_FILE* Script = RunningScriptOf(u"if");
   if (Script == nullptr) return SHELL_UNSUPPORTED;
   CHAR16* const* Argv = gEfiShellParametersProtocol->Argv;
@@ -104,3 +102,68 @@ SHELL_STATUS RunIf(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
   const UINTN Start = 1 + (Flags.IgnoreCase ? 1 : 0) + (Flags.ForceString ? 1 : 0);
   return EvaluateCondition(Script, Argv, Argc, Start, Flags);
 }
+
+constexpr HII_STRING IF_HELP = {
+    21,
+    u".TH if 0 \"controls the execution of a block of a script\"\n"
+    u".SH NAME\n"
+    u"Runs a block of script lines only when a condition holds.\n"
+    u".SH SYNOPSIS\n"
+    u"IF [NOT] EXIST filename THEN\n"
+    u"  command [arguments]\n"
+    u"  ...\n"
+    u"[ELSE\n"
+    u"  command [arguments]\n"
+    u"  ...]\n"
+    u"ENDIF\n"
+    u"\n"
+    u"IF [/i] [NOT] string1 == string2 THEN\n"
+    u"  ...\n"
+    u"ENDIF\n"
+    u"\n"
+    u"if [/i][/s] ConditionalExpression THEN\n"
+    u"  ...\n"
+    u"ENDIF\n"
+    u".SH OPTIONS\n"
+    u"  /i - Compares texts without regard to case.\n"
+    u"  /s - Compares as texts even when both sides are numbers.\n"
+    u".SH DESCRIPTION\n"
+    u"NOTES:\n"
+    u"  1. IF is only valid inside a script, with a matching ENDIF.\n"
+    u"  2. A condition is one or more expressions joined by AND and OR, read from\n"
+    u"     left to right without precedence, and ended by THEN:\n"
+    u"       a == b or c == c and d == d   is   ((a == b) or (c == c)) and (d == d)\n"
+    u"     Evaluation stops early only where nothing after it can change the result.\n"
+    u"  3. An expression is NOT followed by an expression, a comparison\n"
+    u"     item1 operator item2, or one of the functions:\n"
+    u"       exist filename, exist(filename), exists(filename) - a file or directory matches\n"
+    u"       available(filename) - the file is found here or along the path\n"
+    u"       profile(name)       - the name is in the profiles variable\n"
+    u"       isint(text)         - the text is a number\n"
+    u"  4. Operators: == eq ne gt lt ge le compare as signed numbers or as texts;\n"
+    u"     ugt ult uge ule compare numbers unsigned.\n"
+    u"  5. Numbers are decimal, or hexadecimal after 0x, with an optional leading\n"
+    u"     minus sign. Two numbers compare as numbers unless /s is given.\n"
+    u"  6. An item may be efierror(n), pierror(n) or oemerror(n): the status n of\n"
+    u"     that class in the 32-bit form that lasterror holds, with the top four\n"
+    u"     bits 1000, 1010 or 1100: efierror(8) is 0x80000008.\n"
+    u".SH EXAMPLES\n"
+    u"  * To run a line only when a file exists:\n"
+    u"    if exist fs0:\\data.txt then\n"
+    u"      type fs0:\\data.txt\n"
+    u"    endif\n"
+    u"  * To compare without regard to case:\n"
+    u"    if /i %1 == yes then\n"
+    u"      echo confirmed\n"
+    u"    else\n"
+    u"      echo declined\n"
+    u"    endif\n"
+    u".SH RETURNVALUES\n"
+    u"  SHELL_SUCCESS             The condition was applied.\n"
+    u"  SHELL_INVALID_PARAMETER   The condition is malformed.\n"
+    u"  SHELL_DEVICE_ERROR        No matching ENDIF was found.\n"
+    u"  SHELL_UNSUPPORTED         IF was used outside a script.\n"};
+
+}  // namespace
+
+constinit const SHELL_COMMAND_DEFINITION IF_COMMAND = {u"if", CommandIf, 1, FALSE, IF_HELP, {}};

@@ -101,9 +101,7 @@ EFI_STATUS NextPass(SHELL_SCRIPT_FILE* Script, FOR_LOOP_STATE* State, bool First
   return Status;
 }
 
-}  // namespace
-
-SHELL_STATUS RunFor(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
+SHELL_STATUS CommandFor(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
   SHELL_SCRIPT_FILE* Script = RunningScriptOf(u"for");
   if (Script == nullptr) return SHELL_UNSUPPORTED;
   CHAR16* const* Argv = gEfiShellParametersProtocol->Argv;
@@ -138,3 +136,52 @@ SHELL_STATUS RunFor(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
   }
   return Continue ? SHELL_SUCCESS : EndLoop(Script, Line, State);
 }
+
+constexpr HII_STRING FOR_HELP = {17,
+                                 u".TH for 0 \"starts a for loop\"\n"
+                                 u".SH NAME\n"
+                                 u"Repeats the lines up to the matching ENDFOR for each element of a set.\n"
+                                 u".SH SYNOPSIS\n"
+                                 u"FOR %indexvar IN set\n"
+                                 u"  command [arguments]\n"
+                                 u"  [command [arguments]]\n"
+                                 u"  ...\n"
+                                 u"ENDFOR\n"
+                                 u"\n"
+                                 u"FOR %indexvar RUN (start end [step])\n"
+                                 u"  command [arguments]\n"
+                                 u"  ...\n"
+                                 u"ENDFOR\n"
+                                 u".SH OPTIONS\n"
+                                 u"  %indexvar - The loop variable: % followed by one letter, a to z or A to Z.\n"
+                                 u"  set       - Words, quoted texts and file names; a name with *, ?, [ or ]\n"
+                                 u"              stands for every file it matches.\n"
+                                 u"  start     - The first value, a decimal number of at most six digits.\n"
+                                 u"  end       - The last value, in the same form.\n"
+                                 u"  step      - The step, in the same form; 1 upwards or -1 downwards when\n"
+                                 u"              it is left out.\n"
+                                 u".SH DESCRIPTION\n"
+                                 u"NOTES:\n"
+                                 u"  1. FOR is only valid inside a script.\n"
+                                 u"  2. Each pass replaces the loop variable in the lines of the body by the\n"
+                                 u"     current element or value.\n"
+                                 u"  3. A pattern that matches no file is used as it is, as one element.\n"
+                                 u"  4. A step of 0, or one that moves away from the end, runs no pass.\n"
+                                 u".SH EXAMPLES\n"
+                                 u"  * To print every text file of the current directory:\n"
+                                 u"    for %a in *.txt\n"
+                                 u"      echo %a\n"
+                                 u"    endfor\n"
+                                 u"  * To count down from 10 to 1:\n"
+                                 u"    for %n run (10 1 -1)\n"
+                                 u"      echo %n\n"
+                                 u"    endfor\n"
+                                 u".SH RETURNVALUES\n"
+                                 u"  SHELL_SUCCESS             The loop went on or ended normally.\n"
+                                 u"  SHELL_INVALID_PARAMETER   The loop variable, the form or the range is wrong.\n"
+                                 u"  SHELL_DEVICE_ERROR        No matching ENDFOR was found.\n"
+                                 u"  SHELL_UNSUPPORTED         FOR was used outside a script.\n"};
+
+}  // namespace
+
+constinit const SHELL_COMMAND_DEFINITION FOR_COMMAND = {u"for", CommandFor, 1, FALSE, FOR_HELP, {}};

@@ -1,8 +1,7 @@
-// The Shell image: start-up in its fixed order, the prompt loop, and the
-// clean-up that undoes start-up in reverse.
+#include "shell/core/shell_run.h"
+
 #include "devpath/devpath.h"
 #include "platform/hii/string_package.h"
-#include "platform/runtime/entry.h"
 #include "platform/runtime/firmware.h"
 #include "platform/runtime/status_or.h"
 #include "platform/runtime/str16.h"
@@ -12,7 +11,6 @@
 #include "shell/core/banner.h"
 #include "shell/core/break_keys.h"
 #include "shell/core/buffers_to_free.h"
-#include "shell/core/command_libraries.h"
 #include "shell/core/command_line_split.h"
 #include "shell/core/console_logger.h"
 #include "shell/core/core_message.h"
@@ -35,6 +33,7 @@
 #include "shell/core/startup_countdown.h"
 #include "shell/core/startup_script.h"
 #include "shell/lib/bind_command_library.h"
+#include "shell/lib/command_library.h"
 #include "shell/lib/command_registry.h"
 #include "shell/lib/exit_request.h"
 #include "shell/lib/formatter.h"
@@ -205,13 +204,14 @@ void CleanUpShell(SHELL_RUN& Run) {
 
 }  // namespace
 
-EFI_STATUS EFIAPI EfiMain(EFI_HANDLE ImageHandle, EFI_SYSTEM_TABLE* SystemTable) {
+EFI_STATUS RunShell(EFI_HANDLE ImageHandle, EFI_SYSTEM_TABLE* SystemTable,
+                    SPAN<const SHELL_COMMAND_LIBRARY*> Libraries) {
   BindFirmware(ImageHandle, SystemTable);
   InitializeShellLibrary();
-  ConstructCommandLibraries();
+  ConstructCommandLibraries(Libraries);
   EFI_STATUS Status = gST->ConOut->ClearScreen(gST->ConOut);
   if (EFI_ERROR(Status)) {
-    DestructCommandLibraries();
+    DestructCommandLibraries(Libraries);
     return Status;
   }
   SHELL_RUN Run;
@@ -227,6 +227,6 @@ EFI_STATUS EFIAPI EfiMain(EFI_HANDLE ImageHandle, EFI_SYSTEM_TABLE* SystemTable)
   }
   RestoreConsoleIn();
   CleanUpShell(Run);
-  DestructCommandLibraries();
+  DestructCommandLibraries(Libraries);
   return IsExitRequested() ? static_cast<EFI_STATUS>(GetExitCode()) : Status;
 }

@@ -1,0 +1,59 @@
+#include "platform/uefi/protocols/shell_parameters.h"
+#include "shell/commands/flow/block_tag.h"
+#include "shell/commands/flow/flow_commands.h"
+#include "shell/commands/flow/flow_strings.h"
+#include "shell/commands/flow/running_script.h"
+#include "shell/core/script_stack.h"
+#include "shell/lib/library_state.h"
+
+namespace {
+
+SHELL_STATUS CommandElse(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
+  if (gEfiShellParametersProtocol->Argc > 1) {
+    PrintFlowMessage(STR_FLOW_TOO_MANY, u"else");
+    return SHELL_INVALID_PARAMETER;
+  }
+  SHELL_SCRIPT_FILE* Script = RunningScriptOf(u"Else");
+  if (Script == nullptr) return SHELL_UNSUPPORTED;
+  // The opening `if` must be there, and must not have had an `else` already.
+  const BLOCK_TAG_SEARCH OpeningIf = {SEEK_TOWARDS_START, u"if", u"endif", nullptr, false, true, false};
+  const BLOCK_TAG_SEARCH OnlyElse = {SEEK_TOWARDS_START, u"if", u"else", nullptr, false, true, false};
+  if (!SeekBlockTag(Script, OpeningIf) || !SeekBlockTag(Script, OnlyElse)) {
+    PrintFlowMessage(STR_FLOW_NO_MATCHING, u"If", u"Else", CurrentLineNumber(Script));
+    return SHELL_DEVICE_ERROR;
+  }
+  const BLOCK_TAG_SEARCH EndIf = {SEEK_TOWARDS_END, u"endif", u"if", nullptr, false, false, false};
+  if (!SeekBlockTag(Script, EndIf)) {
+    PrintFlowMessage(STR_FLOW_NO_MATCHING, u"EndIf", u"Else", CurrentLineNumber(Script));
+    return SHELL_DEVICE_ERROR;
+  }
+  return SHELL_SUCCESS;
+}
+
+constexpr HII_STRING ELSE_HELP = {23,
+                                  u".TH else 0 \"part of an 'if' conditional statement\"\n"
+                                  u".SH NAME\n"
+                                  u"Starts the lines an IF runs when its condition does not hold.\n"
+                                  u".SH SYNOPSIS\n"
+                                  u"IF condition THEN\n"
+                                  u"  ...\n"
+                                  u"ELSE\n"
+                                  u"  ...\n"
+                                  u"ENDIF\n"
+                                  u".SH OPTIONS\n"
+                                  u"None.\n"
+                                  u".SH DESCRIPTION\n"
+                                  u"NOTES:\n"
+                                  u"  1. ELSE is only valid inside a script, between an IF and its ENDIF.\n"
+                                  u"  2. An IF has at most one ELSE.\n"
+                                  u".SH EXAMPLES\n"
+                                  u"  * See the help of IF.\n"
+                                  u".SH RETURNVALUES\n"
+                                  u"  SHELL_SUCCESS             The script continues at the ENDIF.\n"
+                                  u"  SHELL_INVALID_PARAMETER   ELSE was given arguments.\n"
+                                  u"  SHELL_DEVICE_ERROR        No IF or ENDIF belongs to this ELSE.\n"
+                                  u"  SHELL_UNSUPPORTED         ELSE was used outside a script.\n"};
+
+}  // namespace
+
+constinit const SHELL_COMMAND_DEFINITION ELSE_COMMAND = {u"else", CommandElse, 1, FALSE, ELSE_HELP, {}};

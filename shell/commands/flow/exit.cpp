@@ -1,0 +1,58 @@
+#include "platform/runtime/pool.h"
+#include "shell/commands/flow/flow_arguments.h"
+#include "shell/commands/flow/flow_commands.h"
+#include "shell/commands/flow/flow_strings.h"
+#include "shell/core/script_stack.h"
+#include "shell/lib/exit_request.h"
+#include "shell/lib/number_text.h"
+
+namespace {
+
+constexpr ARG_SPEC EXIT_OPTIONS[] = {{u"/b", ARG_FLAG}, {nullptr, ARG_FLAG}};
+
+SHELL_STATUS CommandExit(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
+  ARG_PACKAGE* Package = nullptr;
+  const SHELL_STATUS Parsed = ParseFlowArguments(u"exit", EXIT_OPTIONS, &Package);
+  if (Parsed != SHELL_SUCCESS) return Parsed;
+  SCOPE_EXIT FreePackage([&] { FreeArgumentPackage(Package); });
+  UINT64 Code = 0;
+  if (const CHAR16* Text = GetPositional(Package, 1)) {
+    if (EFI_ERROR(TextToUint64(Text, &Code, FALSE, FALSE))) {
+      PrintFlowMessage(STR_FLOW_INVALID_ARGUMENT, u"exit", Text);
+      return SHELL_INVALID_PARAMETER;
+    }
+  }
+  // At the prompt /b has no script to end, so the shell itself ends.
+  RequestExit(GetCurrentScript() != nullptr && GetFlag(Package, u"/b"), Code);
+  return SHELL_SUCCESS;
+}
+
+constexpr HII_STRING EXIT_HELP = {
+    16,
+    u".TH exit 0 \"exits the script or shell\"\n"
+    u".SH NAME\n"
+    u"Exits the running script, or the shell itself.\n"
+    u".SH SYNOPSIS\n"
+    u"EXIT [/b] [exit-code]\n"
+    u".SH OPTIONS\n"
+    u"  /b        - Leaves only the running script; its caller goes on.\n"
+    u"  exit-code - The code to hand back: decimal, or hexadecimal after 0x.\n"
+    u"              0 when it is left out.\n"
+    u".SH DESCRIPTION\n"
+    u"NOTES:\n"
+    u"  1. Inside a script, EXIT /b ends that script alone and stores the code\n"
+    u"     in lasterror, where the calling script can test it.\n"
+    u"  2. Without /b, or at the prompt, the whole shell ends and returns the\n"
+    u"     code to whoever started it.\n"
+    u".SH EXAMPLES\n"
+    u"  * To leave a script with the code 3 and go back to its caller:\n"
+    u"    fs0:\\> exit /b 3\n"
+    u"  * To end the shell:\n"
+    u"    fs0:\\> exit\n"
+    u".SH RETURNVALUES\n"
+    u"  SHELL_SUCCESS             The exit was requested.\n"
+    u"  SHELL_INVALID_PARAMETER   The exit code is not a number, or a flag is unknown.\n"};
+
+}  // namespace
+
+constinit const SHELL_COMMAND_DEFINITION EXIT_COMMAND = {u"exit", CommandExit, 1, TRUE, EXIT_HELP, {}};

@@ -1,7 +1,0 @@
-// The level-3 package's texts: its messages and its commands' help pages.
-#pragma once
-
-#include "platform/hii/string_package.h"
-
-extern const HII_STRING_TABLE LEVEL3_STRING_TABLES[];
-inline constexpr UINTN LEVEL3_STRING_TABLE_COUNT = 1;
