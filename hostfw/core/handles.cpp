@@ -126,8 +126,11 @@ void HANDLE_DATABASE::RemoveInterface(EFI_HANDLE Handle, const EFI_GUID& Protoco
       R->Fresh.erase(std::remove_if(R->Fresh.begin(), R->Fresh.end(), [&](const auto& F) { return F.first == Handle; }),
                      R->Fresh.end());
     Live.erase(H);
-    Handles.erase(std::remove_if(Handles.begin(), Handles.end(), [&](const auto& P) { return P.get() == H; }),
-                  Handles.end());
+    // The record stays allocated, so no later handle can get its address: a
+    // stale handle an image kept must never name a new one.
+    auto Gone = std::find_if(Handles.begin(), Handles.end(), [&](const auto& P) { return P.get() == H; });
+    Retired.push_back(std::move(*Gone));
+    Handles.erase(Gone);
   }
 }
 

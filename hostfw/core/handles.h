@@ -112,6 +112,7 @@ class HANDLE_DATABASE {
   EFI_HANDLE FirmwareAgent = nullptr;
   std::vector<std::unique_ptr<HANDLE>> Handles;  // creation order
   std::unordered_set<const void*> Live;          // the same handles, for validation
+  std::vector<std::unique_ptr<HANDLE>> Retired;  // removed handles, never freed while the firmware runs
   std::vector<std::unique_ptr<REGISTRATION>> Registrations;
 };
 

@@ -9,10 +9,10 @@
 #include "shell/commands/files/level2_arguments.h"
 #include "shell/commands/files/level2_commands.h"
 #include "shell/commands/files/level2_messages.h"
-#include "shell/commands/files/map_handle_numbers.h"
 #include "shell/commands/files/map_listing.h"
 #include "shell/lib/append_formatted.h"
 #include "shell/lib/consistent_names.h"
+#include "shell/lib/handle_numbers.h"
 #include "shell/lib/initial_mappings.h"
 #include "shell/lib/library_state.h"
 #include "shell/lib/number_text.h"
@@ -94,7 +94,7 @@ SHELL_STATUS AddMapping(const CHAR16* NewName, const CHAR16* Target, BOOLEAN Sfo
   EFI_HANDLE Handle = nullptr;
   if (IsValidNumber(Target, TRUE, FALSE, FALSE)) {
     UINT64 Index = 0;
-    if (!EFI_ERROR(TextToUint64(Target, &Index, TRUE, FALSE))) Handle = MapIndexToHandle(static_cast<UINTN>(Index));
+    if (!EFI_ERROR(TextToUint64(Target, &Index, TRUE, FALSE))) Handle = IndexToHandle(static_cast<UINTN>(Index));
   }
   const UINTN TargetLength = StrLen(Target);
   if (Handle == nullptr && (TargetLength == 0 || Target[TargetLength - 1] != u':')) {

@@ -9,9 +9,9 @@
 #include "platform/uefi/protocols/simple_file_system.h"
 #include "platform/uefi/protocols/simple_text_output.h"
 #include "shell/commands/files/level2_messages.h"
-#include "shell/commands/files/map_handle_numbers.h"
 #include "shell/commands/files/map_name_list.h"
 #include "shell/lib/append_formatted.h"
+#include "shell/lib/handle_numbers.h"
 #include "shell/lib/hii_text.h"
 #include "shell/lib/library_state.h"
 #include "shell/lib/print.h"
@@ -108,7 +108,7 @@ EFI_STATUS ShowDevice(const MAP_LISTING& Listing, EFI_HANDLE Handle) {
   if (Listing.Verbose && Listing.Type == nullptr) {
     POOL_PTR<CHAR16> Media(GetHiiString(gLevel2HiiHandle, MediaTypeOf(DevicePath), nullptr));
     const CHAR16* CurrentDir = gEfiShellProtocol->GetCurDir(Shown.Get());
-    (void)PrintMessageAt(-1, -1, nullptr, gLevel2HiiHandle, STR_L2_MAP_VERBOSE, MapHandleToIndex(Handle),
+    (void)PrintMessageAt(-1, -1, nullptr, gLevel2HiiHandle, STR_L2_MAP_VERBOSE, HandleToIndex(Handle),
                          Media.Get() == nullptr ? u"" : Media.Get(), IsRemovable(DevicePath) ? u"Yes" : u"No",
                          CurrentDir == nullptr ? u"" : CurrentDir);
   }

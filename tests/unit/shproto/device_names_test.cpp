@@ -10,6 +10,7 @@
 #include "hostfw/testing/firmware_test.h"
 #include "platform/runtime/str16.h"
 #include "platform/uefi/protocols/component_name.h"
+#include "platform/uefi/protocols/driver_binding.h"
 
 namespace {
 
@@ -42,6 +43,10 @@ class DEVICE_NAMES : public hostfw::FIRMWARE_TEST {
     ASSERT_EQ(BS()->InstallProtocolInterface(&Driver, &EFI_COMPONENT_NAME2_PROTOCOL::GUID, EFI_NATIVE_INTERFACE,
                                              &ComponentName),
               EFI_SUCCESS);
+    // Only a driver of the driver model manages controllers.
+    ASSERT_EQ(BS()->InstallProtocolInterface(&Driver, &EFI_DRIVER_BINDING_PROTOCOL::GUID, EFI_NATIVE_INTERFACE,
+                                             &Binding),
+              EFI_SUCCESS);
     ASSERT_EQ(BS()->InstallProtocolInterface(&gController, &CONTROLLER_GUID, EFI_NATIVE_INTERFACE, &Marker),
               EFI_SUCCESS);
     static const UINT8 CHILD_PATH[] = {HARDWARE_DEVICE_PATH,           1, 6, 0, 0, 3, END_DEVICE_PATH_TYPE,
@@ -66,6 +71,7 @@ class DEVICE_NAMES : public hostfw::FIRMWARE_TEST {
       (void)BS()->UninstallProtocolInterface(gChild, &EFI_DEVICE_PATH_PROTOCOL::GUID, Path);
     }
     (void)BS()->UninstallProtocolInterface(gController, &CONTROLLER_GUID, &Marker);
+    (void)BS()->UninstallProtocolInterface(Driver, &EFI_DRIVER_BINDING_PROTOCOL::GUID, &Binding);
     (void)BS()->UninstallProtocolInterface(Driver, &EFI_COMPONENT_NAME2_PROTOCOL::GUID, &ComponentName);
     gController = nullptr;
     gChild = nullptr;
@@ -73,6 +79,7 @@ class DEVICE_NAMES : public hostfw::FIRMWARE_TEST {
   }
 
   EFI_COMPONENT_NAME2_PROTOCOL ComponentName = {};
+  EFI_DRIVER_BINDING_PROTOCOL Binding = {};
   EFI_HANDLE Driver = nullptr;
   int Marker = 0;
 };
