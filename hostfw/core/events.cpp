@@ -232,6 +232,15 @@ EFI_STATUS EVENTS::CheckEvent(EFI_EVENT Event) {
 EFI_STATUS EVENTS::WaitForEvent(UINTN Count, EFI_EVENT* Events, UINTN* Index) {
   if (Count == 0 || Events == nullptr || Index == nullptr) return EFI_INVALID_PARAMETER;
   if (Tpl != TPL_APPLICATION) return EFI_UNSUPPORTED;
+  // An event with no type can only be signalled, never waited for: U-Boot
+  // refuses the wait, and so does this firmware, so that the host catches it.
+  for (UINTN I = 0; I < Count; ++I) {
+    EVENT* E = Find(Events[I]);
+    if (E != nullptr && E->Type == 0) {
+      *Index = I;
+      return EFI_INVALID_PARAMETER;
+    }
+  }
   uint64_t Start = Clock.Now();
   for (;;) {
     for (UINTN I = 0; I < Count; ++I) {

@@ -493,6 +493,14 @@ void HANDLE_DATABASE::CloseAllOpensBy(EFI_HANDLE Agent) {
                      I->Opens.end());
 }
 
+void HANDLE_DATABASE::DeleteHandle(EFI_HANDLE Handle) {
+  while (HANDLE* H = Find(Handle)) {
+    const EFI_GUID Protocol = H->Interfaces.front()->Protocol;
+    (void)ReleaseInterface(Handle, Protocol);
+    RemoveInterface(Handle, Protocol);
+  }
+}
+
 std::vector<HANDLE_DATABASE::INSTALLED> HANDLE_DATABASE::Installed() const {
   std::vector<INSTALLED> Result;
   for (const auto& H : Handles)

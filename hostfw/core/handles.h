@@ -61,6 +61,10 @@ class HANDLE_DATABASE {
   void* InterfaceOf(EFI_HANDLE Handle, const EFI_GUID& Protocol) const;
   // Removes every open entry whose agent is Agent (an image being unloaded).
   void CloseAllOpensBy(EFI_HANDLE Agent);
+  // Takes every protocol off the handle, whoever installed it, and so deletes
+  // the handle: what U-Boot does to an application's handle at its exit.
+  // Drivers that hold an interface are asked to stop first.
+  void DeleteHandle(EFI_HANDLE Handle);
   // The event is closing: its registrations go with it.
   void ForgetEvent(EFI_EVENT Event);
 

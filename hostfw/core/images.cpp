@@ -351,12 +351,10 @@ void IMAGES::Release(EFI_HANDLE Handle) {
   IMAGE* Image = Find(Handle);
   if (Image == nullptr) return;
   Handles.CloseAllOpensBy(Handle);
-  if (Image->HiiPackages != nullptr) {
-    (void)Handles.UninstallProtocolInterface(Handle, &EFI_HII_PACKAGE_LIST_PROTOCOL::GUID, Image->HiiPackages);
-  }
-  (void)Handles.UninstallProtocolInterface(Handle, &EFI_LOADED_IMAGE_DEVICE_PATH_PROTOCOL::GUID,
-                                           Image->FullPath.empty() ? nullptr : Image->FullPath.data());
-  (void)Handles.UninstallProtocolInterface(Handle, &EFI_LOADED_IMAGE_PROTOCOL::GUID, &Image->Loaded);
+  // The handle goes with every protocol on it, also those others installed
+  // there (a shell's parameters protocol), as on U-Boot: whoever uninstalls
+  // one afterwards is told the handle is gone.
+  Handles.DeleteHandle(Handle);
   dlclose(Image->Library);
   DeletePrivateFile(Image->PrivatePath);
   Images.erase(Handle);

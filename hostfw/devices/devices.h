@@ -123,6 +123,13 @@ struct VOLUME_OPTIONS {
   // The Nth write operation on the volume (1-based: Write, and the data
   // change of SetInfo's resize) fails with EFI_DEVICE_ERROR; later ones work.
   std::optional<UINT64> FailWriteAt;
+  // The volume behaves as U-Boot's FAT does: SetInfo answers success to
+  // attribute and time changes and keeps neither (renames and size changes
+  // give EFI_ACCESS_DENIED, label changes EFI_UNSUPPORTED); physical sizes
+  // are the file sizes; blocks are 512 bytes; what it makes carries the zero
+  // FAT date and is never dated again; new directories get the archive bit;
+  // a name that fits 8.3 but has a lower-case letter takes a long name.
+  bool UBootFat = false;
 };
 
 // The syntax of `--fs`: DIR[,OPTION]... with the options
@@ -131,6 +138,7 @@ struct VOLUME_OPTIONS {
 //   full          no free space (same as free=0)
 //   free=BYTES    this much free space
 //   fail-write=N  the Nth write fails with EFI_DEVICE_ERROR
+//   uboot         U-Boot's FAT (see VOLUME_OPTIONS::UBootFat)
 // Options are taken from the right, so a directory name may itself contain a
 // comma as long as what follows it is not an option name.
 bool ParseVolumeSpec(std::string_view Spec, std::string* Directory, VOLUME_OPTIONS* Options, std::string* Error);

@@ -60,18 +60,27 @@ EFI_STATUS FromErrno(int Error) {
 }
 
 // FAT long names: no control characters and none of " * / : < > ? \ |, not
-// only dots, at most 255 characters.
+// only dots and blanks, at most 255 characters.
 bool ValidName(std::u16string_view Name) {
   if (Name.empty() || Name.size() > MAX_NAME_LENGTH) return false;
-  bool OnlyDots = true;
+  bool OnlyDotsAndBlanks = true;
   for (CHAR16 C : Name) {
     if (C < 0x20 || C == u'"' || C == u'*' || C == u'/' || C == u':' || C == u'<' || C == u'>' || C == u'?' ||
         C == u'\\' || C == u'|') {
       return false;
     }
-    if (C != u'.') OnlyDots = false;
+    if (C != u'.' && C != u' ') OnlyDotsAndBlanks = false;
   }
-  return !OnlyDots;
+  return !OnlyDotsAndBlanks;
+}
+
+// FAT keeps no trailing dots or blanks in a name: "a.txt." and "a.txt " name
+// "a.txt", when made and when looked up. "." and ".." are no names to trim,
+// nor is one that would trim to nothing (ValidName refuses it).
+std::u16string FatName(std::u16string_view Name) {
+  if (Name == u"." || Name == u"..") return std::u16string(Name);
+  size_t End = Name.find_last_not_of(u". ");
+  return std::u16string(End == std::u16string_view::npos ? Name : Name.substr(0, End + 1));
 }
 
 std::vector<std::u16string> SplitPath(std::u16string_view Path) {
@@ -99,6 +108,14 @@ EFI_TIME ToEfiTime(const timespec& Time) {
   Out.Hour = static_cast<UINT8>(Local.tm_hour);
   Out.Minute = static_cast<UINT8>(Local.tm_min);
   Out.Second = static_cast<UINT8>(Local.tm_sec);
+  Out.TimeZone = EFI_UNSPECIFIED_TIMEZONE;
+  return Out;
+}
+
+// The date of a FAT entry whose date field is zero: year 1980, month 0, day 0.
+EFI_TIME ZeroFatDate() {
+  EFI_TIME Out{};
+  Out.Year = 1980;
   Out.TimeZone = EFI_UNSPECIFIED_TIMEZONE;
   return Out;
 }
@@ -177,12 +194,23 @@ std::vector<UINT8> FileInfoRecord(VOLUME* Volume, const std::string& Relative, s
   EFI_FILE_INFO Fixed{};
   Fixed.Size = Size;
   Fixed.FileSize = Directory ? 0 : static_cast<UINT64>(Info.st_size);
-  Fixed.PhysicalSize = Directory
-                           ? VOLUME::CLUSTER_SIZE
-                           : (Fixed.FileSize + VOLUME::CLUSTER_SIZE - 1) / VOLUME::CLUSTER_SIZE * VOLUME::CLUSTER_SIZE;
-  Fixed.ModificationTime = ToEfiTime(Info.st_mtim);
+  if (Volume->UBootFat()) {
+    Fixed.PhysicalSize = Fixed.FileSize;
+  } else {
+    Fixed.PhysicalSize = Directory ? VOLUME::CLUSTER_SIZE
+                                   : (Fixed.FileSize + VOLUME::CLUSTER_SIZE - 1) / VOLUME::CLUSTER_SIZE *
+                                         VOLUME::CLUSTER_SIZE;
+  }
+  if (Volume->Undated(Relative)) {
+    Fixed.ModificationTime = ZeroFatDate();
+    Fixed.LastAccessTime = ZeroFatDate();
+  } else {
+    Fixed.ModificationTime = ToEfiTime(Info.st_mtim);
+    Fixed.LastAccessTime = ToEfiTime(Info.st_atim);
+    // FAT keeps the day of the last access, not its time; U-Boot shows that.
+    if (Volume->UBootFat()) Fixed.LastAccessTime.Hour = Fixed.LastAccessTime.Minute = Fixed.LastAccessTime.Second = 0;
+  }
   Fixed.CreateTime = Fixed.ModificationTime;
-  Fixed.LastAccessTime = ToEfiTime(Info.st_atim);
   Fixed.Attribute = Volume->Attributes(Relative, Directory);
   std::memcpy(Record.data(), &Fixed, SIZE_OF_EFI_FILE_INFO);
   std::memcpy(Record.data() + SIZE_OF_EFI_FILE_INFO, Name.data(), Name.size() * sizeof(CHAR16));
@@ -199,7 +227,7 @@ std::vector<UINT8> FileSystemInfoRecord(VOLUME* Volume) {
   Fixed.FreeSpace = Volume->FreeSpace();
   // A volume never has more free space than size, whatever free= says.
   Fixed.VolumeSize = std::max<UINT64>(VOLUME::NOMINAL_SIZE, Fixed.FreeSpace);
-  Fixed.BlockSize = VOLUME::CLUSTER_SIZE;
+  Fixed.BlockSize = Volume->UBootFat() ? VOLUME::UBOOT_BLOCK_SIZE : VOLUME::CLUSTER_SIZE;
   std::memcpy(Record.data(), &Fixed, SIZE_OF_EFI_FILE_SYSTEM_INFO);
   std::memcpy(Record.data() + SIZE_OF_EFI_FILE_SYSTEM_INFO, Label.data(), Label.size() * sizeof(CHAR16));
   return Record;
@@ -239,7 +267,7 @@ EFI_STATUS Resolve(FILE_HANDLE* Base, std::u16string_view Path, std::string* Dir
   if (!Path.empty() && Path[0] == u'\\') Current.clear();
   std::vector<std::u16string> Parts = SplitPath(Path);
   for (size_t I = 0; I < Parts.size(); ++I) {
-    const std::u16string& Part = Parts[I];
+    const std::u16string Part = FatName(Parts[I]);
     // '/' is no separator on this file system, but it is one on the host: a
     // name holding it must not walk host directories, nor out of the volume.
     if (Part.find(u'/') != std::u16string::npos) return EFI_NOT_FOUND;
@@ -278,6 +306,9 @@ EFI_STATUS EFIAPI FileOpen(EFI_FILE_PROTOCOL* This, EFI_FILE_PROTOCOL** NewHandl
       OpenMode != (EFI_FILE_MODE_READ | EFI_FILE_MODE_WRITE | EFI_FILE_MODE_CREATE)) {
     return EFI_INVALID_PARAMETER;
   }
+  // A file is no directory to open names in: FAT refuses, where a path
+  // walk through it would otherwise land beside it.
+  if (!Base->Directory) return EFI_NOT_FOUND;
   VOLUME* Volume = Base->Volume;
   bool Write = (OpenMode & EFI_FILE_MODE_WRITE) != 0;
   bool Create = (OpenMode & EFI_FILE_MODE_CREATE) != 0;
@@ -304,6 +335,7 @@ EFI_STATUS EFIAPI FileOpen(EFI_FILE_PROTOCOL* This, EFI_FILE_PROTOCOL** NewHandl
   std::string Relative = VOLUME::Join(Directory, ToUtf8(Last));
   std::string HostPath = Volume->HostPath(Relative);
   bool MakeDirectory = (Attributes & EFI_FILE_DIRECTORY) != 0;
+  (void)Volume->ListEntries(Directory);
   // A new entry needs room in its directory, a new directory a cluster too.
   UINT64 Needed = MakeDirectory ? VOLUME::CLUSTER_SIZE : 0;
   if (Volume->FreeSpace() == 0 || !Volume->Reserve(Needed)) return EFI_VOLUME_FULL;
@@ -317,9 +349,16 @@ EFI_STATUS EFIAPI FileOpen(EFI_FILE_PROTOCOL* This, EFI_FILE_PROTOCOL** NewHandl
     if (Fd < 0) return FromErrno(errno);
     close(Fd);
   }
-  StampCreated(HostPath);
-  // FAT marks every new file for archiving; directories only get what is asked.
-  Volume->SetAttributes(Relative, MakeDirectory, MakeDirectory ? Attributes : (Attributes | EFI_FILE_ARCHIVE));
+  Volume->EntryCreated(Relative);
+  if (Volume->UBootFat()) {
+    // U-Boot takes no attributes from the caller and marks what it makes,
+    // directories too, for archiving.
+    Volume->SetAttributes(Relative, MakeDirectory, EFI_FILE_ARCHIVE);
+  } else {
+    StampCreated(HostPath);
+    // FAT marks every new file for archiving; directories only get what is asked.
+    Volume->SetAttributes(Relative, MakeDirectory, MakeDirectory ? Attributes : (Attributes | EFI_FILE_ARCHIVE));
+  }
   return OpenFileHandle(Volume, Relative, MakeDirectory, true, NewHandle);
 }
 
@@ -341,6 +380,8 @@ EFI_STATUS EFIAPI FileDelete(EFI_FILE_PROTOCOL* This) {
   DestroyFileHandle(File);
   if (!Allowed) return EFI_WARN_DELETE_FAILURE;
   std::string HostPath = Volume->HostPath(Relative);
+  // Its slots are known before it goes, so that a new entry can fill them.
+  (void)Volume->ListEntries(VOLUME::Parent(Relative));
   if (Directory) {
     // A directory holding only our metadata is empty to the image; one with
     // entries keeps them and their attributes.
@@ -351,6 +392,7 @@ EFI_STATUS EFIAPI FileDelete(EFI_FILE_PROTOCOL* This) {
     return EFI_WARN_DELETE_FAILURE;
   }
   Volume->ForgetAttributes(Relative);
+  Volume->EntryRemoved(Relative, Directory);
   Volume->Release(Size);
   return EFI_SUCCESS;
 }
@@ -445,7 +487,7 @@ EFI_STATUS EFIAPI FileWrite(EFI_FILE_PROTOCOL* This, UINTN* BufferSize, const VO
   }
   File->Position += Done;
   *BufferSize = Done;
-  if (Done > 0) StampModified(File->Fd);
+  if (Done > 0 && !Volume->UBootFat()) StampModified(File->Fd);
   UINT64 Kept = Volume->Attributes(File->Relative, false);
   if ((Kept & EFI_FILE_ARCHIVE) == 0) Volume->SetAttributes(File->Relative, false, Kept | EFI_FILE_ARCHIVE);
   return Status;
@@ -500,11 +542,15 @@ EFI_STATUS Rename(FILE_HANDLE* File, std::u16string_view NewName) {
   bool SameEntry = Existing && VOLUME::Join(Directory, *Existing) == File->Relative;
   if (Existing && !SameEntry) return EFI_ACCESS_DENIED;
   UINT64 Attributes = Volume->Attributes(File->Relative, File->Directory);
+  (void)Volume->ListEntries(VOLUME::Parent(File->Relative));
+  (void)Volume->ListEntries(Directory);
   if (rename(Volume->HostPath(File->Relative).c_str(), Volume->HostPath(Target).c_str()) != 0) {
     return FromErrno(errno);
   }
   Volume->ForgetAttributes(File->Relative);
   Volume->SetAttributes(Target, File->Directory, Attributes);
+  // FAT writes a renamed entry anew, where it finds room.
+  Volume->EntryMoved(File->Relative, Target, File->Directory);
   File->Relative = Target;
   return EFI_SUCCESS;
 }
@@ -517,8 +563,16 @@ EFI_STATUS Resize(FILE_HANDLE* File, UINT64 NewSize) {
   if (EFI_ERROR(Fault)) return Fault;
   if (NewSize > Size && !Volume->Reserve(NewSize - Size)) return EFI_VOLUME_FULL;
   if (ftruncate(File->Fd, static_cast<off_t>(NewSize)) != 0) return FromErrno(errno);
-  StampModified(File->Fd);
+  if (!Volume->UBootFat()) StampModified(File->Fd);
   if (NewSize < Size) Volume->Release(Size - NewSize);
+  return EFI_SUCCESS;
+}
+
+// U-Boot's FAT can neither rename nor resize through SetInfo and keeps no
+// attributes or times it is given, yet answers success to those.
+EFI_STATUS SetFileInfoAsUBoot(FILE_HANDLE* File, const EFI_FILE_INFO& New, std::u16string_view NewName) {
+  if (NewName != EntryName(File->Relative)) return EFI_ACCESS_DENIED;
+  if (!File->Directory && New.FileSize != HostFileSize(File)) return EFI_ACCESS_DENIED;
   return EFI_SUCCESS;
 }
 
@@ -534,6 +588,7 @@ EFI_STATUS SetFileInfo(FILE_HANDLE* File, UINTN BufferSize, const VOID* Buffer) 
   if ((New.Attribute & ~EFI_FILE_VALID_ATTR) != 0) return EFI_INVALID_PARAMETER;
   if (((New.Attribute & EFI_FILE_DIRECTORY) != 0) != File->Directory) return EFI_ACCESS_DENIED;
   if (Volume->ReadOnly()) return EFI_WRITE_PROTECTED;
+  if (Volume->UBootFat()) return SetFileInfoAsUBoot(File, New, *NewName);
 
   std::vector<UINT8> CurrentRecord = FileInfoRecord(Volume, File->Relative, EntryName(File->Relative));
   EFI_FILE_INFO Current;
@@ -586,6 +641,8 @@ EFI_STATUS EFIAPI FileSetInfo(EFI_FILE_PROTOCOL* This, const EFI_GUID* Type, UIN
   if (File == nullptr || Type == nullptr || Buffer == nullptr) return EFI_INVALID_PARAMETER;
   const auto* Bytes = static_cast<const UINT8*>(Buffer);
   if (*Type == EFI_FILE_INFO::GUID) return SetFileInfo(File, BufferSize, Buffer);
+  // U-Boot cannot change a volume's label.
+  if (File->Volume->UBootFat()) return EFI_UNSUPPORTED;
   if (*Type == EFI_FILE_SYSTEM_INFO::GUID) {
     if (BufferSize < SIZE_OF_EFI_FILE_SYSTEM_INFO) return EFI_BAD_BUFFER_SIZE;
     if (File->Volume->ReadOnly()) return EFI_WRITE_PROTECTED;

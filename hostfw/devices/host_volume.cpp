@@ -48,7 +48,7 @@ bool VOLUME::IsMetadataName(std::u16string_view Name) {
   return EqualsIgnoreCase(Name, u".uefi-attributes") || EqualsIgnoreCase(Name, u".uefi-volume-label");
 }
 
-std::vector<std::string> VOLUME::ListEntries(const std::string& Directory) const {
+std::vector<std::string> VOLUME::ListEntries(const std::string& Directory) {
   std::vector<std::string> Names;
   DIR* Dir = opendir(HostPath(Directory).c_str());
   if (Dir == nullptr) return Names;
@@ -64,7 +64,31 @@ std::vector<std::string> VOLUME::ListEntries(const std::string& Directory) const
     std::u16string UpperB = Upper16(FromUtf8(B));
     return UpperA != UpperB ? UpperA < UpperB : A < B;
   });
-  return Names;
+  return Slots.Names(Directory, Names);
+}
+
+void VOLUME::EntryCreated(const std::string& Relative) {
+  SHORT_NAME_CASE Case = UBootFat() ? SHORT_NAME_CASE::UPPER_ONLY : SHORT_NAME_CASE::CASE_FLAGS;
+  Slots.Place(Parent(Relative), BaseName(Relative), DirectorySlots(FromUtf8(BaseName(Relative)), Case));
+  if (UBootFat()) UndatedEntries.insert(Relative);
+}
+
+void VOLUME::EntryMoved(const std::string& From, const std::string& To, bool Directory) {
+  Slots.Free(Parent(From), BaseName(From));
+  if (Directory) Slots.MoveTree(From, To);
+  SHORT_NAME_CASE Case = UBootFat() ? SHORT_NAME_CASE::UPPER_ONLY : SHORT_NAME_CASE::CASE_FLAGS;
+  Slots.Place(Parent(To), BaseName(To), DirectorySlots(FromUtf8(BaseName(To)), Case));
+}
+
+void VOLUME::EntryRemoved(const std::string& Relative, bool Directory) {
+  Slots.Free(Parent(Relative), BaseName(Relative));
+  UndatedEntries.erase(Relative);
+  if (!Directory) return;
+  Slots.ForgetTree(Relative);
+  std::string Prefix = Relative + "/";
+  for (auto It = UndatedEntries.begin(); It != UndatedEntries.end();) {
+    It = It->compare(0, Prefix.size(), Prefix) == 0 ? UndatedEntries.erase(It) : std::next(It);
+  }
 }
 
 std::optional<std::string> VOLUME::FindEntry(const std::string& Directory, std::u16string_view Name) const {

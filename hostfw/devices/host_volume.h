@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "hostfw/devices/devices.h"
+#include "hostfw/devices/directory_slots.h"
 #include "platform/uefi/protocols/simple_file_system.h"
 
 namespace hostfw {
@@ -22,6 +23,8 @@ class VOLUME {
   // The nominal size of every volume, also its partition's size in the device path.
   static constexpr UINT64 NOMINAL_SIZE = 512ULL << 20;
   static constexpr UINT32 CLUSTER_SIZE = 4096;
+  // What U-Boot's FAT reports as the block size, whatever the cluster size.
+  static constexpr UINT32 UBOOT_BLOCK_SIZE = 512;
   static constexpr char ATTRIBUTES_FILE[] = ".uefi-attributes";
   static constexpr char LABEL_FILE[] = ".uefi-volume-label";
 
@@ -33,6 +36,7 @@ class VOLUME {
   EFI_SIMPLE_FILE_SYSTEM_PROTOCOL* Protocol() { return &Fs.Protocol; }
   const VOLUME_OPTIONS& Options() const { return TheOptions; }
   bool ReadOnly() const { return TheOptions.ReadOnly; }
+  bool UBootFat() const { return TheOptions.UBootFat; }
 
   // Relative host paths use '/' and are "" for the root.
   std::string HostPath(const std::string& Relative) const;
@@ -43,10 +47,19 @@ class VOLUME {
   // The host name of the entry called Name in Directory: an exact match, else
   // one that differs only in case. Metadata files are never found.
   std::optional<std::string> FindEntry(const std::string& Directory, std::u16string_view Name) const;
-  // Entries of Directory as the image sees them (metadata files left out),
-  // sorted so that listings are the same on every host.
-  std::vector<std::string> ListEntries(const std::string& Directory) const;
+  // Entries of Directory as the image sees them (metadata files left out), in
+  // the order the directory's slots hold them. What was on the host before
+  // the run counts as written in name order, so that listings are the same on
+  // every host. Read it before making an entry, so that the new one is placed
+  // as new (EntryCreated).
+  std::vector<std::string> ListEntries(const std::string& Directory);
   static bool IsMetadataName(std::u16string_view Name);
+  // An entry the image made (created, or renamed to), and one it removed.
+  void EntryCreated(const std::string& Relative);
+  void EntryRemoved(const std::string& Relative, bool Directory);
+  void EntryMoved(const std::string& From, const std::string& To, bool Directory);
+  // Made on a U-Boot-like volume, which dates nothing it writes: the zero FAT date.
+  bool Undated(const std::string& Relative) const { return UndatedEntries.count(Relative) != 0; }
 
   // The FAT attributes read-only, hidden, system and archive of an entry.
   UINT64 Attributes(const std::string& Relative, bool Directory);
@@ -82,6 +95,8 @@ class VOLUME {
   VOLUME_OPTIONS TheOptions;
   FS_PROTOCOL Fs{};
   std::map<std::string, ATTRIBUTE_MAP> AttributeCache;
+  DIRECTORY_SLOTS Slots;
+  std::set<std::string> UndatedEntries;
   UINT64 Consumed = 0;
   UINT64 Writes = 0;
   std::set<FILE_HANDLE*> Handles;

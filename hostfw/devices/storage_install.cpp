@@ -141,6 +141,8 @@ bool ApplyVolumeOption(std::string_view Option, VOLUME_OPTIONS* Options) {
     Options->Bus = VOLUME_BUS::USB;
   } else if (Option == "sata") {
     Options->Bus = VOLUME_BUS::SATA;
+  } else if (Option == "uboot") {
+    Options->UBootFat = true;
   } else if (Option == "full") {
     Options->FreeBytes = 0;
   } else if (Option.substr(0, 5) == "free=" && ParseUnsigned(Option.substr(5), &Value)) {

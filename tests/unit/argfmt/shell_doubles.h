@@ -88,7 +88,10 @@ class SCRIPTED_KEYS {
     Instance_ = this;
     Input_.Reset = &Reset;
     Input_.ReadKeyStroke = &ReadKeyStroke;
-    (void)gBS->CreateEvent(0, 0, nullptr, nullptr, &Input_.WaitForKey);
+    // A wait event as real consoles make it: its notify function signals it
+    // while a key is there to read (or the break was raised, which ends
+    // waits on real consoles too, since Ctrl-C arrives as a key).
+    (void)gBS->CreateEvent(EVT_NOTIFY_WAIT, TPL_NOTIFY, &KeyWaitNotify, this, &Input_.WaitForKey);
     Saved_ = gST->ConIn;
     gST->ConIn = &Input_;
   }
@@ -112,11 +115,14 @@ class SCRIPTED_KEYS {
 
  private:
   void Refresh() {
-    if (!Keys_.empty()) {
-      (void)gBS->SignalEvent(Input_.WaitForKey);
-    } else if (Shell_ != nullptr) {
+    if (Keys_.empty() && Shell_ != nullptr) {
       Shell_->SignalBreak();
+      Dry_ = true;
     }
+  }
+  static VOID EFIAPI KeyWaitNotify(EFI_EVENT Event, VOID* Context) {
+    auto* Self = static_cast<SCRIPTED_KEYS*>(Context);
+    if (!Self->Keys_.empty() || Self->Dry_) (void)gBS->SignalEvent(Event);
   }
   static EFI_STATUS EFIAPI Reset(EFI_SIMPLE_TEXT_INPUT_PROTOCOL*, BOOLEAN) { return EFI_SUCCESS; }
   static EFI_STATUS EFIAPI ReadKeyStroke(EFI_SIMPLE_TEXT_INPUT_PROTOCOL*, EFI_INPUT_KEY* Key) {
@@ -133,6 +139,7 @@ class SCRIPTED_KEYS {
   EFI_SIMPLE_TEXT_INPUT_PROTOCOL Input_ = {};
   EFI_SIMPLE_TEXT_INPUT_PROTOCOL* Saved_;
   std::deque<EFI_INPUT_KEY> Keys_;
+  bool Dry_ = false;
 };
 
 // Stands in front of the console output: records each string with the

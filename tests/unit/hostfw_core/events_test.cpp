@@ -131,8 +131,18 @@ TEST_F(EVENTS_TEST, TimersRunOnVirtualTime) {
   ASSERT_EQ(BS()->Stall(1'000'000), EFI_SUCCESS);
   EXPECT_EQ(Ticks, 75);
 
-  // WaitForEvent wants the application level and no notify-signal events.
+  // WaitForEvent wants the application level, no notify-signal events and,
+  // as U-Boot does, no event without a type: such a one is only signalled.
   EXPECT_EQ(BS()->WaitForEvent(1, &Periodic, &Index), EFI_INVALID_PARAMETER);
+  EFI_EVENT Plain = nullptr;
+  ASSERT_EQ(BS()->CreateEvent(0, 0, nullptr, nullptr, &Plain), EFI_SUCCESS);
+  EFI_EVENT Both[2] = {Once, Plain};
+  Index = 99;
+  EXPECT_EQ(BS()->WaitForEvent(2, Both, &Index), EFI_INVALID_PARAMETER);
+  EXPECT_EQ(Index, 1u);
+  ASSERT_EQ(BS()->SignalEvent(Plain), EFI_SUCCESS);
+  EXPECT_EQ(BS()->CheckEvent(Plain), EFI_SUCCESS);
+  EXPECT_EQ(BS()->CloseEvent(Plain), EFI_SUCCESS);
   EFI_TPL Old = BS()->RaiseTPL(TPL_CALLBACK);
   EXPECT_EQ(BS()->WaitForEvent(1, &Once, &Index), EFI_UNSUPPORTED);
   BS()->RestoreTPL(Old);
@@ -141,8 +151,10 @@ TEST_F(EVENTS_TEST, TimersRunOnVirtualTime) {
 }
 
 TEST_F(EVENTS_TEST, AWaitThatNothingCanEndEndsTheRun) {
+  // A wait event whose notify never finds what it waits for.
+  int Checks = 0;
   EFI_EVENT Never = nullptr;
-  ASSERT_EQ(BS()->CreateEvent(0, 0, nullptr, nullptr, &Never), EFI_SUCCESS);
+  ASSERT_EQ(BS()->CreateEvent(EVT_NOTIFY_WAIT, TPL_CALLBACK, CountOnly, &Checks, &Never), EFI_SUCCESS);
   int Code = RunUntilEnd([&] {
     UINTN Index = 0;
     (void)BS()->WaitForEvent(1, &Never, &Index);

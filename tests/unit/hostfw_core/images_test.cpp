@@ -111,6 +111,15 @@ TEST_F(IMAGES_TEST, ExitUnwindsToStartImageWithExitData) {
   EXPECT_EQ(Firmware().Images().LoadedCount(), 0u);
   EXPECT_EQ(Firmware().Events().CurrentTpl(), TPL_APPLICATION);
 
+  // The ended application's handle goes with everything on it, also what its
+  // starter installed there, as on U-Boot: taking that off later is refused.
+  Image = Load(Bytes, u"exit");
+  static UINT8 Parameters;
+  ASSERT_EQ(BS()->InstallProtocolInterface(&Image, &PROBE_GUID, EFI_NATIVE_INTERFACE, &Parameters), EFI_SUCCESS);
+  EXPECT_EQ(BS()->StartImage(Image, nullptr, nullptr), 0x2Au);
+  EXPECT_EQ(BS()->UninstallProtocolInterface(Image, &PROBE_GUID, &Parameters), EFI_INVALID_PARAMETER);
+  EXPECT_FALSE(Firmware().Handles().IsHandle(Image));
+
   // Exit of an image that was never started just unloads it.
   Image = Load(Bytes, u"exit");
   EXPECT_EQ(BS()->Exit(Image, EFI_SUCCESS, 0, nullptr), EFI_SUCCESS);

@@ -137,7 +137,8 @@ TEST_F(VOLUME_TEST, DirectoryReadsOneEntryPerCall) {
   std::filesystem::create_directory(Dir + "/c");
   WriteHostFile(Dir + "/c/inner", "");
   EFI_FILE_PROTOCOL* Root = Mount(Dir);
-  // The root has no "." or ".."; names come sorted without regard to case.
+  // The root has no "." or ".."; what was there before the run comes sorted
+  // without regard to case.
   EXPECT_EQ(List(Root), (std::vector<std::u16string>{u"A.txt", u"b.txt", u"c"}));
   EFI_FILE_PROTOCOL* C = Open(Root, u"C", READ);
   EXPECT_EQ(List(C), (std::vector<std::u16string>{u".", u"..", u"inner"}));
@@ -158,6 +159,144 @@ TEST_F(VOLUME_TEST, DirectoryReadsOneEntryPerCall) {
   EXPECT_EQ(First.Size, Size);
   EXPECT_EQ(First.FileSize, 1u);
   EXPECT_EQ(First.Attribute, EFI_FILE_ARCHIVE);
+}
+
+// Entries come in the order of their directory slots: one slot for a name
+// that 8.3 holds, one more per 13 characters of a long name; a new entry takes
+// the first hole it fits in.
+TEST_F(VOLUME_TEST, ListingsKeepTheOrderOfTheDirectorySlots) {
+  struct CASE {
+    bool UBoot;
+    const char16_t* Gone;  // a one-slot entry under both rules
+    const char16_t* New;
+    bool FillsTheHole;
+  };
+  const CASE Cases[] = {
+      {false, u"B.TXT", u"n.txt", true},           // lower case fits 8.3 with the case flags
+      {false, u"B.TXT", u"Mixed.txt", false},      // mixed case needs a long name
+      {true, u"B.TXT", u"N.TXT", true},            // upper case is 8.3 on U-Boot too
+      {true, u"B.TXT", u"n.txt", false},           // U-Boot writes a long name for lower case
+      {true, u"thirteen.char", u"x.txt", true},    // a long name leaves a hole of 2 slots
+      {false, u"thirteen.char", u"fourteen.chars", false},
+  };
+  for (const CASE& Case : Cases) {
+    std::string Dir = MakeDirectory();
+    for (const char* Name : {"a.txt", "B.TXT", "c.txt", "thirteen.char"}) WriteHostFile(Dir + "/" + Name, "x");
+    VOLUME_OPTIONS Options;
+    Options.UBootFat = Case.UBoot;
+    EFI_FILE_PROTOCOL* Root = Mount(Dir, Options);
+    EFI_FILE_PROTOCOL* Later = Open(Root, u"z", CREATE, EFI_FILE_DIRECTORY);
+    EXPECT_EQ(Later->Close(Later), EFI_SUCCESS);
+    EFI_FILE_PROTOCOL* Gone = Open(Root, Case.Gone, READ_WRITE);
+    EXPECT_EQ(Gone->Delete(Gone), EFI_SUCCESS);
+    EFI_FILE_PROTOCOL* New = Open(Root, Case.New, CREATE);
+    EXPECT_EQ(New->Close(New), EFI_SUCCESS);
+    std::vector<std::u16string> Names = List(Root);
+    std::vector<std::u16string> Kept;
+    for (const char16_t* Name : {u"a.txt", u"B.TXT", u"c.txt", u"thirteen.char"}) {
+      if (std::u16string(Name) != Case.Gone) Kept.push_back(Name);
+    }
+    std::vector<std::u16string> Expected = Kept;
+    if (Case.FillsTheHole) {
+      size_t Hole = std::u16string(Case.Gone) == u"B.TXT" ? 1 : 3;
+      Expected.insert(Expected.begin() + static_cast<std::ptrdiff_t>(Hole), Case.New);
+      Expected.push_back(u"z");
+    } else {
+      Expected.push_back(u"z");
+      Expected.push_back(Case.New);
+    }
+    EXPECT_EQ(Names, Expected) << std::string(Case.New, Case.New + 1) << (Case.UBoot ? " on U-Boot" : "");
+  }
+}
+
+TEST_F(VOLUME_TEST, NamesFollowFatRules) {
+  std::string Dir = MakeDirectory();
+  WriteHostFile(Dir + "/file.txt", "f");
+  EFI_FILE_PROTOCOL* Root = Mount(Dir);
+  // A file is no directory: nothing opens from its handle, not even a name
+  // that exists beside it, so that no path can walk through a file.
+  EFI_FILE_PROTOCOL* File = Open(Root, u"file.txt", READ_WRITE);
+  EFI_FILE_PROTOCOL* Bad = nullptr;
+  for (UINT64 Mode : {READ, CREATE}) {
+    EXPECT_EQ(File->Open(File, &Bad, u"file.txt", Mode, 0), EFI_NOT_FOUND);
+    EXPECT_EQ(File->Open(File, &Bad, u"new.txt", Mode, 0), EFI_NOT_FOUND);
+    EXPECT_EQ(File->Open(File, &Bad, u"\\file.txt", Mode, 0), EFI_NOT_FOUND);
+  }
+  EXPECT_EQ(File->Close(File), EFI_SUCCESS);
+  EXPECT_FALSE(HostExists(Dir + "/new.txt"));
+
+  // Trailing dots and blanks are no part of a name, made or looked up.
+  EFI_FILE_PROTOCOL* Dotted = Open(Root, u"dots. .", CREATE);
+  EXPECT_EQ(InfoName(Info(Dotted, EFI_FILE_INFO::GUID)), u"dots");
+  EXPECT_EQ(Dotted->Close(Dotted), EFI_SUCCESS);
+  EXPECT_TRUE(HostExists(Dir + "/dots"));
+  EFI_FILE_PROTOCOL* Again = Open(Root, u"file.txt...", READ);
+  EXPECT_EQ(Again->Close(Again), EFI_SUCCESS);
+  for (const char16_t* Name : {u"...", u"  ", u". .", u"a|b", u"a\x01b"}) {
+    EXPECT_EQ(Root->Open(Root, &Bad, Name, CREATE, 0), EFI_INVALID_PARAMETER);
+  }
+  // Characters 8.3 cannot hold are fine in a long name.
+  EFI_FILE_PROTOCOL* Long = Open(Root, u"a+b;c=d,e[1] f", CREATE);
+  EXPECT_EQ(Long->Close(Long), EFI_SUCCESS);
+}
+
+TEST_F(VOLUME_TEST, UBootVolumeKeepsOnlyWhatUBootKeeps) {
+  std::string Dir = MakeDirectory();
+  WriteHostFile(Dir + "/old.txt", "0123456789");
+  VOLUME_OPTIONS Options;
+  Options.UBootFat = true;
+  EFI_FILE_PROTOCOL* Root = Mount(Dir, Options);
+
+  EFI_FILE_PROTOCOL* Old = Open(Root, u"old.txt", READ_WRITE);
+  EFI_FILE_INFO Before = FileInfo(Old);
+  EXPECT_EQ(Before.PhysicalSize, 10u);
+  EXPECT_NE(Before.ModificationTime.Month, 0);
+  // Attribute and time changes answer success and change nothing; renames
+  // and size changes are refused.
+  EFI_FILE_INFO Changed = Before;
+  Changed.Attribute |= EFI_FILE_READ_ONLY | EFI_FILE_HIDDEN;
+  Changed.ModificationTime.Year = 2001;
+  EXPECT_EQ(SetFileInfo(Old, Changed, u"old.txt"), EFI_SUCCESS);
+  EFI_FILE_INFO After = FileInfo(Old);
+  EXPECT_EQ(After.Attribute, Before.Attribute);
+  EXPECT_EQ(After.ModificationTime.Year, Before.ModificationTime.Year);
+  EXPECT_EQ(SetFileInfo(Old, Before, u"renamed.txt"), EFI_ACCESS_DENIED);
+  EXPECT_EQ(SetFileInfo(Old, Before, u"OLD.TXT"), EFI_ACCESS_DENIED);
+  Changed = Before;
+  Changed.FileSize = 4;
+  EXPECT_EQ(SetFileInfo(Old, Changed, u"old.txt"), EFI_ACCESS_DENIED);
+  // Writing dates nothing.
+  ASSERT_EQ(Write(Old, "x"), EFI_SUCCESS);
+  EXPECT_EQ(FileInfo(Old).ModificationTime.Year, Before.ModificationTime.Year);
+  EXPECT_EQ(Old->Close(Old), EFI_SUCCESS);
+  EXPECT_TRUE(HostExists(Dir + "/old.txt"));
+
+  // What it makes has the zero FAT date and the archive bit, asked for or not.
+  EFI_FILE_PROTOCOL* New = Open(Root, u"new.txt", CREATE, EFI_FILE_READ_ONLY);
+  ASSERT_EQ(Write(New, "abc"), EFI_SUCCESS);
+  EFI_FILE_INFO Made = FileInfo(New);
+  EXPECT_EQ(Made.Attribute, EFI_FILE_ARCHIVE);
+  EXPECT_EQ(Made.PhysicalSize, 3u);
+  for (const EFI_TIME& Time : {Made.CreateTime, Made.ModificationTime, Made.LastAccessTime}) {
+    EXPECT_EQ(Time.Year, 1980);
+    EXPECT_EQ(Time.Month, 0);
+    EXPECT_EQ(Time.Day, 0);
+  }
+  EXPECT_EQ(New->Close(New), EFI_SUCCESS);
+  EFI_FILE_PROTOCOL* Folder = Open(Root, u"folder", CREATE, EFI_FILE_DIRECTORY);
+  EFI_FILE_INFO FolderInfo = FileInfo(Folder);
+  EXPECT_EQ(FolderInfo.Attribute, EFI_FILE_DIRECTORY | EFI_FILE_ARCHIVE);
+  EXPECT_EQ(FolderInfo.PhysicalSize, 0u);
+  EXPECT_EQ(Folder->Close(Folder), EFI_SUCCESS);
+
+  // The label stays, and blocks are 512 bytes.
+  std::vector<UINT8> Volume = Info(Root, EFI_FILE_SYSTEM_INFO::GUID);
+  EFI_FILE_SYSTEM_INFO Fixed;
+  std::memcpy(&Fixed, Volume.data(), SIZE_OF_EFI_FILE_SYSTEM_INFO);
+  EXPECT_EQ(Fixed.BlockSize, 512u);
+  EXPECT_EQ(Root->SetInfo(Root, &EFI_FILE_SYSTEM_INFO::GUID, Volume.size(), Volume.data()), EFI_UNSUPPORTED);
+  const char16_t Label[] = u"NAME";
+  EXPECT_EQ(Root->SetInfo(Root, &EFI_FILE_SYSTEM_VOLUME_LABEL::GUID, sizeof(Label), Label), EFI_UNSUPPORTED);
 }
 
 TEST_F(VOLUME_TEST, RenameResizeAndDelete) {
@@ -446,6 +585,9 @@ TEST(VOLUME_SPEC_TEST, ParsesOptionsFromTheRight) {
   EXPECT_FALSE(Options.ReadOnly);
   ASSERT_TRUE(ParseVolumeSpec("x,full", &Directory, &Options, &Error));
   EXPECT_EQ(Options.FreeBytes, 0u);
+  EXPECT_FALSE(Options.UBootFat);
+  ASSERT_TRUE(ParseVolumeSpec("x,uboot,usb", &Directory, &Options, &Error));
+  EXPECT_TRUE(Options.UBootFat);
   for (const char* Bad : {",ro", "dir,fail-write=0", "dir,free=x", "dir,", "dir,speed=3"}) {
     EXPECT_FALSE(ParseVolumeSpec(Bad, &Directory, &Options, &Error)) << Bad;
   }
