@@ -116,15 +116,17 @@ int Run(const RUN_OPTIONS& Options) {
   if (!Options.Screen.empty() && !ParseScreenSize(Options.Screen, &Console.Columns, &Console.Rows))
     return Fail("--screen wants COLSxROWS, not '" + Options.Screen + "'");
   std::string Error;
+  if (!Options.Console.empty() && !ParseConsoleSpec(Options.Console, &Console, &Error)) return Fail("--console: " + Error);
   bool Scripted = Options.KeysText || Options.KeysFile;
   if (Options.KeysText &&
-      !ParseKeyScript(*Options.KeysText, KEY_SCRIPT_SYNTAX::TEXT, &Console.Keys, &Error))
+      !ParseKeyScript(*Options.KeysText, KEY_SCRIPT_SYNTAX::TEXT, &Console.Keys, &Error, Console.Profile))
     return Fail("--keys: " + Error);
   if (Options.KeysFile) {
     std::string Text;
     if (!ReadHostFile(*Options.KeysFile, Text)) return Fail("cannot read " + *Options.KeysFile);
     std::vector<EFI_KEY_DATA> More;
-    if (!ParseKeyScript(Text, KEY_SCRIPT_SYNTAX::FILE, &More, &Error)) return Fail(*Options.KeysFile + ": " + Error);
+    if (!ParseKeyScript(Text, KEY_SCRIPT_SYNTAX::FILE, &More, &Error, Console.Profile))
+      return Fail(*Options.KeysFile + ": " + Error);
     Console.Keys.insert(Console.Keys.end(), More.begin(), More.end());
   }
   Console.Terminal = !Scripted && StdioIsTerminal() ? CONSOLE_TERMINAL::INTERACTIVE : CONSOLE_TERMINAL::ECHO;

@@ -226,6 +226,10 @@ void FIRMWARE::EndRun(int ExitCode) {
 EFI_SYSTEM_TABLE* SystemTable() { return gCurrent != nullptr ? gCurrent->SystemTable() : nullptr; }
 UINT64 NowNanoseconds() { return gCurrent->Clock().Now(); }
 bool IsVirtualTime() { return gCurrent->Clock().IsVirtual(); }
+void SpendTime(UINT64 Nanoseconds) {
+  CLOCK& Clock = gCurrent->Clock();
+  Clock.WaitUntil(Clock.Now() + Nanoseconds, Nanoseconds);
+}
 void AddPollSource(POLL_FUNCTION Function, void* Context) { gCurrent->Events().AddPollSource(Function, Context); }
 void RemovePollSource(POLL_FUNCTION Function, void* Context) {
   gCurrent->Events().RemovePollSource(Function, Context);

@@ -23,6 +23,10 @@ EFI_SYSTEM_TABLE* SystemTable();
 // virtual time that only moves when the firmware waits.
 UINT64 NowNanoseconds();
 bool IsVirtualTime();
+// Work a device does that takes time on real hardware (a character on a slow
+// serial line): virtual time moves on by it, real time is slept. No timer
+// runs here; the next wait or check fires what fell due.
+void SpendTime(UINT64 Nanoseconds);
 
 // Poll sources run whenever the firmware waits or checks (WaitForEvent,
 // CheckEvent, Stall, each timer tick), so that devices can deliver input and

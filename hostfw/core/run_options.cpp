@@ -40,6 +40,8 @@ bool ParseRunOptions(const std::vector<std::string>& Args, RUN_OPTIONS& Options,
       if (!Value(A, Options.VariableFile)) return false;
     } else if (A == "--screen") {
       if (!Value(A, Options.Screen)) return false;
+    } else if (A == "--console") {
+      if (!Value(A, Options.Console)) return false;
     } else if (A == "--keys") {
       if (!Value(A, V)) return false;
       Options.KeysText = V;
@@ -123,6 +125,8 @@ const char* RunUsage() {
          "  --vars FILE        keep non-volatile variables in FILE (read at start,\n"
          "                     rewritten after every change)\n"
          "  --screen COLSxROWS the console's text mode (default 80x25)\n"
+         "  --console OPT,...  uboot: keys and key notifications as on U-Boot;\n"
+         "                     baud=N: printing takes the time of a serial line\n"
          "  --keys TEXT        type these keys (see the key syntax below)\n"
          "  --keys-file FILE   type the keys in FILE\n"
          "  --transcript FILE  write everything printed to the console to FILE (UTF-8)\n"

@@ -15,6 +15,7 @@ struct RUN_OPTIONS {
   std::vector<std::string> Drivers;  // --driver images, started in this order
   std::string VariableFile;
   std::string Screen;
+  std::string Console;  // --console spec
   std::optional<std::string> KeysText;
   std::optional<std::string> KeysFile;
   std::string TranscriptPath;

@@ -46,7 +46,8 @@ bool SameKeyData(const EFI_KEY_DATA& A, const EFI_KEY_DATA& B) {
 
 }  // namespace
 
-CONSOLE::CONSOLE(const CONSOLE_CONFIG& TheConfig) : Config(TheConfig), TheScreen(TheConfig.Columns, TheConfig.Rows) {
+CONSOLE::CONSOLE(const CONSOLE_CONFIG& TheConfig)
+    : Config(TheConfig), TheScreen(TheConfig.Columns, TheConfig.Rows), Decoder(TheConfig.Profile) {
   In.Owner = this;
   In.Protocol.Reset = InReset;
   In.Protocol.ReadKeyStroke = ReadKeyStroke;
@@ -97,6 +98,14 @@ EFI_STATUS CONSOLE::Install() {
     (void)Bs->CloseEvent(In.Protocol.WaitForKey);
     return Status;
   }
+  // Keys on the clock arrive from a timer, as a real console's input is
+  // taken by its periodic timer whatever the image is doing.
+  Status = Bs->CreateEvent(EVT_TIMER | EVT_NOTIFY_SIGNAL, TPL_CALLBACK, TimedKeyNotify, this, &KeyTimer);
+  if (EFI_ERROR(Status)) {
+    (void)Bs->CloseEvent(In.Protocol.WaitForKey);
+    (void)Bs->CloseEvent(InEx.Protocol.WaitForKeyEx);
+    return Status;
+  }
   Status = InstallProtocols(&InHandle, {{&EFI_DEVICE_PATH_PROTOCOL::GUID, InPath.data()},
                                         {&EFI_SIMPLE_TEXT_INPUT_PROTOCOL::GUID, &In.Protocol},
                                         {&EFI_SIMPLE_TEXT_INPUT_EX_PROTOCOL::GUID, &InEx.Protocol}});
@@ -112,6 +121,7 @@ EFI_STATUS CONSOLE::Install() {
   if (EFI_ERROR(Status)) {
     (void)Bs->CloseEvent(In.Protocol.WaitForKey);
     (void)Bs->CloseEvent(InEx.Protocol.WaitForKeyEx);
+    (void)Bs->CloseEvent(KeyTimer);
     return Status;
   }
   Installed = true;
@@ -141,7 +151,9 @@ void CONSOLE::Uninstall() {
   if (EFI_BOOT_SERVICES* Bs = BootServices()) {
     (void)Bs->CloseEvent(In.Protocol.WaitForKey);
     (void)Bs->CloseEvent(InEx.Protocol.WaitForKeyEx);
+    (void)Bs->CloseEvent(KeyTimer);
   }
+  KeyTimer = nullptr;
   InHandle = nullptr;
   OutHandle = nullptr;
   Finish();
@@ -185,7 +197,7 @@ void CONSOLE::Type(EFI_KEY_DATA Key) {
   // the matches are collected first.
   std::vector<std::pair<EFI_KEY_NOTIFY_FUNCTION, EFI_KEY_DATA>> Matching;
   for (const auto& Notify : Notifies) {
-    if (std::optional<EFI_KEY_DATA> Form = KeyNotifyMatch(Notify->KeyData, Key)) {
+    if (std::optional<EFI_KEY_DATA> Form = KeyNotifyMatch(Notify->KeyData, Key, Config.Profile)) {
       Matching.emplace_back(Notify->Function, *Form);
     }
   }
@@ -203,17 +215,55 @@ void CONSOLE::Poll() {
     UINT64 Now = MonotonicNs();
     Decoder.Feed(Terminal.ReadAvailable(), Now);
     for (const EFI_KEY_DATA& Key : Decoder.Take(Now)) Type(Key);
-  } else if (Buffer.empty()) {
-    while (NextScriptKey < Config.Keys.size() && IsKeyScriptWait(Config.Keys[NextScriptKey])) {
-      UINT64 Now = NowNanoseconds();
-      if (!WaitUntil) WaitUntil = Now + Config.Keys[NextScriptKey].KeyState.KeyShiftState * 1'000'000ULL;
-      if (Now < *WaitUntil) break;
-      WaitUntil.reset();
-      ++NextScriptKey;
+  } else {
+    ArmTimedKey();
+    if (Buffer.empty()) {
+      while (NextScriptKey < Config.Keys.size() && IsKeyScriptWait(Config.Keys[NextScriptKey])) {
+        UINT64 Now = NowNanoseconds();
+        if (!WaitUntil) WaitUntil = Now + Config.Keys[NextScriptKey].KeyState.KeyShiftState * 1'000'000ULL;
+        if (Now < *WaitUntil) break;
+        WaitUntil.reset();
+        ++NextScriptKey;
+      }
+      if (!WaitUntil && NextScriptKey < Config.Keys.size() && !IsKeyScriptAfter(Config.Keys[NextScriptKey])) {
+        TypeScripted();
+      }
+      ArmTimedKey();
     }
-    if (!WaitUntil && NextScriptKey < Config.Keys.size()) Type(Config.Keys[NextScriptKey++]);
   }
   Polling = false;
+}
+
+void CONSOLE::TypeScripted() {
+  LastTypedAt = NowNanoseconds();
+  Type(Config.Keys[NextScriptKey++]);
+}
+
+void CONSOLE::ArmTimedKey() {
+  if (KeyTimerArmed || KeyTimer == nullptr || NextScriptKey >= Config.Keys.size()) return;
+  const EFI_KEY_DATA& Step = Config.Keys[NextScriptKey];
+  if (!IsKeyScriptAfter(Step)) return;
+  EFI_BOOT_SERVICES* Bs = BootServices();
+  if (Bs == nullptr) return;
+  UINT64 Due = LastTypedAt + Step.KeyState.KeyShiftState * 1'000'000ULL;
+  UINT64 Now = NowNanoseconds();
+  // The timer counts in 100 ns units; one due already fires at the next tick.
+  UINT64 Delay = Due > Now ? (Due - Now + 99) / 100 : 1;
+  KeyTimerArmed = Bs->SetTimer(KeyTimer, TimerRelative, Delay) == EFI_SUCCESS;
+}
+
+VOID EFIAPI CONSOLE::TimedKeyNotify(EFI_EVENT, VOID* Context) {
+  auto* Self = static_cast<CONSOLE*>(Context);
+  Self->KeyTimerArmed = false;
+  if (Self->Finished || Self->NextScriptKey >= Self->Config.Keys.size()) return;
+  ++Self->NextScriptKey;
+  Self->LastTypedAt = NowNanoseconds();
+  const std::vector<EFI_KEY_DATA>& Keys = Self->Config.Keys;
+  if (Self->NextScriptKey < Keys.size() && !IsKeyScriptWait(Keys[Self->NextScriptKey]) &&
+      !IsKeyScriptAfter(Keys[Self->NextScriptKey])) {
+    Self->TypeScripted();
+  }
+  Self->ArmTimedKey();
 }
 
 bool CONSOLE::InputMayArrive() const {
@@ -230,7 +280,7 @@ EFI_STATUS CONSOLE::ReadKey(EFI_KEY_DATA* Key) {
     // time only firmware waits move it, so such a loop would never see the
     // wait end.
     UINT64 Now = NowNanoseconds();
-    bool Stuck = !InputMayArrive() || (WaitUntil && Now == LastEmptyRead);
+    bool Stuck = !InputMayArrive() || ((WaitUntil || KeyTimerArmed) && Now == LastEmptyRead);
     LastEmptyRead = Now;
     if (!Stuck) {
       EmptyReads = 0;
@@ -372,6 +422,12 @@ EFI_STATUS EFIAPI CONSOLE::OutputString(EFI_SIMPLE_TEXT_OUTPUT_PROTOCOL* This, c
   Self->Record(String);
   // An image that prints between its reads is not stuck in a read loop.
   Self->EmptyReads = 0;
+  if (Self->Config.Baud != 0) {
+    UINT64 Characters = 0;
+    for (const CHAR16* P = String; *P != 0; ++P) ++Characters;
+    // A start bit, eight data bits and a stop bit each.
+    SpendTime(Characters * 10 * 1'000'000'000ULL / Self->Config.Baud);
+  }
   EFI_STATUS Status = Self->TheScreen.OutputString(String);
   Self->Painted();
   return Status;
@@ -443,11 +499,12 @@ bool StdioIsTerminal() { return isatty(STDIN_FILENO) == 1 && isatty(STDOUT_FILEN
 EFI_STATUS InstallConsole(const CONSOLE_CONFIG& Config) {
   if (ActiveConsole() != nullptr) return EFI_ALREADY_STARTED;
   CONSOLE_CONFIG Chosen = Config;
-  // As U-Boot does at a terminal: a terminal larger than 80x25 gives the
-  // console a mode of its own size to start in, unless --screen chose one.
+  // As U-Boot does at a terminal: the terminal's size, smaller or larger
+  // than 80x25, gives the console a mode of its own to start in, unless
+  // --screen chose one.
   winsize Size{};
   if (Chosen.Terminal == CONSOLE_TERMINAL::INTERACTIVE && Chosen.Columns == 0 &&
-      ioctl(STDOUT_FILENO, TIOCGWINSZ, &Size) == 0 && Size.ws_col >= 80 && Size.ws_row >= 25 && Size.ws_col <= 1000 &&
+      ioctl(STDOUT_FILENO, TIOCGWINSZ, &Size) == 0 && Size.ws_col >= 1 && Size.ws_row >= 1 && Size.ws_col <= 1000 &&
       Size.ws_row <= 1000) {
     Chosen.Columns = Size.ws_col;
     Chosen.Rows = Size.ws_row;

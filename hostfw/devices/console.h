@@ -98,11 +98,14 @@ class CONSOLE {
   static EFI_STATUS EFIAPI SetCursorPosition(EFI_SIMPLE_TEXT_OUTPUT_PROTOCOL* This, UINTN Column, UINTN Row);
   static EFI_STATUS EFIAPI EnableCursor(EFI_SIMPLE_TEXT_OUTPUT_PROTOCOL* This, BOOLEAN Visible);
 
+  static VOID EFIAPI TimedKeyNotify(EFI_EVENT Event, VOID* Context);
   static void PollSource(void* Context);
   static bool InputSource(void* Context);
   static void ShutdownHook(void* Context);
 
   void Type(EFI_KEY_DATA Key);
+  void TypeScripted();
+  void ArmTimedKey();
   EFI_STATUS ReadKey(EFI_KEY_DATA* Key);
   void ResetInput();
   void Record(const CHAR16* String);
@@ -119,6 +122,12 @@ class CONSOLE {
   size_t NextScriptKey = 0;
   // When the {wait} step at NextScriptKey ends (firmware time).
   std::optional<UINT64> WaitUntil;
+  // The timer of an {after} step at NextScriptKey, armed while it runs; the
+  // firmware time at which the last scripted key was typed, which {after}
+  // counts from.
+  EFI_EVENT KeyTimer = nullptr;
+  bool KeyTimerArmed = false;
+  UINT64 LastTypedAt = 0;
   std::deque<EFI_KEY_DATA> Buffer;
   UINT64 EmptyReads = 0;
   UINT64 LastEmptyRead = 0;

@@ -31,6 +31,18 @@ enum class CONSOLE_TERMINAL {
   INTERACTIVE,
 };
 
+// How the console reads what a terminal sends (at a terminal, and the raw
+// control bytes of a key script), and how it matches key notifications.
+enum class KEY_PROFILE {
+  // xterm, VT220 and the Linux console: every common sequence is a key.
+  PC,
+  // U-Boot 2023.01: only the sequences it decodes are keys (ESC [ 4 ~ or
+  // ESC [ [ A come out as characters, ESC O H swallows the next byte, LF is
+  // no Enter), and a key notification for Ctrl-C fires only when registered
+  // for the control character 0x0003, not for 'c' with Ctrl.
+  UBOOT,
+};
+
 struct CONSOLE_CONFIG {
   // An extra text mode of this size, which is also the mode the console starts
   // in (`--screen COLSxROWS`). 0 x 0: none, start in mode 0 (80 x 25); but
@@ -53,7 +65,16 @@ struct CONSOLE_CONFIG {
   // The final screen's attributes (SCREEN::AttributeDump), written with the
   // screen dump. Empty: none.
   std::string ScreenAttributesPath;
+  KEY_PROFILE Profile = KEY_PROFILE::PC;
+  // A serial line's speed: each character printed costs 10 bit times of
+  // firmware time, so that a long listing takes time and keys on the clock
+  // ({after N}) can arrive while it runs. 0: printing costs nothing.
+  UINT64 Baud = 0;
 };
+
+// `--console OPTION[,OPTION...]`: "uboot" (KEY_PROFILE::UBOOT), "pc" (the
+// default), "baud=N" (N from 50 to 10000000).
+bool ParseConsoleSpec(std::string_view Spec, CONSOLE_CONFIG* Config, std::string* Error);
 
 // True when stdin and stdout are both terminals (what INTERACTIVE needs).
 bool StdioIsTerminal();
@@ -82,21 +103,30 @@ std::string ConsoleTranscript();
 //   {wait N}   type nothing more until N milliseconds (1 to 3600000) of
 //              firmware time have passed since the image first looked for a
 //              key here: lets timers fire between keys under virtual time
+//   {after N}  the next key arrives on the clock, N milliseconds (1 to
+//              3600000) of firmware time after the key before it, as a
+//              person types: whether or not the image is reading keys, with
+//              its key notifications run then, and waits and stalls that
+//              span that moment see it (a Ctrl-C during a running command)
 //   {{         a literal "{" (a "}" alone is literal)
 //   a newline (LF, CR or CR LF)  Enter (0x000D)
+//   ESC, DEL and the other control bytes: what a terminal sends, decoded as
+//              the profile decodes it (ESC [ A is Up; 0x03 is Ctrl-C)
 // Names are case-insensitive. On the command line (KEY_SCRIPT_SYNTAX::TEXT) the
 // two-character sequences \r and \n are Enter and \\ is one backslash; any
 // other backslash is literal, so paths like fs0:\efi type as written. In a file
 // every backslash is literal.
 enum class KEY_SCRIPT_SYNTAX { TEXT, FILE };
 constexpr UINT16 KEY_SCRIPT_WAIT_SCAN = 0xFFFF;
+constexpr UINT16 KEY_SCRIPT_AFTER_SCAN = 0xFFFE;
 constexpr bool IsKeyScriptWait(const EFI_KEY_DATA& Step) { return Step.Key.ScanCode == KEY_SCRIPT_WAIT_SCAN; }
+constexpr bool IsKeyScriptAfter(const EFI_KEY_DATA& Step) { return Step.Key.ScanCode == KEY_SCRIPT_AFTER_SCAN; }
 // Fills Keys and returns true, or returns false with Error saying what is wrong
-// and where (byte offset). A {wait N} step is a record no key can be: scan code
-// KEY_SCRIPT_WAIT_SCAN with the milliseconds in KeyShiftState; the console
-// never hands it out.
+// and where (byte offset). {wait N} and {after N} steps are records no key can
+// be: scan code KEY_SCRIPT_WAIT_SCAN or KEY_SCRIPT_AFTER_SCAN with the
+// milliseconds in KeyShiftState; the console never hands them out.
 bool ParseKeyScript(std::string_view Script, KEY_SCRIPT_SYNTAX Syntax, std::vector<EFI_KEY_DATA>* Keys,
-                    std::string* Error);
+                    std::string* Error, KEY_PROFILE Profile = KEY_PROFILE::PC);
 
 // `--screen COLSxROWS` (e.g. 100x31): both at least 1, at most 1000.
 bool ParseScreenSize(std::string_view Text, UINTN* Columns, UINTN* Rows);

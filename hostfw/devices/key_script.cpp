@@ -1,10 +1,12 @@
-// The key-script syntax of --keys and --keys-file (described in devices.h).
+// The console's option syntax (described in devices.h): key scripts of --keys
+// and --keys-file, --screen sizes and --console options.
 #include <array>
 #include <cctype>
 #include <string>
 
 #include "hostfw/devices/devices.h"
 #include "hostfw/devices/keys.h"
+#include "hostfw/devices/terminal_keys.h"
 #include "hostfw/devices/utf8.h"
 
 namespace hostfw {
@@ -73,9 +75,11 @@ bool ParseEscape(std::string_view Name, EFI_KEY_DATA* Key) {
     *Key = CtrlKey(Lowered[5]);
     return true;
   }
-  if (Lowered.size() > 5 && Lowered.compare(0, 5, "wait ") == 0) {
+  for (auto [Word, Scan] : {std::pair{"wait ", KEY_SCRIPT_WAIT_SCAN}, std::pair{"after ", KEY_SCRIPT_AFTER_SCAN}}) {
+    std::string_view Prefix = Word;
+    if (Lowered.size() <= Prefix.size() || Lowered.compare(0, Prefix.size(), Prefix) != 0) continue;
     UINT32 Milliseconds = 0;
-    std::string_view Digits = std::string_view(Lowered).substr(5);
+    std::string_view Digits = std::string_view(Lowered).substr(Prefix.size());
     if (Digits.size() > 7) return false;
     for (char C : Digits) {
       if (C < '0' || C > '9') return false;
@@ -83,7 +87,7 @@ bool ParseEscape(std::string_view Name, EFI_KEY_DATA* Key) {
     }
     if (Milliseconds == 0 || Milliseconds > 3600000) return false;
     *Key = EFI_KEY_DATA{};
-    Key->Key.ScanCode = KEY_SCRIPT_WAIT_SCAN;
+    Key->Key.ScanCode = Scan;
     Key->KeyState.KeyShiftState = Milliseconds;
     return true;
   }
@@ -104,7 +108,7 @@ bool ParseEscape(std::string_view Name, EFI_KEY_DATA* Key) {
 }  // namespace
 
 bool ParseKeyScript(std::string_view Script, KEY_SCRIPT_SYNTAX Syntax, std::vector<EFI_KEY_DATA>* Keys,
-                    std::string* Error) {
+                    std::string* Error, KEY_PROFILE Profile) {
   std::vector<EFI_KEY_DATA> Out;
   size_t I = 0;
   // Editors may start a UTF-8 file with a byte-order mark; it is no key.
@@ -135,6 +139,13 @@ bool ParseKeyScript(std::string_view Script, KEY_SCRIPT_SYNTAX Syntax, std::vect
     if (C == '\r' || C == '\n') {
       Out.push_back(CharKey(CHAR_CARRIAGE_RETURN));
       I += (C == '\r' && I + 1 < Script.size() && Script[I + 1] == '\n') ? 2 : 1;
+      continue;
+    }
+    // Control bytes are what a terminal sends; the whole script is there, so
+    // a sequence it leaves unfinished never becomes a key.
+    if ((static_cast<UINT8>(C) < 0x20 && C != '\t') || C == 0x7F) {
+      size_t Used = DecodeTerminalKey(Script.substr(I), Profile, true, &Out);
+      I += Used == 0 ? Script.size() - I : Used;
       continue;
     }
     if (C == '\\' && Syntax == KEY_SCRIPT_SYNTAX::TEXT && I + 1 < Script.size()) {
@@ -175,6 +186,35 @@ bool ParseScreenSize(std::string_view Text, UINTN* Columns, UINTN* Rows) {
   if (!Number(Text.substr(0, X), &C) || !Number(Text.substr(X + 1), &R)) return false;
   *Columns = C;
   *Rows = R;
+  return true;
+}
+
+bool ParseConsoleSpec(std::string_view Spec, CONSOLE_CONFIG* Config, std::string* Error) {
+  CONSOLE_CONFIG Parsed = *Config;
+  size_t Start = 0;
+  while (Start <= Spec.size()) {
+    size_t Comma = Spec.find(',', Start);
+    std::string_view Option = Spec.substr(Start, Comma == std::string_view::npos ? std::string_view::npos : Comma - Start);
+    UINT64 Baud = 0;
+    bool Number = Option.size() > 5 && Option.size() <= 13 && Option.compare(0, 5, "baud=") == 0;
+    for (size_t I = 5; Number && I < Option.size(); ++I) {
+      Number = Option[I] >= '0' && Option[I] <= '9';
+      Baud = Baud * 10 + static_cast<UINT64>(Option[I] - '0');
+    }
+    if (Option == "uboot") {
+      Parsed.Profile = KEY_PROFILE::UBOOT;
+    } else if (Option == "pc") {
+      Parsed.Profile = KEY_PROFILE::PC;
+    } else if (Number && Baud >= 50 && Baud <= 10000000) {
+      Parsed.Baud = Baud;
+    } else {
+      *Error = "bad console option '" + std::string(Option) + "'";
+      return false;
+    }
+    if (Comma == std::string_view::npos) break;
+    Start = Comma + 1;
+  }
+  *Config = Parsed;
   return true;
 }
 

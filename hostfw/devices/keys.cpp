@@ -54,20 +54,25 @@ EFI_INPUT_KEY PlainKey(const EFI_KEY_DATA& Key) {
   return Plain;
 }
 
-std::optional<EFI_KEY_DATA> KeyNotifyMatch(const EFI_KEY_DATA& Registered, const EFI_KEY_DATA& Typed) {
+std::optional<EFI_KEY_DATA> KeyNotifyMatch(const EFI_KEY_DATA& Registered, const EFI_KEY_DATA& Typed,
+                                           KEY_PROFILE Profile) {
+  EFI_KEY_DATA PlainForm = Typed;
+  PlainForm.Key = PlainKey(Typed);
+  if (Profile == KEY_PROFILE::UBOOT) {
+    if (Matches(Registered, PlainForm)) return PlainForm;
+    return std::nullopt;
+  }
   if (Matches(Registered, Typed)) return Typed;
   if (!IsCtrlLetter(Typed)) return std::nullopt;
   // The control character is matched with the Ctrl shift state and without it.
-  EFI_KEY_DATA PlainForm = Typed;
-  PlainForm.Key = PlainKey(Typed);
   if (Matches(Registered, PlainForm)) return PlainForm;
   PlainForm.KeyState.KeyShiftState = EFI_SHIFT_STATE_VALID;
   if (Matches(Registered, PlainForm)) return PlainForm;
   return std::nullopt;
 }
 
-bool KeyNotifyMatches(const EFI_KEY_DATA& Registered, const EFI_KEY_DATA& Typed) {
-  return KeyNotifyMatch(Registered, Typed).has_value();
+bool KeyNotifyMatches(const EFI_KEY_DATA& Registered, const EFI_KEY_DATA& Typed, KEY_PROFILE Profile) {
+  return KeyNotifyMatch(Registered, Typed, Profile).has_value();
 }
 
 }  // namespace hostfw

@@ -4,6 +4,7 @@
 
 #include <optional>
 
+#include "hostfw/devices/devices.h"
 #include "platform/uefi/protocols/simple_text_input.h"
 
 namespace hostfw {
@@ -26,9 +27,13 @@ EFI_INPUT_KEY PlainKey(const EFI_KEY_DATA& Key);
 // EFI_TOGGLE_STATE_VALID. The typed key is tried in its Ex form and in its plain
 // form (the control character, with or without the Ctrl shift state), so a registration for
 // Ctrl-C as 'c' with left Ctrl and one for the character 0x0003 both fire.
-bool KeyNotifyMatches(const EFI_KEY_DATA& Registered, const EFI_KEY_DATA& Typed);
+// U-Boot tries only the plain form with the Ctrl shift state: there a
+// registration for 'c' with Ctrl never fires.
+bool KeyNotifyMatches(const EFI_KEY_DATA& Registered, const EFI_KEY_DATA& Typed,
+                      KEY_PROFILE Profile = KEY_PROFILE::PC);
 // The form of Typed that matched Registered (what its notify function is
 // given), or nothing.
-std::optional<EFI_KEY_DATA> KeyNotifyMatch(const EFI_KEY_DATA& Registered, const EFI_KEY_DATA& Typed);
+std::optional<EFI_KEY_DATA> KeyNotifyMatch(const EFI_KEY_DATA& Registered, const EFI_KEY_DATA& Typed,
+                                           KEY_PROFILE Profile = KEY_PROFILE::PC);
 
 }  // namespace hostfw

@@ -5,11 +5,6 @@
 
 namespace hostfw {
 
-namespace {
-
-constexpr char ESC = 0x1B;
-
-// The xterm modifier parameter (1 + bits: 1 Shift, 2 Alt, 4 Ctrl).
 UINT32 ModifierShift(UINT32 Parameter) {
   if (Parameter < 2) return 0;
   UINT32 Bits = Parameter - 1;
@@ -19,6 +14,10 @@ UINT32 ModifierShift(UINT32 Parameter) {
   if ((Bits & 4) != 0) Shift |= EFI_LEFT_CONTROL_PRESSED;
   return Shift;
 }
+
+namespace {
+
+constexpr char ESC = 0x1B;
 
 struct SEQUENCE_KEY {
   UINT32 Code;
@@ -62,27 +61,10 @@ EFI_KEY_DATA ControlByte(UINT8 Byte) {
   }
 }
 
-}  // namespace
-
-void TERMINAL_KEY_DECODER::Feed(std::string_view Bytes, UINT64 NowNs) {
-  if (Bytes.empty()) return;
-  Buffer.append(Bytes);
-  LastByteNs = NowNs;
-}
-
-std::vector<EFI_KEY_DATA> TERMINAL_KEY_DECODER::Take(UINT64 NowNs) {
-  std::vector<EFI_KEY_DATA> Keys;
-  bool Flush = NowNs - LastByteNs >= ESC_TIMEOUT_NS;
-  while (!Buffer.empty()) {
-    size_t Used = DecodeOne(Flush, &Keys);
-    if (Used == 0) break;
-    Buffer.erase(0, Used);
-  }
-  return Keys;
-}
-
-size_t TERMINAL_KEY_DECODER::DecodeOne(bool Flush, std::vector<EFI_KEY_DATA>* Keys) const {
-  auto Byte = [&](size_t I) { return static_cast<UINT8>(Buffer[I]); };
+// What a PC firmware makes of terminal bytes: xterm, VT220 and the Linux
+// console sequences.
+size_t DecodePcTerminalKey(std::string_view Bytes, bool Flush, std::vector<EFI_KEY_DATA>* Keys) {
+  auto Byte = [&](size_t I) { return static_cast<UINT8>(Bytes[I]); };
   UINT8 First = Byte(0);
   if (First != static_cast<UINT8>(ESC)) {
     if (First < 0x20 || First == 0x7F) {
@@ -92,18 +74,18 @@ size_t TERMINAL_KEY_DECODER::DecodeOne(bool Flush, std::vector<EFI_KEY_DATA>* Ke
     }
     if (First >= 0x80) {
       size_t Need = (First & 0xE0) == 0xC0 ? 2 : (First & 0xF0) == 0xE0 ? 3 : (First & 0xF8) == 0xF0 ? 4 : 1;
-      if (Buffer.size() < Need && !Flush) return 0;
+      if (Bytes.size() < Need && !Flush) return 0;
     }
     size_t Offset = 0;
-    Keys->push_back(CharKey(NextUtf8(Buffer, &Offset)));
+    Keys->push_back(CharKey(NextUtf8(Bytes, &Offset)));
     return Offset;
   }
-  if (Buffer.size() == 1) {
+  if (Bytes.size() == 1) {
     if (!Flush) return 0;
     Keys->push_back(ScanKey(SCAN_ESC));
     return 1;
   }
-  char Second = Buffer[1];
+  char Second = Bytes[1];
   if (Second != '[' && Second != 'O') {
     if (Second == ESC) {
       Keys->push_back(ScanKey(SCAN_ESC));
@@ -111,18 +93,18 @@ size_t TERMINAL_KEY_DECODER::DecodeOne(bool Flush, std::vector<EFI_KEY_DATA>* Ke
     }
     // ESC before a character is how terminals send Alt with it.
     size_t Offset = 1;
-    CHAR16 Char = NextUtf8(Buffer, &Offset);
+    CHAR16 Char = NextUtf8(Bytes, &Offset);
     Keys->push_back(Char < 0x20 ? ScanKey(SCAN_ESC) : CharKey(Char, EFI_LEFT_ALT_PRESSED));
     return Char < 0x20 ? 1 : Offset;
   }
   // The Linux console's F1-F5: ESC [ [ A..E.
-  if (Second == '[' && Buffer.size() >= 3 && Buffer[2] == '[') {
-    if (Buffer.size() < 4) {
+  if (Second == '[' && Bytes.size() >= 3 && Bytes[2] == '[') {
+    if (Bytes.size() < 4) {
       if (!Flush) return 0;
       Keys->push_back(ScanKey(SCAN_ESC));
       return 1;
     }
-    char Final = Buffer[3];
+    char Final = Bytes[3];
     if (Final >= 'A' && Final <= 'E') Keys->push_back(ScanKey(static_cast<UINT16>(SCAN_F1 + (Final - 'A'))));
     return 4;
   }
@@ -131,8 +113,8 @@ size_t TERMINAL_KEY_DECODER::DecodeOne(bool Flush, std::vector<EFI_KEY_DATA>* Ke
   UINT32 Parameters[2] = {0, 0};
   size_t Count = 0;
   bool Any = false;
-  while (I < Buffer.size() && Byte(I) >= 0x30 && Byte(I) <= 0x3F) {
-    char C = Buffer[I];
+  while (I < Bytes.size() && Byte(I) >= 0x30 && Byte(I) <= 0x3F) {
+    char C = Bytes[I];
     if (C == ';') {
       if (Count < 2) ++Count;
     } else if (C >= '0' && C <= '9' && Count < 2) {
@@ -141,12 +123,12 @@ size_t TERMINAL_KEY_DECODER::DecodeOne(bool Flush, std::vector<EFI_KEY_DATA>* Ke
     }
     ++I;
   }
-  if (I >= Buffer.size()) {
+  if (I >= Bytes.size()) {
     if (!Flush) return 0;
     Keys->push_back(ScanKey(SCAN_ESC));
     return 1;
   }
-  char Final = Buffer[I];
+  char Final = Bytes[I];
   size_t Used = I + 1;
   if (Byte(I) < 0x40 || Byte(I) > 0x7E) {
     // Not a sequence after all: the ESC stands alone.
@@ -166,6 +148,30 @@ size_t TERMINAL_KEY_DECODER::DecodeOne(bool Flush, std::vector<EFI_KEY_DATA>* Ke
   UINT16 Scan = Lookup(FINAL_KEYS, static_cast<UINT8>(Final));
   if (Scan != SCAN_NULL) Keys->push_back(ScanKey(Scan, Shift));
   return Used;
+}
+
+}  // namespace
+
+void TERMINAL_KEY_DECODER::Feed(std::string_view Bytes, UINT64 NowNs) {
+  if (Bytes.empty()) return;
+  Buffer.append(Bytes);
+  LastByteNs = NowNs;
+}
+
+std::vector<EFI_KEY_DATA> TERMINAL_KEY_DECODER::Take(UINT64 NowNs) {
+  std::vector<EFI_KEY_DATA> Keys;
+  bool Flush = NowNs - LastByteNs >= ESC_TIMEOUT_NS;
+  while (!Buffer.empty()) {
+    size_t Used = DecodeTerminalKey(Buffer, Profile, Flush, &Keys);
+    if (Used == 0) break;
+    Buffer.erase(0, Used);
+  }
+  return Keys;
+}
+
+size_t DecodeTerminalKey(std::string_view Bytes, KEY_PROFILE Profile, bool Flush, std::vector<EFI_KEY_DATA>* Keys) {
+  if (Profile == KEY_PROFILE::UBOOT) return DecodeUBootTerminalKey(Bytes, Flush, Keys);
+  return DecodePcTerminalKey(Bytes, Flush, Keys);
 }
 
 }  // namespace hostfw

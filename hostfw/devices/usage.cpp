@@ -25,13 +25,22 @@ const char* DevicesUsage() {
          "  {ctrl-X}      Ctrl with letter X (ReadKeyStroke gives the control code)\n"
          "  {u+XXXX}      the character with that hexadecimal code\n"
          "  {wait N}      type nothing more for N ms of firmware time (timers can fire)\n"
+         "  {after N}     the next key arrives N ms of firmware time after the one\n"
+         "                before, on the clock, whether or not the image reads keys\n"
          "  {{            a literal '{'\n"
          "  a newline is Enter; in TEXT also \\r and \\n, and \\\\ is one backslash.\n"
+         "  ESC, DEL and other control bytes are what a terminal sends, decoded as\n"
+         "  --console's profile decodes them.\n"
          "  A key is typed when the image looks for one and none is waiting.\n"
          "\n"
          "at a terminal, keys go to the image (Ctrl-C too); Ctrl-\\ ends uefi-host.\n"
+         "console options (--console OPT,...): uboot decodes only the terminal\n"
+         "  sequences U-Boot decodes and fires a Ctrl-C key notification only for\n"
+         "  0x0003, as U-Boot does; pc (the default) decodes xterm, VT220 and Linux\n"
+         "  console keys; baud=N makes each printed character cost 10/N s of\n"
+         "  firmware time, as on a serial line.\n"
          "screen modes: 0 80x25, 1 80x50, 2 100x31, 3 128x40, and --screen's size (at a\n"
-         "  terminal without --screen, the terminal's size when it is at least 80x25).\n"
+         "  terminal without --screen, the terminal's size, as U-Boot takes it).\n"
          "The screen dump has one line per row, trailing blanks trimmed, UTF-8.\n";
 }
 

@@ -41,7 +41,9 @@ class CONSOLE_TEST : public FIRMWARE_TEST {
   CONSOLE_CONFIG ConsoleConfig() const override {
     CONSOLE_CONFIG Config;
     std::string Error;
-    EXPECT_TRUE(ParseKeyScript(Script, KEY_SCRIPT_SYNTAX::TEXT, &Config.Keys, &Error)) << Error;
+    EXPECT_TRUE(ParseKeyScript(Script, KEY_SCRIPT_SYNTAX::TEXT, &Config.Keys, &Error, Profile)) << Error;
+    Config.Profile = Profile;
+    Config.Baud = Baud;
     Config.Columns = Columns;
     Config.Rows = Rows;
     Config.TranscriptPath = TranscriptPath;
@@ -57,6 +59,8 @@ class CONSOLE_TEST : public FIRMWARE_TEST {
   }
 
   std::string Script;
+  KEY_PROFILE Profile = KEY_PROFILE::PC;
+  UINT64 Baud = 0;
   UINTN Columns = 0;
   UINTN Rows = 0;
   std::string TranscriptPath;
@@ -192,6 +196,80 @@ TEST_F(WAITING_CONSOLE_TEST, WaitStepsHoldKeysUntilFirmwareTimePasses) {
               }
             }),
             HOST_EXIT_INPUT_EXHAUSTED);
+}
+
+class CLOCK_KEYS_CONSOLE_TEST : public CONSOLE_TEST {
+ protected:
+  CLOCK_KEYS_CONSOLE_TEST() {
+    Script = "a{after 300}{ctrl-c}{after 200}{esc}";
+    Baud = 1000;
+  }
+};
+
+TEST_F(CLOCK_KEYS_CONSOLE_TEST, KeysOnTheClockArriveWhileTheImageDoesOtherThings) {
+  EFI_SIMPLE_TEXT_INPUT_EX_PROTOCOL* Ex = InEx();
+  EFI_SIMPLE_TEXT_INPUT_PROTOCOL* In = ST()->ConIn;
+  gCtrlCNotifies = 0;
+  gEscNotifies = 0;
+  EFI_KEY_DATA CtrlC = {{SCAN_NULL, 0x0003}, {EFI_SHIFT_STATE_VALID | EFI_LEFT_CONTROL_PRESSED, 0}};
+  EFI_KEY_DATA Esc = {{SCAN_ESC, 0}, {0, 0}};
+  VOID* CtrlCHandle = nullptr;
+  VOID* EscHandle = nullptr;
+  ASSERT_EQ(Ex->RegisterKeyNotify(Ex, &CtrlC, CountCtrlC, &CtrlCHandle), EFI_SUCCESS);
+  ASSERT_EQ(Ex->RegisterKeyNotify(Ex, &Esc, CountEsc, &EscHandle), EFI_SUCCESS);
+  EFI_INPUT_KEY Key{};
+  ASSERT_EQ(In->ReadKeyStroke(In, &Key), EFI_SUCCESS);
+  const UINT64 Typed = NowNanoseconds();
+
+  // Printing on a 1000-baud line takes 10 ms a character; the key comes 300 ms
+  // after the one before, while a stall runs, and nothing reads it.
+  ASSERT_EQ(ST()->ConOut->OutputString(ST()->ConOut, u"0123456789"), EFI_SUCCESS);
+  EXPECT_EQ(NowNanoseconds() - Typed, 100'000'000u);
+  ASSERT_EQ(BS()->Stall(199'000), EFI_SUCCESS);
+  EXPECT_EQ(gCtrlCNotifies, 0);
+  ASSERT_EQ(BS()->Stall(2'000), EFI_SUCCESS);
+  EXPECT_EQ(gCtrlCNotifies, 1);
+  // The next one comes on time although the first is still unread; a wait
+  // for a key ends when it does.
+  UINTN Index = 99;
+  ASSERT_EQ(BS()->WaitForEvent(1, &In->WaitForKey, &Index), EFI_SUCCESS);
+  ASSERT_EQ(BS()->Stall(200'000), EFI_SUCCESS);
+  EXPECT_EQ(gEscNotifies, 1);
+  EXPECT_EQ(NowNanoseconds() - Typed, 501'000'000u);
+  ASSERT_EQ(In->ReadKeyStroke(In, &Key), EFI_SUCCESS);
+  EXPECT_EQ(Key.UnicodeChar, 0x0003);
+  ASSERT_EQ(In->ReadKeyStroke(In, &Key), EFI_SUCCESS);
+  EXPECT_EQ(Key.ScanCode, SCAN_ESC);
+  EXPECT_EQ(Ex->UnregisterKeyNotify(Ex, CtrlCHandle), EFI_SUCCESS);
+  EXPECT_EQ(Ex->UnregisterKeyNotify(Ex, EscHandle), EFI_SUCCESS);
+}
+
+class UBOOT_CONSOLE_TEST : public CONSOLE_TEST {
+ protected:
+  UBOOT_CONSOLE_TEST() {
+    Script = "\x03";
+    Profile = KEY_PROFILE::UBOOT;
+  }
+};
+
+TEST_F(UBOOT_CONSOLE_TEST, CtrlCNotifiesOnlyTheControlCharacter) {
+  EFI_SIMPLE_TEXT_INPUT_EX_PROTOCOL* Ex = InEx();
+  gCtrlCNotifies = 0;
+  gControlCharacterSeen = 0;
+  EFI_KEY_DATA Letter = {{SCAN_NULL, u'c'}, {EFI_SHIFT_STATE_VALID | EFI_LEFT_CONTROL_PRESSED, 0}};
+  EFI_KEY_DATA Control = {{SCAN_NULL, 0x0003}, {EFI_SHIFT_STATE_VALID | EFI_LEFT_CONTROL_PRESSED, 0}};
+  VOID* LetterHandle = nullptr;
+  VOID* ControlHandle = nullptr;
+  ASSERT_EQ(Ex->RegisterKeyNotify(Ex, &Letter, CountCtrlC, &LetterHandle), EFI_SUCCESS);
+  ASSERT_EQ(Ex->RegisterKeyNotify(Ex, &Control, SeeControlCharacter, &ControlHandle), EFI_SUCCESS);
+  EFI_KEY_DATA Key{};
+  ASSERT_EQ(Ex->ReadKeyStrokeEx(Ex, &Key), EFI_SUCCESS);
+  EXPECT_EQ(Key.Key.UnicodeChar, u'c');
+  EXPECT_EQ(Key.KeyState.KeyShiftState, EFI_SHIFT_STATE_VALID | EFI_LEFT_CONTROL_PRESSED);
+  EXPECT_EQ(gCtrlCNotifies, 0);
+  EXPECT_EQ(gControlCharacterSeen, 0x0003);
+  EXPECT_EQ(Ex->UnregisterKeyNotify(Ex, LetterHandle), EFI_SUCCESS);
+  EXPECT_EQ(Ex->UnregisterKeyNotify(Ex, ControlHandle), EFI_SUCCESS);
 }
 
 TEST_F(CONSOLE_TEST, AnImageReadingInABusyLoopEndsTheRun) {

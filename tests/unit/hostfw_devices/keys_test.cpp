@@ -65,6 +65,9 @@ TEST(KEY_SCRIPT_TEST, ParsesTextEscapesAndNewlines) {
       {"{{x}", T, {{0, u'{', VALID}, {0, u'x', VALID}, {0, u'}', VALID}}},
       {"{u+e9}{U+2500}", T, {{0, 0x00E9, VALID}, {0, 0x2500, VALID}}},
       {"a{wait 250}b", T, {{0, u'a', VALID}, {KEY_SCRIPT_WAIT_SCAN, 0, 250}, {0, u'b', VALID}}},
+      {"{AFTER 40}{ctrl-c}", T, {{KEY_SCRIPT_AFTER_SCAN, 0, 40}, {0, u'c', CTRL}}},
+      // Control bytes are what a terminal sends.
+      {"\x1b[A\x03\x7f\tx", F, {{SCAN_UP, 0, VALID}, {0, u'c', CTRL}, {0, 8, VALID}, {0, 9, VALID}, {0, u'x', VALID}}},
       {"\xC3\xA9", T, {{0, 0x00E9, VALID}}},
       // Enter: a newline in any form, and \r or \n on the command line only.
       {"a\nb\r\nc\rd",
@@ -101,11 +104,25 @@ TEST(KEY_SCRIPT_TEST, ParsesTextEscapesAndNewlines) {
 
 TEST(KEY_SCRIPT_TEST, RejectsUnknownAndUnterminatedEscapes) {
   for (const char* Bad : {"{f13}", "{ctrl-}", "{ctrl-1}", "{u+}", "{u+12345}", "{u+0}", "ab{enter", "{}", "{wait}",
-                          "{wait 0}", "{wait 3600001}", "{wait 1s}"}) {
+                          "{wait 0}", "{wait 3600001}", "{wait 1s}", "{after}", "{after 0}", "{after -1}"}) {
     std::vector<EFI_KEY_DATA> Keys;
     std::string Error;
     EXPECT_FALSE(ParseKeyScript(Bad, KEY_SCRIPT_SYNTAX::TEXT, &Keys, &Error)) << Bad;
     EXPECT_NE(Error.find("offset"), std::string::npos) << Error;
+  }
+}
+
+TEST(KEY_SCRIPT_TEST, ConsoleOptions) {
+  CONSOLE_CONFIG Config;
+  std::string Error;
+  ASSERT_TRUE(ParseConsoleSpec("uboot,baud=115200", &Config, &Error)) << Error;
+  EXPECT_EQ(Config.Profile, KEY_PROFILE::UBOOT);
+  EXPECT_EQ(Config.Baud, 115200u);
+  ASSERT_TRUE(ParseConsoleSpec("pc", &Config, &Error)) << Error;
+  EXPECT_EQ(Config.Profile, KEY_PROFILE::PC);
+  EXPECT_EQ(Config.Baud, 115200u);
+  for (const char* Bad : {"", "uboot,", "vt100", "baud=", "baud=49", "baud=10000001", "baud=9x", "baud=99999999999999"}) {
+    EXPECT_FALSE(ParseConsoleSpec(Bad, &Config, &Error)) << Bad;
   }
 }
 
@@ -155,6 +172,55 @@ TEST(TERMINAL_KEYS_TEST, DecodesWhatTerminalsSend) {
     EXPECT_EQ(Flat(Decoder.Take(TERMINAL_KEY_DECODER::ESC_TIMEOUT_NS)), Case.Keys) << Case.Bytes;
     EXPECT_FALSE(Decoder.Pending());
   }
+}
+
+// What U-Boot 2023.01 makes of terminal bytes, as its line editor showed it
+// on QEMU (the sequence typed between "ab" and "X" in an echo).
+TEST(TERMINAL_KEYS_TEST, DecodesWhatUBootDecodes) {
+  constexpr UINT32 ALT = VALID | EFI_LEFT_ALT_PRESSED;
+  const std::vector<DECODE_CASE> Cases = {
+      {"\x1b[1~\x1b[H\x1b[F\x1bOF", {{SCAN_HOME, 0, VALID}, {SCAN_HOME, 0, VALID}, {SCAN_END, 0, VALID}, {SCAN_END, 0, VALID}}},
+      {"\x1b[2~\x1b[3~\x1b[5~\x1b[6~\x1b[3;5~",
+       {{SCAN_INSERT, 0, VALID},
+        {SCAN_DELETE, 0, VALID},
+        {SCAN_PAGE_UP, 0, VALID},
+        {SCAN_PAGE_DOWN, 0, VALID},
+        {SCAN_DELETE, 0, CTRL}}},
+      {"\x1b[1;5D\x1b[1;2A", {{SCAN_LEFT, 0, CTRL}, {SCAN_UP, 0, VALID | EFI_LEFT_SHIFT_PRESSED}}},
+      {"\x1b[11~\x1b[15~\x1b[18~\x1b[21~\x1b[24~\x1bOP\x1bOS",
+       {{SCAN_F1, 0, VALID},
+        {SCAN_F5, 0, VALID},
+        {SCAN_F7, 0, VALID},
+        {SCAN_F10, 0, VALID},
+        {SCAN_F12, 0, VALID},
+        {SCAN_F1, 0, VALID},
+        {SCAN_F4, 0, VALID}}},
+      // What it does not know comes out in pieces.
+      {"\x1b[4~", {{0, u'4', VALID}, {0, u'~', VALID}}},
+      {"\x1b[[A", {{0, u'[', VALID}, {0, u'A', VALID}}},
+      {"\x1b[Z\x1b[E", {{0, u'Z', VALID}, {0, u'E', VALID}}},
+      // ESC O with a byte below 'P' takes the next byte as its key.
+      {"\x1bOHX", {{static_cast<UINT16>(SCAN_F1 + 'X' - 'P'), 0, VALID}}},
+      {"\x1b\x1b\x1bx", {{SCAN_ESC, 0, VALID}, {0, u'x', ALT}}},
+      {"\n\x7f\x08\x03", {{0, 10, VALID}, {0, 8, VALID}, {0, 8, VALID}, {0, u'c', CTRL}}},
+  };
+  for (const DECODE_CASE& Case : Cases) {
+    TERMINAL_KEY_DECODER Decoder(KEY_PROFILE::UBOOT);
+    Decoder.Feed(Case.Bytes, 0);
+    EXPECT_EQ(Flat(Decoder.Take(TERMINAL_KEY_DECODER::ESC_TIMEOUT_NS)), Case.Keys) << Case.Bytes;
+    EXPECT_FALSE(Decoder.Pending()) << Case.Bytes;
+  }
+  // A begun sequence waits for its next byte however long it takes; a key
+  // script that ends inside one never types it.
+  TERMINAL_KEY_DECODER Decoder(KEY_PROFILE::UBOOT);
+  Decoder.Feed("\x1b[", 0);
+  EXPECT_TRUE(Decoder.Take(10 * TERMINAL_KEY_DECODER::ESC_TIMEOUT_NS).empty());
+  Decoder.Feed("A", 0);
+  EXPECT_EQ(Flat(Decoder.Take(10 * TERMINAL_KEY_DECODER::ESC_TIMEOUT_NS)), (std::vector<KEY>{{SCAN_UP, 0, VALID}}));
+  std::vector<EFI_KEY_DATA> Keys;
+  std::string Error;
+  ASSERT_TRUE(ParseKeyScript("a\x1bO", KEY_SCRIPT_SYNTAX::FILE, &Keys, &Error, KEY_PROFILE::UBOOT)) << Error;
+  EXPECT_EQ(Flat(Keys), (std::vector<KEY>{{0, u'a', VALID}}));
 }
 
 TEST(TERMINAL_KEYS_TEST, LoneEscapeWaitsForTheRestOfItsSequence) {
@@ -218,6 +284,12 @@ TEST(KEY_NOTIFY_TEST, MatchesKeyDataAndValidStates) {
   for (size_t I = 0; I < Cases.size(); ++I) {
     EXPECT_EQ(KeyNotifyMatches(Cases[I].Registered, Cases[I].Typed), Cases[I].Fires) << "case " << I;
   }
+  // U-Boot matches the control character alone.
+  EXPECT_FALSE(KeyNotifyMatches(Registration(0, u'c', CTRL), CtrlC, KEY_PROFILE::UBOOT));
+  EXPECT_TRUE(KeyNotifyMatches(Registration(0, 0x0003, CTRL), CtrlC, KEY_PROFILE::UBOOT));
+  EXPECT_TRUE(KeyNotifyMatches(Registration(0, 0x0003, 0), CtrlC, KEY_PROFILE::UBOOT));
+  EXPECT_FALSE(KeyNotifyMatches(Registration(0, 0x0003, VALID), CtrlC, KEY_PROFILE::UBOOT));
+  EXPECT_TRUE(KeyNotifyMatches(Registration(0, u'c', 0), PlainC, KEY_PROFILE::UBOOT));
 }
 
 TEST(KEY_NOTIFY_TEST, PlainReadGivesControlCharacters) {
