@@ -99,7 +99,9 @@ std::string ConsoleTranscript();
 //              letter with shift state EFI_SHIFT_STATE_VALID |
 //              EFI_LEFT_CONTROL_PRESSED; ReadKeyStroke: the control character,
 //              Ctrl-C = 0x0003)
-//   {u+XXXX}   the character of that hexadecimal code (1 to 4 digits)
+//   {u+XXXX}   the character of that hexadecimal code (1 to 4 digits); a
+//              control code (below 0x20, or 0x7F) is that byte from the
+//              terminal, as the control bytes below
 //   {wait N}   type nothing more until N milliseconds (1 to 3600000) of
 //              firmware time have passed since the image first looked for a
 //              key here: lets timers fire between keys under virtual time

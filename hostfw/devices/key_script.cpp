@@ -132,8 +132,18 @@ bool ParseKeyScript(std::string_view Script, KEY_SCRIPT_SYNTAX Syntax, std::vect
         *Error = "unknown key {" + std::string(Name) + "} at offset " + std::to_string(I);
         return false;
       }
-      Out.push_back(Key);
       I = Close + 1;
+      CHAR16 Code = Key.Key.UnicodeChar;
+      bool CodeEscape = Name.size() > 2 && (Name[0] == 'u' || Name[0] == 'U') && Name[1] == '+';
+      if (CodeEscape && (Code < 0x20 || Code == 0x7F)) {
+        // A control code is a byte from the terminal, read with the bytes
+        // after it ({u+1b}[A is Up).
+        std::string Bytes = static_cast<char>(Code) + std::string(Script.substr(I));
+        size_t Used = DecodeTerminalKey(Bytes, Profile, true, &Out);
+        I += Used == 0 ? Script.size() - I : Used - 1;
+        continue;
+      }
+      Out.push_back(Key);
       continue;
     }
     if (C == '\r' || C == '\n') {

@@ -68,6 +68,7 @@ TEST(KEY_SCRIPT_TEST, ParsesTextEscapesAndNewlines) {
       {"{AFTER 40}{ctrl-c}", T, {{KEY_SCRIPT_AFTER_SCAN, 0, 40}, {0, u'c', CTRL}}},
       // Control bytes are what a terminal sends.
       {"\x1b[A\x03\x7f\tx", F, {{SCAN_UP, 0, VALID}, {0, u'c', CTRL}, {0, 8, VALID}, {0, 9, VALID}, {0, u'x', VALID}}},
+      {"{u+1b}[Bz{U+3}", T, {{SCAN_DOWN, 0, VALID}, {0, u'z', VALID}, {0, u'c', CTRL}}},
       {"\xC3\xA9", T, {{0, 0x00E9, VALID}}},
       // Enter: a newline in any form, and \r or \n on the command line only.
       {"a\nb\r\nc\rd",
