@@ -22,9 +22,15 @@ struct COMMAND_GROUP {
   BOOLEAN HelpFlagEnds;
 };
 
-// Prints Message of Group's package at the cursor. Best effort, as every
-// command's message: an output that cannot take it leaves nobody to tell.
+// Prints Message of Group's package at Column and Row (both -1: at the
+// cursor). Best effort, as every command's message: an output that cannot
+// take it leaves nobody to tell.
+template <typename... ARGS>
+void PrintGroupMessageAt(const COMMAND_GROUP& Group, INTN Column, INTN Row, EFI_STRING_ID Message, ARGS... Arguments) {
+  (void)PrintMessageAt(Column, Row, nullptr, *Group.HiiHandle, static_cast<UINTN>(Message), Arguments...);
+}
+
 template <typename... ARGS>
 void PrintGroupMessage(const COMMAND_GROUP& Group, EFI_STRING_ID Message, ARGS... Arguments) {
-  (void)PrintMessageAt(-1, -1, nullptr, *Group.HiiHandle, static_cast<UINTN>(Message), Arguments...);
+  PrintGroupMessageAt(Group, -1, -1, Message, Arguments...);
 }

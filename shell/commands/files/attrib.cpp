@@ -1,9 +1,8 @@
 #include "platform/runtime/pool.h"
 #include "platform/runtime/str16.h"
 #include "platform/uefi/protocols/shell.h"
-#include "shell/commands/files/level2_arguments.h"
 #include "shell/commands/files/level2_commands.h"
-#include "shell/commands/files/level2_messages.h"
+#include "shell/commands/files/level2_group.h"
 #include "shell/lib/break_request.h"
 #include "shell/lib/library_state.h"
 #include "shell/lib/open_matching_files.h"
@@ -11,9 +10,13 @@
 
 namespace {
 
+constexpr HII_STRING STR_ATTRIB_LINE = {47, u"Attrib: %1c%1c%1c%1c%1c %s\r\n"};
+constexpr HII_STRING ATTRIB_STRINGS[] = {STR_ATTRIB_LINE};
+
 constexpr ARG_SPEC ATTRIB_OPTIONS[] = {{u"+a", ARG_FLAG}, {u"+s", ARG_FLAG}, {u"+h", ARG_FLAG},
                                        {u"+r", ARG_FLAG}, {u"-a", ARG_FLAG}, {u"-s", ARG_FLAG},
                                        {u"-h", ARG_FLAG}, {u"-r", ARG_FLAG}, {nullptr, ARG_FLAG}};
+constexpr COMMAND_SHAPE ATTRIB_SHAPE = {.Name = u"attrib", .Options = ATTRIB_OPTIONS};
 
 struct ATTRIBUTE_LETTER {
   const CHAR16* Letter;  // "a" for +a and -a
@@ -22,11 +25,11 @@ struct ATTRIBUTE_LETTER {
 constexpr ATTRIBUTE_LETTER LETTERS[] = {
     {u"a", EFI_FILE_ARCHIVE}, {u"s", EFI_FILE_SYSTEM}, {u"h", EFI_FILE_HIDDEN}, {u"r", EFI_FILE_READ_ONLY}};
 
-UINT64 MaskOf(const ARG_PACKAGE* Package, CHAR16 Sign) {
+UINT64 MaskOf(const ARG_PACKAGE_PTR& Args, CHAR16 Sign) {
   UINT64 Mask = 0;
   for (const ATTRIBUTE_LETTER& Letter : LETTERS) {
     const CHAR16 Option[3] = {Sign, Letter.Letter[0], 0};
-    if (GetFlag(Package, Option)) Mask |= Letter.Bit;
+    if (Args.Flag(Option)) Mask |= Letter.Bit;
   }
   return Mask;
 }
@@ -38,12 +41,11 @@ SHELL_STATUS ShowAttributes(const EFI_SHELL_FILE_INFO* List) {
     if (IsBreakRequested()) return SHELL_ABORTED;
     const EFI_SHELL_FILE_INFO* File = BASE_CR(Link, EFI_SHELL_FILE_INFO, Link);
     const UINT64 Attribute = File->Info == nullptr ? 0 : File->Info->Attribute;
-    (void)PrintMessageAt(-1, -1, nullptr, gLevel2HiiHandle, STR_L2_ATTRIB_LINE,
-                         static_cast<UINT32>(Mark(Attribute, EFI_FILE_DIRECTORY, u'D')),
-                         static_cast<UINT32>(Mark(Attribute, EFI_FILE_ARCHIVE, u'A')),
-                         static_cast<UINT32>(Mark(Attribute, EFI_FILE_SYSTEM, u'S')),
-                         static_cast<UINT32>(Mark(Attribute, EFI_FILE_HIDDEN, u'H')),
-                         static_cast<UINT32>(Mark(Attribute, EFI_FILE_READ_ONLY, u'R')), File->FullName);
+    PrintLevel2(STR_ATTRIB_LINE, static_cast<UINT32>(Mark(Attribute, EFI_FILE_DIRECTORY, u'D')),
+                static_cast<UINT32>(Mark(Attribute, EFI_FILE_ARCHIVE, u'A')),
+                static_cast<UINT32>(Mark(Attribute, EFI_FILE_SYSTEM, u'S')),
+                static_cast<UINT32>(Mark(Attribute, EFI_FILE_HIDDEN, u'H')),
+                static_cast<UINT32>(Mark(Attribute, EFI_FILE_READ_ONLY, u'R')), File->FullName);
   }
   return SHELL_SUCCESS;
 }
@@ -55,7 +57,7 @@ SHELL_STATUS ChangeAttributes(const EFI_SHELL_FILE_INFO* List, UINT64 Add, UINT6
     if (StrCmp(File->FileName, u".") == 0 || StrCmp(File->FileName, u"..") == 0) continue;
     POOL_PTR<EFI_FILE_INFO> Info(gEfiShellProtocol->GetFileInfo(File->Handle));
     if (Info.Get() == nullptr) {
-      (void)PrintMessageAt(-1, -1, nullptr, gLevel2HiiHandle, STR_L2_CANNOT_OPEN, u"attrib", File->FullName);
+      PrintLevel2(STR_L2_CANNOT_OPEN, u"attrib", File->FullName);
       return SHELL_NOT_FOUND;
     }
     // Attributes are the one thing a read-only handle may change, so even a
@@ -71,7 +73,7 @@ SHELL_STATUS ChangeAttributes(const EFI_SHELL_FILE_INFO* List, UINT64 Add, UINT6
       Status = gEfiShellProtocol->SetFileInfo(File->Handle, Info.Get());
     }
     if (EFI_ERROR(Status)) {
-      (void)PrintMessageAt(-1, -1, nullptr, gLevel2HiiHandle, STR_L2_FILE_ACCESS_ERROR, u"attrib", Argument);
+      PrintLevel2(STR_L2_FILE_ACCESS_ERROR, u"attrib", Argument);
       return SHELL_ACCESS_DENIED;
     }
   }
@@ -79,33 +81,29 @@ SHELL_STATUS ChangeAttributes(const EFI_SHELL_FILE_INFO* List, UINT64 Add, UINT6
 }
 
 SHELL_STATUS CommandAttrib(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
-  ARG_PACKAGE* Package = nullptr;
-  SHELL_STATUS Result = SHELL_SUCCESS;
-  if (!StartLevel2Command(u"attrib", ATTRIB_OPTIONS, &Package, &Result)) return Result;
-  SCOPE_EXIT FreePackage([Package] { FreeArgumentPackage(Package); });
+  const COMMAND_START Start = StartCommand(LEVEL2_GROUP, ATTRIB_SHAPE);
+  if (Start.Ended()) return Start.Result();
+  const ARG_PACKAGE_PTR& Args = Start.Arguments();
 
-  const UINT64 Add = MaskOf(Package, u'+');
-  const UINT64 Remove = MaskOf(Package, u'-');
+  const UINT64 Add = MaskOf(Args, u'+');
+  const UINT64 Remove = MaskOf(Args, u'-');
   const BOOLEAN Changing = Add != 0 || Remove != 0;
   if ((Add & Remove) != 0) {
-    (void)PrintMessageAt(-1, -1, nullptr, gLevel2HiiHandle, STR_L2_PARAMETERS_CONFLICT, u"attrib");
+    PrintLevel2(STR_L2_PARAMETERS_CONFLICT, u"attrib");
     return SHELL_INVALID_PARAMETER;
   }
-  const UINTN Count = GetPositionalCount(Package);
-  if (Changing && Count < 2) {
-    (void)PrintMessageAt(-1, -1, nullptr, gLevel2HiiHandle, STR_L2_TOO_FEW, u"attrib");
-    return SHELL_INVALID_PARAMETER;
-  }
+  const UINTN Count = Args.PositionalCount();
+  if (Changing && Count < 2) return ReportTooFewArguments(LEVEL2_GROUP, u"attrib");
   for (UINTN Position = 1; Position < Count || (Position == 1 && Count < 2); ++Position) {
-    const CHAR16* Argument = Count < 2 ? u"*" : GetPositional(Package, Position);
+    const CHAR16* Argument = Count < 2 ? u"*" : Args.Positional(Position);
     EFI_SHELL_FILE_INFO* List = nullptr;
     if (EFI_ERROR(OpenMatchingFiles(Argument, EFI_FILE_MODE_READ, &List)) || List == nullptr) {
-      (void)PrintMessageAt(-1, -1, nullptr, gLevel2HiiHandle, STR_L2_CANNOT_OPEN, u"attrib", Argument);
+      PrintLevel2(STR_L2_CANNOT_OPEN, u"attrib", Argument);
       return SHELL_NOT_FOUND;
     }
     const SHELL_STATUS ListResult = Changing ? ChangeAttributes(List, Add, Remove, Argument) : ShowAttributes(List);
     if (EFI_ERROR(CloseMatchingFiles(&List)) && ListResult == SHELL_SUCCESS) {
-      (void)PrintMessageAt(-1, -1, nullptr, gLevel2HiiHandle, STR_L2_CANNOT_CLOSE, u"attrib", Argument);
+      PrintLevel2(STR_L2_CANNOT_CLOSE, u"attrib", Argument);
       return SHELL_NOT_FOUND;
     }
     if (ListResult != SHELL_SUCCESS) return ListResult;
@@ -143,4 +141,5 @@ constexpr HII_STRING ATTRIB_HELP = {135,
 
 }  // namespace
 
-constinit const SHELL_COMMAND_DEFINITION ATTRIB_COMMAND = {u"attrib", CommandAttrib, 2, TRUE, ATTRIB_HELP, {}};
+constinit const SHELL_COMMAND_DEFINITION ATTRIB_COMMAND = {u"attrib", CommandAttrib, 2,
+                                                           TRUE,      ATTRIB_HELP,   ATTRIB_STRINGS};

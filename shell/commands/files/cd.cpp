@@ -1,9 +1,8 @@
 #include "platform/runtime/pool.h"
 #include "platform/runtime/str16.h"
 #include "platform/uefi/protocols/shell.h"
-#include "shell/commands/files/level2_arguments.h"
 #include "shell/commands/files/level2_commands.h"
-#include "shell/commands/files/level2_messages.h"
+#include "shell/commands/files/level2_group.h"
 #include "shell/lib/append_formatted.h"
 #include "shell/lib/clean_path.h"
 #include "shell/lib/file_tests.h"
@@ -13,6 +12,7 @@
 namespace {
 
 constexpr ARG_SPEC NO_OPTIONS[] = {{nullptr, ARG_FLAG}};
+constexpr COMMAND_SHAPE CD_SHAPE = {.Name = u"cd", .Options = NO_OPTIONS, .MaxArguments = 1};
 
 UINTN MappingLength(const CHAR16* Path) {
   const CHAR16* Colon = StrChr(Path, u':');
@@ -51,28 +51,23 @@ CHAR16* BuildTarget(const CHAR16* Current, const CHAR16* Argument) {
 }
 
 SHELL_STATUS CommandCd(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
-  ARG_PACKAGE* Package = nullptr;
-  SHELL_STATUS Result = SHELL_SUCCESS;
-  if (!StartLevel2Command(u"cd", NO_OPTIONS, &Package, &Result)) return Result;
-  SCOPE_EXIT FreePackage([Package] { FreeArgumentPackage(Package); });
+  const COMMAND_START Start = StartCommand(LEVEL2_GROUP, CD_SHAPE);
+  if (Start.Ended()) return Start.Result();
+  const ARG_PACKAGE_PTR& Args = Start.Arguments();
 
-  if (GetPositionalCount(Package) > 2) {
-    (void)PrintMessageAt(-1, -1, nullptr, gLevel2HiiHandle, STR_L2_TOO_MANY, u"cd");
-    return SHELL_INVALID_PARAMETER;
-  }
   const CHAR16* Current = gEfiShellProtocol->GetCurDir(nullptr);
   if (Current == nullptr) {
-    (void)PrintMessageAt(-1, -1, nullptr, gLevel2HiiHandle, STR_L2_NO_CURRENT_DIRECTORY, u"cd");
+    PrintLevel2(STR_L2_NO_CURRENT_DIRECTORY, u"cd");
     return SHELL_NOT_FOUND;
   }
-  const CHAR16* Typed = GetPositional(Package, 1);
+  const CHAR16* Typed = Args.Positional(1);
   if (Typed == nullptr) {
-    (void)PrintMessageAt(-1, -1, nullptr, gLevel2HiiHandle, STR_L2_TEXT_LINE, Current);
+    PrintLevel2(STR_L2_TEXT_LINE, Current);
     return SHELL_SUCCESS;
   }
   POOL_PTR<CHAR16> Argument(StrDup(Typed));
   if (Argument.Get() == nullptr) {
-    (void)PrintMessageAt(-1, -1, nullptr, gLevel2HiiHandle, STR_L2_NO_MAPPING, u"cd");
+    PrintLevel2(STR_L2_NO_MAPPING, u"cd");
     return SHELL_OUT_OF_RESOURCES;
   }
   RemoveQuotes(Argument.Get());
@@ -84,7 +79,7 @@ SHELL_STATUS CommandCd(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
     POOL_PTR<CHAR16> Mapping(StrnDup(Argument.Get(), ArgumentMapping + 1));
     if (Mapping.Get() == nullptr) return SHELL_OUT_OF_RESOURCES;
     if (ArgumentMapping == 0 || gEfiShellProtocol->GetDevicePathFromMap(Mapping.Get()) == nullptr) {
-      (void)PrintMessageAt(-1, -1, nullptr, gLevel2HiiHandle, STR_L2_NO_MAPPING, u"cd");
+      PrintLevel2(STR_L2_NO_MAPPING, u"cd");
       return SHELL_NOT_FOUND;
     }
   }
@@ -95,7 +90,7 @@ SHELL_STATUS CommandCd(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
   const UINTN TargetMapping = MappingLength(Target.Get());
   const CHAR16* Directory = Target.Get() + TargetMapping + 1;
   if (EFI_ERROR(IsDirectoryPath(Target.Get()))) {
-    (void)PrintMessageAt(-1, -1, nullptr, gLevel2HiiHandle, STR_L2_NOT_A_DIRECTORY, u"cd", Target.Get());
+    PrintLevel2(STR_L2_NOT_A_DIRECTORY, u"cd", Target.Get());
     return SHELL_NOT_FOUND;
   }
   POOL_PTR<CHAR16> Mapping(StrnDup(Target.Get(), TargetMapping + 1));
@@ -103,7 +98,7 @@ SHELL_STATUS CommandCd(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
   // "FS0:\" and "FS0:" both name the root.
   const CHAR16* NewDirectory = *Directory == 0 ? u"\\" : Directory;
   if (EFI_ERROR(gEfiShellProtocol->SetCurDir(Mapping.Get(), NewDirectory))) {
-    (void)PrintMessageAt(-1, -1, nullptr, gLevel2HiiHandle, STR_L2_DIRECTORY_NOT_FOUND, u"cd", Target.Get());
+    PrintLevel2(STR_L2_DIRECTORY_NOT_FOUND, u"cd", Target.Get());
     return SHELL_NOT_FOUND;
   }
   return SHELL_SUCCESS;

@@ -3,15 +3,14 @@
 #include "platform/runtime/firmware.h"
 #include "platform/runtime/pool.h"
 #include "platform/runtime/str16.h"
-#include "shell/commands/files/level2_messages.h"
+#include "shell/commands/files/level2_group.h"
 #include "shell/lib/number_text.h"
 #include "shell/lib/print.h"
 
 EFI_STATUS ReadClock(const CHAR16* Command, EFI_TIME* Time) {
   const EFI_STATUS Status = gRT->GetTime(Time, nullptr);
   if (EFI_ERROR(Status)) {
-    (void)PrintMessageAt(-1, -1, nullptr, gLevel2HiiHandle, STR_L2_UEFI_FUNCTION_FAILED, Command, u"gRT->GetTime",
-                         Status);
+    PrintLevel2(STR_L2_UEFI_FUNCTION_FAILED, Command, u"gRT->GetTime", Status);
   }
   return Status;
 }

@@ -5,7 +5,7 @@
 #include "shell/commands/files/file_identity.h"
 #include "shell/commands/files/file_paths.h"
 #include "shell/commands/files/file_rename.h"
-#include "shell/commands/files/level2_messages.h"
+#include "shell/commands/files/level2_group.h"
 #include "shell/commands/files/overwrite_answer.h"
 #include "shell/commands/files/shell_status_of.h"
 #include "shell/commands/files/volume_info.h"
@@ -69,14 +69,14 @@ SHELL_STATUS CopyData(const COPY_SESSION& Session, SHELL_FILE_HANDLE In, const C
                       SHELL_FILE_HANDLE Out, const CHAR16* TargetName) {
   POOL_PTR<UINT8> Buffer(static_cast<UINT8*>(AllocatePool(COPY_BLOCK_SIZE)));
   if (!Buffer) {
-    (void)PrintMessageAt(-1, -1, nullptr, gLevel2HiiHandle, STR_L2_ALLOCATION_FAILED, Session.CommandName);
+    PrintLevel2(STR_L2_ALLOCATION_FAILED, Session.CommandName);
     return SHELL_OUT_OF_RESOURCES;
   }
   for (;;) {
     UINTN Size = COPY_BLOCK_SIZE;
     EFI_STATUS Status = gEfiShellProtocol->ReadFile(In, &Size, Buffer.Get());
     if (EFI_ERROR(Status)) {
-      (void)PrintMessageAt(-1, -1, nullptr, gLevel2HiiHandle, STR_L2_READ_ERROR, Session.CommandName, SourceName);
+      PrintLevel2(STR_L2_READ_ERROR, Session.CommandName, SourceName);
       return ShellStatusOf(Status);
     }
     if (Size == 0) return SHELL_SUCCESS;
@@ -84,7 +84,7 @@ SHELL_STATUS CopyData(const COPY_SESSION& Session, SHELL_FILE_HANDLE In, const C
     Status = gEfiShellProtocol->WriteFile(Out, &Size, Buffer.Get());
     if (!EFI_ERROR(Status) && Size != Read) Status = EFI_DEVICE_ERROR;
     if (EFI_ERROR(Status)) {
-      (void)PrintMessageAt(-1, -1, nullptr, gLevel2HiiHandle, STR_L2_WRITE_ERROR, Session.CommandName, TargetName);
+      PrintLevel2(STR_L2_WRITE_ERROR, Session.CommandName, TargetName);
       return Status == EFI_VOLUME_FULL ? SHELL_VOLUME_FULL : ShellStatusOf(Status);
     }
     if (Read < COPY_BLOCK_SIZE) return SHELL_SUCCESS;
@@ -103,7 +103,7 @@ SHELL_STATUS RewriteInPlace(const COPY_SESSION& Session, SHELL_FILE_HANDLE Copy,
   }
   SHELL_FILE_HANDLE Out = nullptr;
   if (EFI_ERROR(gEfiShellProtocol->OpenFileByName(Target, &Out, READ_WRITE_CREATE))) {
-    (void)PrintMessageAt(-1, -1, nullptr, gLevel2HiiHandle, STR_L2_CP_CREATE_FAILED, Session.CommandName, Target);
+    PrintLevel2(STR_L2_CP_CREATE_FAILED, Session.CommandName, Target);
     (void)gEfiShellProtocol->CloseFile(Copy);
     return SHELL_ACCESS_DENIED;
   }
@@ -122,7 +122,7 @@ SHELL_STATUS RewriteInPlace(const COPY_SESSION& Session, SHELL_FILE_HANDLE Copy,
 SHELL_STATUS CopyFile(const COPY_SESSION& Session, const CHAR16* Source, const CHAR16* Target) {
   SHELL_FILE_HANDLE In = nullptr;
   if (EFI_ERROR(gEfiShellProtocol->OpenFileByName(Source, &In, EFI_FILE_MODE_READ))) {
-    (void)PrintMessageAt(-1, -1, nullptr, gLevel2HiiHandle, STR_L2_CP_SOURCE_FAILED, Session.CommandName, Source);
+    PrintLevel2(STR_L2_CP_SOURCE_FAILED, Session.CommandName, Source);
     return SHELL_ACCESS_DENIED;
   }
   SCOPE_EXIT CloseIn([In] { (void)gEfiShellProtocol->CloseFile(In); });
@@ -134,7 +134,7 @@ SHELL_STATUS CopyFile(const COPY_SESSION& Session, const CHAR16* Source, const C
   const BOOLEAN Replacing = Exists(Target);
   UINT64 Free = 0;
   if (FreeSpaceFor(Target, &Free) && Free < SourceSize) {
-    (void)PrintMessageAt(-1, -1, nullptr, gLevel2HiiHandle, STR_L2_NO_CAPACITY, Session.CommandName);
+    PrintLevel2(STR_L2_NO_CAPACITY, Session.CommandName);
     return SHELL_VOLUME_FULL;
   }
   POOL_PTR<CHAR16> WriteName;
@@ -143,14 +143,14 @@ SHELL_STATUS CopyFile(const COPY_SESSION& Session, const CHAR16* Source, const C
     // copy is written beside it.
     SHELL_FILE_HANDLE Old = nullptr;
     if (EFI_ERROR(gEfiShellProtocol->OpenFileByName(Target, &Old, EFI_FILE_MODE_READ | EFI_FILE_MODE_WRITE))) {
-      (void)PrintMessageAt(-1, -1, nullptr, gLevel2HiiHandle, STR_L2_CP_CREATE_FAILED, Session.CommandName, Target);
+      PrintLevel2(STR_L2_CP_CREATE_FAILED, Session.CommandName, Target);
       return SHELL_ACCESS_DENIED;
     }
     (void)gEfiShellProtocol->CloseFile(Old);
     const EFI_STATUS Status = UnusedNameBeside(Target, &WriteName);
     if (Status == EFI_OUT_OF_RESOURCES) return SHELL_OUT_OF_RESOURCES;
     if (EFI_ERROR(Status)) {
-      (void)PrintMessageAt(-1, -1, nullptr, gLevel2HiiHandle, STR_L2_CP_CREATE_FAILED, Session.CommandName, Target);
+      PrintLevel2(STR_L2_CP_CREATE_FAILED, Session.CommandName, Target);
       return SHELL_ACCESS_DENIED;
     }
   } else {
@@ -160,7 +160,7 @@ SHELL_STATUS CopyFile(const COPY_SESSION& Session, const CHAR16* Source, const C
 
   SHELL_FILE_HANDLE Out = nullptr;
   if (EFI_ERROR(gEfiShellProtocol->OpenFileByName(WriteName.Get(), &Out, READ_WRITE_CREATE))) {
-    (void)PrintMessageAt(-1, -1, nullptr, gLevel2HiiHandle, STR_L2_CP_CREATE_FAILED, Session.CommandName, Target);
+    PrintLevel2(STR_L2_CP_CREATE_FAILED, Session.CommandName, Target);
     return SHELL_ACCESS_DENIED;
   }
   const SHELL_STATUS Result = CopyData(Session, In, Source, Out, Target);
@@ -183,7 +183,7 @@ SHELL_STATUS CopyFile(const COPY_SESSION& Session, const CHAR16* Source, const C
 SHELL_STATUS CopyDirectory(COPY_SESSION* Session, const CHAR16* Source, const CHAR16* Target) {
   SHELL_FILE_HANDLE Created = nullptr;
   if (EFI_ERROR(CreateDirectoryByName(Target, &Created))) {
-    (void)PrintMessageAt(-1, -1, nullptr, gLevel2HiiHandle, STR_L2_CP_DIRECTORY_FAILED, Session->CommandName, Target);
+    PrintLevel2(STR_L2_CP_DIRECTORY_FAILED, Session->CommandName, Target);
     return SHELL_ACCESS_DENIED;
   }
   if (Created != nullptr) (void)gEfiShellProtocol->CloseFile(Created);
@@ -212,8 +212,7 @@ SHELL_STATUS TargetFor(const COPY_SESSION& Session, const EFI_SHELL_FILE_INFO* E
   POOL_PTR<CHAR16> Base;
   const EFI_STATUS Status = MakeAbsolutePath(Destination, &Base);
   if (Status == EFI_NOT_FOUND) {
-    (void)PrintMessageAt(-1, -1, nullptr, gLevel2HiiHandle, STR_L2_DIRECTORY_NOT_FOUND, Session.CommandName,
-                         Destination);
+    PrintLevel2(STR_L2_DIRECTORY_NOT_FOUND, Session.CommandName, Destination);
     return SHELL_INVALID_PARAMETER;
   }
   if (EFI_ERROR(Status)) return SHELL_OUT_OF_RESOURCES;
@@ -233,11 +232,11 @@ SHELL_STATUS CheckNotSelf(const COPY_SESSION& Session, const EFI_SHELL_FILE_INFO
     return SHELL_OUT_OF_RESOURCES;
   }
   if (IsDirectoryInfo(Entry->Info) && !EFI_ERROR(IsDirectoryPath(Target)) && IsWithin(Source, Destination)) {
-    (void)PrintMessageAt(-1, -1, nullptr, gLevel2HiiHandle, STR_L2_CP_PARENT, Session.CommandName);
+    PrintLevel2(STR_L2_CP_PARENT, Session.CommandName);
     return SHELL_INVALID_PARAMETER;
   }
   if (IsWithin(Destination, Source)) {
-    (void)PrintMessageAt(-1, -1, nullptr, gLevel2HiiHandle, STR_L2_CP_SAME, Session.CommandName);
+    PrintLevel2(STR_L2_CP_SAME, Session.CommandName);
     return SHELL_INVALID_PARAMETER;
   }
   return SHELL_SUCCESS;
@@ -266,19 +265,19 @@ SHELL_STATUS CopyFileList(EFI_SHELL_FILE_INFO* List, const CHAR16* Destination, 
   const BOOLEAN IntoDirectory = !EFI_ERROR(IsDirectoryPath(Unquoted));
   const UINTN Count = CountEntries(List);
   if (!IntoDirectory && Count > 1) {
-    (void)PrintMessageAt(-1, -1, nullptr, gLevel2HiiHandle, STR_L2_NOT_A_DIRECTORY, Session->CommandName, Unquoted);
+    PrintLevel2(STR_L2_NOT_A_DIRECTORY, Session->CommandName, Unquoted);
     return SHELL_INVALID_PARAMETER;
   }
   for (LIST_ENTRY* Link = List->Link.ForwardLink; Link != &List->Link; Link = Link->ForwardLink) {
     const EFI_SHELL_FILE_INFO* Entry = BASE_CR(Link, EFI_SHELL_FILE_INFO, Link);
     if (IsDotEntry(Entry->FileName) || !IsDirectoryInfo(Entry->Info)) continue;
     if (!Session->Recursive) {
-      (void)PrintMessageAt(-1, -1, nullptr, gLevel2HiiHandle, STR_L2_CP_DIRECTORY_NEEDS_R, Session->CommandName);
+      PrintLevel2(STR_L2_CP_DIRECTORY_NEEDS_R, Session->CommandName);
       return SHELL_INVALID_PARAMETER;
     }
     // A directory may become a new name (cp -r dir copy), but never a file.
     if (!IntoDirectory && Exists(Unquoted)) {
-      (void)PrintMessageAt(-1, -1, nullptr, gLevel2HiiHandle, STR_L2_NOT_A_DIRECTORY, Session->CommandName, Unquoted);
+      PrintLevel2(STR_L2_NOT_A_DIRECTORY, Session->CommandName, Unquoted);
       return SHELL_INVALID_PARAMETER;
     }
   }
@@ -295,7 +294,7 @@ SHELL_STATUS CopyFileList(EFI_SHELL_FILE_INFO* List, const CHAR16* Destination, 
     Result = TargetFor(*Session, Entry, Unquoted, Count == 1 && !IntoDirectory, &Target);
     if (Result != SHELL_SUCCESS) break;
     if (!ParentOpens(Target.Get())) {
-      (void)PrintMessageAt(-1, -1, nullptr, gLevel2HiiHandle, STR_L2_CP_NO_PATH, Session->CommandName, Target.Get());
+      PrintLevel2(STR_L2_CP_NO_PATH, Session->CommandName, Target.Get());
       Result = SHELL_DEVICE_ERROR;
       break;
     }
@@ -303,11 +302,11 @@ SHELL_STATUS CopyFileList(EFI_SHELL_FILE_INFO* List, const CHAR16* Destination, 
     if (Result != SHELL_SUCCESS) break;
     CleanPath(Target.Get());
     if (!Session->Silent) {
-      (void)PrintMessageAt(-1, -1, nullptr, gLevel2HiiHandle, STR_L2_CP_COPYING, Entry->FullName, Target.Get());
+      PrintLevel2(STR_L2_CP_COPYING, Entry->FullName, Target.Get());
     }
     Result = CopyOneItem(Session, Entry->FullName, Target.Get());
     if (Result != SHELL_SUCCESS) break;
   }
-  if (Result == SHELL_SUCCESS && Outermost) (void)PrintMessageAt(-1, -1, nullptr, gLevel2HiiHandle, STR_L2_OK);
+  if (Result == SHELL_SUCCESS && Outermost) PrintLevel2(STR_L2_OK);
   return Result;
 }

@@ -2,9 +2,8 @@
 #include "platform/runtime/str16.h"
 #include "platform/uefi/protocols/shell.h"
 #include "shell/commands/files/copy_engine.h"
-#include "shell/commands/files/level2_arguments.h"
 #include "shell/commands/files/level2_commands.h"
-#include "shell/commands/files/level2_messages.h"
+#include "shell/commands/files/level2_group.h"
 #include "shell/lib/break_request.h"
 #include "shell/lib/clean_path.h"
 #include "shell/lib/library_state.h"
@@ -12,6 +11,9 @@
 #include "shell/lib/print.h"
 
 namespace {
+
+constexpr HII_STRING STR_CP_DESTINATION_READ_ONLY = {131, u"%H%s%N: The destination is read-only.\r\n"};
+constexpr HII_STRING CP_STRINGS[] = {STR_CP_DESTINATION_READ_ONLY};
 
 // An existing destination is used by its full name; a pattern matching
 // several files is no destination.
@@ -24,44 +26,42 @@ SHELL_STATUS PrepareCopyDestination(EFI_SHELL_FILE_INFO* List, const CHAR16* Des
   SCOPE_EXIT CloseMatches([&Matches] { (void)CloseMatchingFiles(&Matches); });
   LIST_ENTRY* First = Matches->Link.ForwardLink;
   if (First->ForwardLink != &Matches->Link) {
-    (void)PrintMessageAt(-1, -1, nullptr, gLevel2HiiHandle, STR_L2_AMBIGUOUS_DESTINATION, u"cp", Destination);
+    PrintLevel2(STR_L2_AMBIGUOUS_DESTINATION, u"cp", Destination);
     return SHELL_INVALID_PARAMETER;
   }
   const EFI_SHELL_FILE_INFO* Match = BASE_CR(First, EFI_SHELL_FILE_INFO, Link);
   if (Match->Info != nullptr && (Match->Info->Attribute & EFI_FILE_READ_ONLY) != 0) {
-    (void)PrintMessageAt(-1, -1, nullptr, gLevel2HiiHandle, STR_L2_CP_DESTINATION_READ_ONLY, u"cp");
+    PrintLevel2(STR_CP_DESTINATION_READ_ONLY, u"cp");
     return SHELL_ACCESS_DENIED;
   }
   return CopyFileList(List, Match->FullName != nullptr ? Match->FullName : Destination, Session, TRUE);
 }
 
-SHELL_STATUS CommandCp(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
-  constexpr ARG_SPEC CP_OPTIONS[] = {{u"-r", ARG_FLAG}, {u"-q", ARG_FLAG}, {nullptr, ARG_FLAG}};
-  ARG_PACKAGE* Package = nullptr;
-  SHELL_STATUS Result = SHELL_SUCCESS;
-  if (!StartLevel2Command(u"cp", CP_OPTIONS, &Package, &Result)) return Result;
-  SCOPE_EXIT FreePackage([Package] { FreeArgumentPackage(Package); });
+constexpr ARG_SPEC CP_OPTIONS[] = {{u"-r", ARG_FLAG}, {u"-q", ARG_FLAG}, {nullptr, ARG_FLAG}};
+constexpr COMMAND_SHAPE CP_SHAPE = {.Name = u"cp", .Options = CP_OPTIONS, .MinArguments = 1};
 
-  const UINTN Arguments = GetPositionalCount(Package) - (Package == nullptr ? 0 : 1);
-  if (Package == nullptr || Arguments == 0) {
-    (void)PrintMessageAt(-1, -1, nullptr, gLevel2HiiHandle, STR_L2_TOO_FEW, u"cp");
-    return SHELL_INVALID_PARAMETER;
-  }
+SHELL_STATUS CommandCp(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
+  const COMMAND_START Start = StartCommand(LEVEL2_GROUP, CP_SHAPE);
+  if (Start.Ended()) return Start.Result();
+  const ARG_PACKAGE_PTR& Args = Start.Arguments();
+  SHELL_STATUS Result = SHELL_SUCCESS;
+
+  const UINTN Arguments = Args.ArgumentCount();
   // A script copies without asking and without progress lines.
-  COPY_SESSION Session = {static_cast<BOOLEAN>(GetFlag(Package, u"-q") || gEfiShellProtocol->BatchIsActive()),
-                          GetFlag(Package, u"-r"), u"cp", SHELL_PROMPT_RESPONSE_NO_ANSWER, FALSE};
+  COPY_SESSION Session = {static_cast<BOOLEAN>(Args.Flag(u"-q") || gEfiShellProtocol->BatchIsActive()),
+                          Args.Flag(u"-r"), u"cp", SHELL_PROMPT_RESPONSE_NO_ANSWER, FALSE};
 
   EFI_SHELL_FILE_INFO* List = nullptr;
   POOL_PTR<CHAR16> Destination;
   if (Arguments == 1) {
     const CHAR16* Current = gEfiShellProtocol->GetCurDir(nullptr);
     if (Current == nullptr) {
-      (void)PrintMessageAt(-1, -1, nullptr, gLevel2HiiHandle, STR_L2_NO_CURRENT_DIRECTORY, u"cp");
+      PrintLevel2(STR_L2_NO_CURRENT_DIRECTORY, u"cp");
       return SHELL_INVALID_PARAMETER;
     }
     Destination.Reset(StrDup(Current));
   } else {
-    Destination.Reset(StrDup(GetPositional(Package, Arguments)));
+    Destination.Reset(StrDup(Args.Positional(Arguments)));
   }
   if (!Destination) return SHELL_OUT_OF_RESOURCES;
   CleanPath(Destination.Get());
@@ -73,17 +73,16 @@ SHELL_STATUS CommandCp(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
       Session.BreakSeen = TRUE;
       break;
     }
-    const CHAR16* Source = GetPositional(Package, Position);
+    const CHAR16* Source = Args.Positional(Position);
     if (EFI_ERROR(OpenMatchingFiles(Source, EFI_FILE_MODE_READ, &List)) || List == nullptr) {
       if (List != nullptr) (void)CloseMatchingFiles(&List);
-      (void)PrintMessageAt(-1, -1, nullptr, gLevel2HiiHandle, STR_L2_FILE_NOT_FOUND, u"cp", Source);
+      PrintLevel2(STR_L2_FILE_NOT_FOUND, u"cp", Source);
       return SHELL_NOT_FOUND;
     }
   }
   if (List != nullptr && !Session.BreakSeen) Result = PrepareCopyDestination(List, Destination.Get(), &Session);
   if (List != nullptr && EFI_ERROR(CloseMatchingFiles(&List)) && Result == SHELL_SUCCESS) {
-    (void)PrintMessageAt(-1, -1, nullptr, gLevel2HiiHandle, STR_L2_FILE_ERROR, u"cp", Destination.Get(),
-                         EFI_ACCESS_DENIED);
+    PrintLevel2(STR_L2_FILE_ERROR, u"cp", Destination.Get(), EFI_ACCESS_DENIED);
     Result = SHELL_ACCESS_DENIED;
   }
   if (Session.BreakSeen || IsBreakRequested()) return SHELL_ABORTED;
@@ -125,4 +124,4 @@ constexpr HII_STRING CP_HELP = {137,
 
 }  // namespace
 
-constinit const SHELL_COMMAND_DEFINITION CP_COMMAND = {u"cp", CommandCp, 2, TRUE, CP_HELP, {}};
+constinit const SHELL_COMMAND_DEFINITION CP_COMMAND = {u"cp", CommandCp, 2, TRUE, CP_HELP, CP_STRINGS};

@@ -1,14 +1,18 @@
 #include "platform/runtime/firmware.h"
 #include "platform/runtime/pool.h"
 #include "shell/commands/files/clock_fields.h"
-#include "shell/commands/files/level2_arguments.h"
 #include "shell/commands/files/level2_commands.h"
-#include "shell/commands/files/level2_messages.h"
+#include "shell/commands/files/level2_group.h"
 #include "shell/lib/print.h"
 
 namespace {
 
+constexpr HII_STRING STR_DATE = {54, u"%02d/%02d/%04d\r\n"};
+constexpr HII_STRING STR_DATE_SFO = {55, u"Date,\"%02d\",\"%02d\",\"%04d\"\r\n"};
+constexpr HII_STRING DATE_STRINGS[] = {STR_DATE, STR_DATE_SFO};
+
 constexpr ARG_SPEC DATE_OPTIONS[] = {{u"-sfo", ARG_FLAG}, {nullptr, ARG_FLAG}};
+constexpr COMMAND_SHAPE DATE_SHAPE = {.Name = u"date", .Options = DATE_OPTIONS, .MaxArguments = 1};
 
 // Month, day and year from "mm/dd/yy" or "mm/dd/yyyy". A field that is
 // missing keeps its "unset" marker, which the range check refuses; a field too
@@ -31,31 +35,26 @@ BOOLEAN SetDate(const CHAR16* Text) {
 }
 
 SHELL_STATUS CommandDate(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
-  ARG_PACKAGE* Package = nullptr;
-  SHELL_STATUS Result = SHELL_SUCCESS;
-  if (!StartLevel2Command(u"date", DATE_OPTIONS, &Package, &Result)) return Result;
-  SCOPE_EXIT FreePackage([Package] { FreeArgumentPackage(Package); });
+  const COMMAND_START Start = StartCommand(LEVEL2_GROUP, DATE_SHAPE);
+  if (Start.Ended()) return Start.Result();
+  const ARG_PACKAGE_PTR& Args = Start.Arguments();
 
-  if (GetPositionalCount(Package) > 2) {
-    (void)PrintMessageAt(-1, -1, nullptr, gLevel2HiiHandle, STR_L2_TOO_MANY, u"date");
-    return SHELL_INVALID_PARAMETER;
-  }
-  const CHAR16* Text = GetPositional(Package, 1);
+  const CHAR16* Text = Args.Positional(1);
   if (Text == nullptr) {
     EFI_TIME Time{};
     if (EFI_ERROR(ReadClock(u"date", &Time))) return SHELL_DEVICE_ERROR;
-    if (GetFlag(Package, u"-sfo")) {
-      (void)PrintMessageAt(-1, -1, nullptr, gLevel2HiiHandle, STR_L2_SFO_HEADER, u"date");
-      (void)PrintMessageAt(-1, -1, nullptr, gLevel2HiiHandle, STR_L2_DATE_SFO, static_cast<UINTN>(Time.Day),
-                           static_cast<UINTN>(Time.Month), static_cast<UINTN>(Time.Year));
+    if (Args.Flag(u"-sfo")) {
+      PrintLevel2(STR_L2_SFO_HEADER, u"date");
+      PrintLevel2(STR_DATE_SFO, static_cast<UINTN>(Time.Day), static_cast<UINTN>(Time.Month),
+                  static_cast<UINTN>(Time.Year));
     } else {
-      (void)PrintMessageAt(-1, -1, nullptr, gLevel2HiiHandle, STR_L2_DATE, static_cast<UINTN>(Time.Month),
-                           static_cast<UINTN>(Time.Day), static_cast<UINTN>(Time.Year));
+      PrintLevel2(STR_DATE, static_cast<UINTN>(Time.Month), static_cast<UINTN>(Time.Day),
+                  static_cast<UINTN>(Time.Year));
     }
     return SHELL_SUCCESS;
   }
   if (IsTimeLikeText(Text, u'/', 2, 2, FALSE) && SetDate(Text)) return SHELL_SUCCESS;
-  (void)PrintMessageAt(-1, -1, nullptr, gLevel2HiiHandle, STR_L2_INVALID_ARGUMENT, u"date", Text);
+  PrintLevel2(STR_L2_INVALID_ARGUMENT, u"date", Text);
   return SHELL_INVALID_PARAMETER;
 }
 
@@ -84,4 +83,4 @@ constexpr HII_STRING DATE_HELP = {145,
 
 }  // namespace
 
-constinit const SHELL_COMMAND_DEFINITION DATE_COMMAND = {u"date", CommandDate, 3, TRUE, DATE_HELP, {}};
+constinit const SHELL_COMMAND_DEFINITION DATE_COMMAND = {u"date", CommandDate, 3, TRUE, DATE_HELP, DATE_STRINGS};

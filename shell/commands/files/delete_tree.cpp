@@ -3,7 +3,7 @@
 #include "platform/runtime/pool.h"
 #include "platform/runtime/str16.h"
 #include "shell/commands/files/file_paths.h"
-#include "shell/commands/files/level2_messages.h"
+#include "shell/commands/files/level2_group.h"
 #include "shell/commands/files/shell_status_of.h"
 #include "shell/lib/library_state.h"
 #include "shell/lib/print.h"
@@ -57,7 +57,7 @@ SHELL_STATUS EmptyDirectory(const DELETE_ITEM& Item, BOOLEAN Quiet) {
   });
   if (!HasRealChildren(Children)) return SHELL_SUCCESS;
   if (!Quiet) {
-    (void)PrintMessageAt(-1, -1, nullptr, gLevel2HiiHandle, STR_L2_RM_SUBTREE_PROMPT, Item.FullName);
+    PrintLevel2(STR_L2_RM_SUBTREE_PROMPT, Item.FullName);
     if (!AnswersYes()) return SHELL_ABORTED;
   }
   for (LIST_ENTRY* Link = Children->Link.ForwardLink; Link != &Children->Link; Link = Link->ForwardLink) {
@@ -79,7 +79,7 @@ SHELL_STATUS EmptyDirectory(const DELETE_ITEM& Item, BOOLEAN Quiet) {
 SHELL_STATUS DeleteTree(const DELETE_ITEM& Item, BOOLEAN Quiet) {
   const UINT64 Attribute = Item.Info == nullptr ? 0 : Item.Info->Attribute;
   if ((Attribute & EFI_FILE_READ_ONLY) != 0) {
-    (void)PrintMessageAt(-1, -1, nullptr, gLevel2HiiHandle, STR_L2_READ_ONLY, u"rm", Item.FullName);
+    PrintLevel2(STR_L2_READ_ONLY, u"rm", Item.FullName);
     return SHELL_ACCESS_DENIED;
   }
   if ((Attribute & EFI_FILE_DIRECTORY) != 0) {
@@ -87,15 +87,15 @@ SHELL_STATUS DeleteTree(const DELETE_ITEM& Item, BOOLEAN Quiet) {
     if (Emptied != SHELL_SUCCESS) return Emptied;
   }
   if (IsDotEntry(Item.FileName)) return SHELL_SUCCESS;
-  if (!Quiet) (void)PrintMessageAt(-1, -1, nullptr, gLevel2HiiHandle, STR_L2_RM_DELETING, Item.FullName);
+  if (!Quiet) PrintLevel2(STR_L2_RM_DELETING, Item.FullName);
   // DeleteFile closes the handle whether or not the delete worked.
   const EFI_STATUS Status = gEfiShellProtocol->DeleteFile(*Item.Handle);
   *Item.Handle = nullptr;
   if (EFI_ERROR(Status)) {
-    (void)PrintMessageAt(-1, -1, nullptr, gLevel2HiiHandle, STR_L2_RM_DELETE_ERROR, Status);
+    PrintLevel2(STR_L2_RM_DELETE_ERROR, Status);
     return SHELL_ACCESS_DENIED;
   }
-  if (!Quiet) (void)PrintMessageAt(-1, -1, nullptr, gLevel2HiiHandle, STR_L2_RM_DELETED);
+  if (!Quiet) PrintLevel2(STR_L2_RM_DELETED);
   return SHELL_SUCCESS;
 }
 

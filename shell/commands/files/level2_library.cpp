@@ -1,8 +1,7 @@
 #include "shell/commands/files/level2_library.h"
 
 #include "shell/commands/files/level2_commands.h"
-#include "shell/commands/files/level2_messages.h"
-#include "shell/commands/files/level2_strings.h"
+#include "shell/commands/files/level2_group.h"
 
 constinit EFI_HII_HANDLE gLevel2HiiHandle = nullptr;
 

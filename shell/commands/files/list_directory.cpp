@@ -8,7 +8,7 @@
 #include "shell/commands/files/file_list_sort.h"
 #include "shell/commands/files/file_paths.h"
 #include "shell/commands/files/file_time.h"
-#include "shell/commands/files/level2_messages.h"
+#include "shell/commands/files/level2_group.h"
 #include "shell/commands/files/volume_info.h"
 #include "shell/lib/break_request.h"
 #include "shell/lib/clean_path.h"
@@ -67,13 +67,12 @@ POOL_PTR<CHAR16> HeaderDirectory(const CHAR16* SearchPath) {
 
 void PrintHeader(const CHAR16* SearchPath) {
   POOL_PTR<CHAR16> Directory = HeaderDirectory(SearchPath);
-  (void)PrintMessageAt(0, CurrentRow(), nullptr, gLevel2HiiHandle, STR_L2_LS_HEADER,
-                       Directory ? Directory.Get() : SearchPath);
+  PrintLevel2At(0, CurrentRow(), STR_L2_LS_HEADER, Directory ? Directory.Get() : SearchPath);
 }
 
 void PrintSummary(const LEVEL_COUNTS& Counts) {
-  (void)PrintMessageAt(-1, -1, nullptr, gLevel2HiiHandle, STR_L2_LS_SUMMARY, static_cast<INT64>(Counts.Files),
-                       static_cast<INT64>(Counts.Bytes), static_cast<INT64>(Counts.Directories));
+  PrintLevel2(STR_L2_LS_SUMMARY, static_cast<INT64>(Counts.Files), static_cast<INT64>(Counts.Bytes),
+              static_cast<INT64>(Counts.Directories));
 }
 
 void PrintVolumeRecord(EFI_SHELL_FILE_INFO* List) {
@@ -96,10 +95,9 @@ void PrintVolumeRecord(EFI_SHELL_FILE_INFO* List) {
   // A volume that cannot describe itself still gets its record, empty, so
   // that readers of the output find the line where they expect it.
   const CHAR16* Label = Volume ? Volume->VolumeLabel : u"";
-  (void)PrintMessageAt(
-      0, CurrentRow(), nullptr, gLevel2HiiHandle, STR_L2_LS_VOLUME_RECORD, Label,
-      static_cast<INT64>(Volume ? Volume->VolumeSize : 0), Volume && Volume->ReadOnly ? u"TRUE" : u"FALSE",
-      static_cast<INT64>(Volume ? Volume->FreeSpace : 0), static_cast<INT64>(Volume ? Volume->BlockSize : 0));
+  PrintLevel2At(0, CurrentRow(), STR_L2_LS_VOLUME_RECORD, Label, static_cast<INT64>(Volume ? Volume->VolumeSize : 0),
+                Volume && Volume->ReadOnly ? u"TRUE" : u"FALSE", static_cast<INT64>(Volume ? Volume->FreeSpace : 0),
+                static_cast<INT64>(Volume ? Volume->BlockSize : 0));
 }
 
 void PrintFileRecord(const EFI_SHELL_FILE_INFO* Entry, const EFI_FILE_INFO& Info) {
@@ -107,30 +105,25 @@ void PrintFileRecord(const EFI_SHELL_FILE_INFO* Entry, const EFI_FILE_INFO& Info
   const EFI_TIME& C = Info.CreateTime;
   const EFI_TIME& A = Info.LastAccessTime;
   const EFI_TIME& M = Info.ModificationTime;
-  (void)PrintMessageAt(
-      0, CurrentRow(), nullptr, gLevel2HiiHandle, STR_L2_LS_FILE_RECORD, Entry->FullName,
-      static_cast<INT64>(Info.FileSize), static_cast<INT64>(Info.PhysicalSize),
-      (Attribute & EFI_FILE_ARCHIVE) != 0 ? u"a" : u"", (Attribute & EFI_FILE_DIRECTORY) != 0 ? u"d" : u"",
-      (Attribute & EFI_FILE_HIDDEN) != 0 ? u"h" : u"", (Attribute & EFI_FILE_READ_ONLY) != 0 ? u"r" : u"",
-      (Attribute & EFI_FILE_SYSTEM) != 0 ? u"s" : u"", UINT32{C.Hour}, UINT32{C.Minute}, UINT32{C.Second},
-      UINT32{C.Day}, UINT32{C.Month}, UINT32{C.Year}, UINT32{A.Hour}, UINT32{A.Minute}, UINT32{A.Second}, UINT32{A.Day},
-      UINT32{A.Month}, UINT32{A.Year}, UINT32{M.Hour}, UINT32{M.Minute}, UINT32{M.Second}, UINT32{M.Day},
-      UINT32{M.Month}, UINT32{M.Year});
+  PrintLevel2At(0, CurrentRow(), STR_L2_LS_FILE_RECORD, Entry->FullName, static_cast<INT64>(Info.FileSize),
+                static_cast<INT64>(Info.PhysicalSize), (Attribute & EFI_FILE_ARCHIVE) != 0 ? u"a" : u"",
+                (Attribute & EFI_FILE_DIRECTORY) != 0 ? u"d" : u"", (Attribute & EFI_FILE_HIDDEN) != 0 ? u"h" : u"",
+                (Attribute & EFI_FILE_READ_ONLY) != 0 ? u"r" : u"", (Attribute & EFI_FILE_SYSTEM) != 0 ? u"s" : u"",
+                UINT32{C.Hour}, UINT32{C.Minute}, UINT32{C.Second}, UINT32{C.Day}, UINT32{C.Month}, UINT32{C.Year},
+                UINT32{A.Hour}, UINT32{A.Minute}, UINT32{A.Second}, UINT32{A.Day}, UINT32{A.Month}, UINT32{A.Year},
+                UINT32{M.Hour}, UINT32{M.Minute}, UINT32{M.Second}, UINT32{M.Day}, UINT32{M.Month}, UINT32{M.Year});
 }
 
 void PrintEntryLine(const EFI_SHELL_FILE_INFO* Entry, const EFI_FILE_INFO& Info, LEVEL_COUNTS* Counts) {
   const BOOLEAN Directory = (Info.Attribute & EFI_FILE_DIRECTORY) != 0;
-  (void)PrintMessageAt(
-      -1, -1, nullptr, gLevel2HiiHandle, STR_L2_LS_LINE, &Info.ModificationTime, Directory ? u"<DIR>" : u"",
-      static_cast<UINT32>((Info.Attribute & EFI_FILE_READ_ONLY) != 0 ? u'r' : u' '), static_cast<INT64>(Info.FileSize));
+  PrintLevel2(STR_L2_LS_LINE, &Info.ModificationTime, Directory ? u"<DIR>" : u"",
+              static_cast<UINT32>((Info.Attribute & EFI_FILE_READ_ONLY) != 0 ? u'r' : u' '),
+              static_cast<INT64>(Info.FileSize));
   const CHAR16* Name = Entry->FileName != nullptr ? Entry->FileName : u"";
-  EFI_STRING_ID NameMessage = STR_L2_LS_FILE_NAME;
-  if (Directory) {
-    NameMessage = STR_L2_LS_DIRECTORY_NAME;
-  } else if (IsRunnableName(Name)) {
-    NameMessage = STR_L2_LS_RUNNABLE_NAME;
-  }
-  (void)PrintMessageAt(-1, -1, nullptr, gLevel2HiiHandle, NameMessage, Name);
+  const HII_STRING& NameMessage = Directory              ? STR_L2_LS_DIRECTORY_NAME
+                                  : IsRunnableName(Name) ? STR_L2_LS_RUNNABLE_NAME
+                                                         : STR_L2_LS_FILE_NAME;
+  PrintLevel2(NameMessage, Name);
   if (Directory) {
     ++Counts->Directories;
   } else {
@@ -210,7 +203,7 @@ SHELL_STATUS ListDirectory(const LIST_OPTIONS& Options, const CHAR16* DirectoryP
     if (!Options.StandardFormat) {
       (void)SortFileListByName(List);
     } else if (Top) {
-      (void)PrintMessageAt(-1, -1, nullptr, gLevel2HiiHandle, STR_L2_SFO_HEADER, u"ls");
+      PrintLevel2(STR_L2_SFO_HEADER, u"ls");
       PrintVolumeRecord(List);
     }
     if (ShowEntries(Options, List, SearchPath.Get(), Found, &Counts, &HeaderShown)) Status = SHELL_ABORTED;

@@ -1,9 +1,9 @@
-#include "platform/runtime/firmware.h"
+#include "platform/runtime/handle_buffer.h"
 #include "platform/runtime/pool.h"
 #include "platform/uefi/protocols/loaded_image.h"
 #include "platform/uefi/protocols/shell.h"
 #include "shell/commands/files/level2_commands.h"
-#include "shell/commands/files/level2_messages.h"
+#include "shell/commands/files/level2_group.h"
 #include "shell/lib/arg_parser.h"
 #include "shell/lib/library_state.h"
 #include "shell/lib/open_matching_files.h"
@@ -11,14 +11,28 @@
 
 namespace {
 
+constexpr HII_STRING STR_LOAD_NOT_IMAGE = {101, u"Image '%s' is not an image.\r\n"};
+constexpr HII_STRING STR_LOAD_NOT_DRIVER = {102, u"Image '%s' is not a driver.\r\n"};
+constexpr HII_STRING STR_LOAD_LOADED = {103, u"Image '%s' loaded at %p - %r\r\n"};
+constexpr HII_STRING STR_LOAD_START_ERROR = {104, u"Image '%s' error in StartImage: %r\r\n"};
+constexpr HII_STRING LOAD_STRINGS[] = {STR_LOAD_NOT_IMAGE, STR_LOAD_NOT_DRIVER, STR_LOAD_LOADED, STR_LOAD_START_ERROR};
+
 constexpr ARG_SPEC LOAD_OPTIONS[] = {{u"-nc", ARG_FLAG}, {nullptr, ARG_FLAG}};
+constexpr COMMAND_SHAPE LOAD_SHAPE = {.Name = u"load", .Options = LOAD_OPTIONS, .MinArguments = 1};
+
+// load starts as every level-2 command, except that a failed parse is a
+// device error.
+constexpr COMMAND_GROUP LoadRules() {
+  COMMAND_GROUP Rules = LEVEL2_GROUP;
+  Rules.OtherParseFailure = SHELL_DEVICE_ERROR;
+  return Rules;
+}
+constexpr COMMAND_GROUP LOAD_RULES = LoadRules();
 
 void ConnectEverything() {
-  UINTN Count = 0;
-  EFI_HANDLE* Handles = nullptr;
-  if (EFI_ERROR(gBS->LocateHandleBuffer(AllHandles, nullptr, nullptr, &Count, &Handles))) return;
-  POOL_PTR<EFI_HANDLE> Owner(Handles);
-  for (UINTN I = 0; I < Count; ++I) (void)gBS->ConnectController(Handles[I], nullptr, nullptr, TRUE);
+  STATUS_OR<HANDLE_BUFFER> Handles = LocateHandles(AllHandles, nullptr);
+  if (Handles.IsError()) return;
+  for (EFI_HANDLE Handle : Handles.Value()) (void)gBS->ConnectController(Handle, nullptr, nullptr, TRUE);
 }
 
 // Loads and starts one driver; reports its own failures.
@@ -30,7 +44,7 @@ EFI_STATUS LoadDriverImage(const CHAR16* Name, BOOLEAN Connect) {
   if (EFI_ERROR(Status)) {
     // A refused image may still have been loaded, to be looked at.
     if (Status == EFI_SECURITY_VIOLATION && Image != nullptr) (void)gBS->UnloadImage(Image);
-    (void)PrintMessageAt(-1, -1, nullptr, gLevel2HiiHandle, STR_L2_LOAD_NOT_IMAGE, Name);
+    PrintLevel2(STR_LOAD_NOT_IMAGE, Name);
     return Status;
   }
   VOID* Interface = nullptr;
@@ -38,7 +52,7 @@ EFI_STATUS LoadDriverImage(const CHAR16* Name, BOOLEAN Connect) {
   const auto* Loaded = static_cast<const EFI_LOADED_IMAGE_PROTOCOL*>(Interface);
   if (EFI_ERROR(Status) ||
       (Loaded->ImageCodeType != EfiBootServicesCode && Loaded->ImageCodeType != EfiRuntimeServicesCode)) {
-    (void)PrintMessageAt(-1, -1, nullptr, gLevel2HiiHandle, STR_L2_LOAD_NOT_DRIVER, Name);
+    PrintLevel2(STR_LOAD_NOT_DRIVER, Name);
     // Exit of an image that was never started unloads it; a firmware that
     // accepts Exit only from the running image still takes UnloadImage.
     if (EFI_ERROR(gBS->Exit(Image, EFI_INVALID_PARAMETER, 0, nullptr))) (void)gBS->UnloadImage(Image);
@@ -47,43 +61,31 @@ EFI_STATUS LoadDriverImage(const CHAR16* Name, BOOLEAN Connect) {
   VOID* Base = Loaded->ImageBase;
   Status = gBS->StartImage(Image, nullptr, nullptr);
   if (EFI_ERROR(Status)) {
-    (void)PrintMessageAt(-1, -1, nullptr, gLevel2HiiHandle, STR_L2_LOAD_START_ERROR, Name, Status);
+    PrintLevel2(STR_LOAD_START_ERROR, Name, Status);
     return Status;
   }
-  (void)PrintMessageAt(-1, -1, nullptr, gLevel2HiiHandle, STR_L2_LOAD_LOADED, Name, Base, Status);
+  PrintLevel2(STR_LOAD_LOADED, Name, Base, Status);
   if (Connect) ConnectEverything();
   return EFI_SUCCESS;
 }
 
 SHELL_STATUS CommandLoad(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
-  ARG_PACKAGE* Package = nullptr;
-  CHAR16* Problem = nullptr;
-  const EFI_STATUS ParseStatus = ParseArguments(LOAD_OPTIONS, &Package, &Problem, FALSE);
-  POOL_PTR<CHAR16> ProblemOwner(Problem);
-  if (ParseStatus == EFI_VOLUME_CORRUPTED && Problem != nullptr) {
-    (void)PrintMessageAt(-1, -1, nullptr, gLevel2HiiHandle, STR_L2_UNKNOWN_FLAG, u"load", Problem);
-    return SHELL_INVALID_PARAMETER;
-  }
-  if (EFI_ERROR(ParseStatus)) return SHELL_DEVICE_ERROR;
-  SCOPE_EXIT FreePackage([Package] { FreeArgumentPackage(Package); });
-  if (GetFlag(Package, u"-?")) return SHELL_SUCCESS;
+  const COMMAND_START Start = StartCommand(LOAD_RULES, LOAD_SHAPE);
+  if (Start.Ended()) return Start.Result();
+  const ARG_PACKAGE_PTR& Args = Start.Arguments();
 
-  const UINTN Count = GetPositionalCount(Package);
-  if (Count < 2) {
-    (void)PrintMessageAt(-1, -1, nullptr, gLevel2HiiHandle, STR_L2_TOO_FEW, u"load");
-    return SHELL_INVALID_PARAMETER;
-  }
-  const BOOLEAN Connect = !GetFlag(Package, u"-nc");
+  const UINTN Count = Args.PositionalCount();
+  const BOOLEAN Connect = !Args.Flag(u"-nc");
   BOOLEAN Missing = FALSE;
   BOOLEAN Failed = FALSE;
   for (UINTN Position = 1; Position < Count; ++Position) {
-    const CHAR16* Argument = GetPositional(Package, Position);
+    const CHAR16* Argument = Args.Positional(Position);
     EFI_SHELL_FILE_INFO* List = nullptr;
     const EFI_STATUS OpenStatus = OpenMatchingFiles(Argument, EFI_FILE_MODE_READ, &List);
     // A failed open can still leave the matches it did open in List.
     SCOPE_EXIT CloseList([&List] { (void)CloseMatchingFiles(&List); });
     if (EFI_ERROR(OpenStatus) || List == nullptr) {
-      (void)PrintMessageAt(-1, -1, nullptr, gLevel2HiiHandle, STR_L2_FILE_NOT_FOUND, u"load", Argument);
+      PrintLevel2(STR_L2_FILE_NOT_FOUND, u"load", Argument);
       Missing = TRUE;
       continue;
     }
@@ -119,4 +121,4 @@ constexpr HII_STRING LOAD_HELP = {149,
 
 }  // namespace
 
-constinit const SHELL_COMMAND_DEFINITION LOAD_COMMAND = {u"load", CommandLoad, 2, TRUE, LOAD_HELP, {}};
+constinit const SHELL_COMMAND_DEFINITION LOAD_COMMAND = {u"load", CommandLoad, 2, TRUE, LOAD_HELP, LOAD_STRINGS};

@@ -3,15 +3,17 @@
 #include "platform/uefi/protocols/shell.h"
 #include "platform/uefi/system_table.h"
 #include "shell/commands/files/file_paths.h"
-#include "shell/commands/files/level2_arguments.h"
 #include "shell/commands/files/level2_commands.h"
-#include "shell/commands/files/level2_messages.h"
+#include "shell/commands/files/level2_group.h"
 #include "shell/commands/files/list_directory.h"
 #include "shell/lib/file_tests.h"
 #include "shell/lib/library_state.h"
 #include "shell/lib/print.h"
 
 namespace {
+
+constexpr HII_STRING STR_LS_NOT_FOUND = {111, u"%H%s%N: File Not Found - '%H%s%N'\r\n"};
+constexpr HII_STRING LS_STRINGS[] = {STR_LS_NOT_FOUND};
 
 // FALSE for a character that names no attribute.
 BOOLEAN AddAttributeLetter(CHAR16 Letter, UINT64* Mask) {
@@ -51,7 +53,7 @@ struct LIST_TARGET {
 SHELL_STATUS ResolveTarget(const CHAR16* Argument, LIST_TARGET* Target) {
   const CHAR16* Current = gEfiShellProtocol->GetCurDir(nullptr);
   if ((Argument == nullptr || MappingLength(Argument) == 0) && Current == nullptr) {
-    (void)PrintMessageAt(-1, -1, nullptr, gLevel2HiiHandle, STR_L2_NO_CURRENT_DIRECTORY, u"ls");
+    PrintLevel2(STR_L2_NO_CURRENT_DIRECTORY, u"ls");
     return SHELL_NOT_FOUND;
   }
   POOL_PTR<CHAR16> Full;
@@ -75,16 +77,18 @@ SHELL_STATUS ResolveTarget(const CHAR16* Argument, LIST_TARGET* Target) {
   return SHELL_SUCCESS;
 }
 
-SHELL_STATUS CommandLs(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
-  constexpr ARG_SPEC LS_OPTIONS[] = {{u"-r", ARG_FLAG}, {u"-a", ARG_PREFIX}, {u"-sfo", ARG_FLAG}, {nullptr, ARG_FLAG}};
-  ARG_PACKAGE* Package = nullptr;
-  SHELL_STATUS Result = SHELL_SUCCESS;
-  if (!StartLevel2Command(u"ls", LS_OPTIONS, &Package, &Result)) return Result;
-  SCOPE_EXIT FreePackage([Package] { FreeArgumentPackage(Package); });
+constexpr ARG_SPEC LS_OPTIONS[] = {{u"-r", ARG_FLAG}, {u"-a", ARG_PREFIX}, {u"-sfo", ARG_FLAG}, {nullptr, ARG_FLAG}};
+constexpr COMMAND_SHAPE LS_SHAPE = {.Name = u"ls", .Options = LS_OPTIONS};
 
-  LIST_OPTIONS Options = {GetFlag(Package, u"-r"), 0, 0, GetFlag(Package, u"-sfo")};
-  if (GetFlag(Package, u"-a")) {
-    const CHAR16* Letters = GetValue(Package, u"-a");
+SHELL_STATUS CommandLs(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
+  const COMMAND_START Start = StartCommand(LEVEL2_GROUP, LS_SHAPE);
+  if (Start.Ended()) return Start.Result();
+  const ARG_PACKAGE_PTR& Args = Start.Arguments();
+  SHELL_STATUS Result = SHELL_SUCCESS;
+
+  LIST_OPTIONS Options = {Args.Flag(u"-r"), 0, 0, Args.Flag(u"-sfo")};
+  if (Args.Flag(u"-a")) {
+    const CHAR16* Letters = Args.Value(u"-a");
     if (Letters == nullptr || *Letters == 0) {
       Options.AttributeMask = EFI_FILE_VALID_ATTR;
     } else {
@@ -94,34 +98,31 @@ SHELL_STATUS CommandLs(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
       Options.LetterCount = 1;
       for (const CHAR16* Letter = Letters; *Letter != 0; ++Letter) {
         if (!AddAttributeLetter(*Letter, &Options.AttributeMask)) {
-          (void)PrintMessageAt(-1, -1, nullptr, gLevel2HiiHandle, STR_L2_BAD_ATTRIBUTES, u"ls", Letters);
+          PrintLevel2(STR_L2_BAD_ATTRIBUTES, u"ls", Letters);
           return SHELL_INVALID_PARAMETER;
         }
         ++Options.LetterCount;
       }
     }
   }
-  if (GetPositionalCount(Package) > 2) {
-    (void)PrintMessageAt(-1, -1, nullptr, gLevel2HiiHandle, STR_L2_TOO_MANY, u"ls");
-    return SHELL_INVALID_PARAMETER;
-  }
+  // Counted after the attribute letters, which are checked first.
+  if (Args.ArgumentCount() > 1) return ReportTooManyArguments(LEVEL2_GROUP, u"ls");
 
   LIST_TARGET Target;
-  Result = ResolveTarget(GetPositional(Package, 1), &Target);
+  Result = ResolveTarget(Args.Positional(1), &Target);
   if (Result != SHELL_SUCCESS) return Result;
 
   EFI_TIME Now;
   const EFI_STATUS TimeStatus = gRT->GetTime(&Now, nullptr);
   if (EFI_ERROR(TimeStatus)) {
-    (void)PrintMessageAt(-1, -1, nullptr, gLevel2HiiHandle, STR_L2_UEFI_FUNCTION_FAILED, u"ls", u"gRT->GetTime",
-                         TimeStatus);
+    PrintLevel2(STR_L2_UEFI_FUNCTION_FAILED, u"ls", u"gRT->GetTime", TimeStatus);
   }
 
   Result = ListDirectory(Options, Target.Directory.Get(), Target.Pattern.Get(), nullptr, Target.ListAll);
   if (Result == SHELL_NOT_FOUND) {
-    (void)PrintMessageAt(-1, -1, nullptr, gLevel2HiiHandle, STR_L2_LS_NOT_FOUND, u"ls", Target.Directory.Get());
+    PrintLevel2(STR_LS_NOT_FOUND, u"ls", Target.Directory.Get());
   } else if (Result != SHELL_SUCCESS && Result != SHELL_ABORTED) {
-    (void)PrintMessageAt(-1, -1, nullptr, gLevel2HiiHandle, STR_L2_INVALID_ARGUMENT, u"ls", Target.Directory.Get());
+    PrintLevel2(STR_L2_INVALID_ARGUMENT, u"ls", Target.Directory.Get());
   }
   return Result;
 }
@@ -158,4 +159,4 @@ constexpr HII_STRING LS_HELP = {148,
 
 }  // namespace
 
-constinit const SHELL_COMMAND_DEFINITION LS_COMMAND = {u"ls", CommandLs, 2, TRUE, LS_HELP, {}};
+constinit const SHELL_COMMAND_DEFINITION LS_COMMAND = {u"ls", CommandLs, 2, TRUE, LS_HELP, LS_STRINGS};

@@ -6,9 +6,8 @@
 #include "platform/uefi/protocols/shell.h"
 #include "platform/uefi/protocols/simple_file_system.h"
 #include "platform/uefi/protocols/unicode_collation.h"
-#include "shell/commands/files/level2_arguments.h"
 #include "shell/commands/files/level2_commands.h"
-#include "shell/commands/files/level2_messages.h"
+#include "shell/commands/files/level2_group.h"
 #include "shell/commands/files/map_listing.h"
 #include "shell/lib/append_formatted.h"
 #include "shell/lib/consistent_names.h"
@@ -20,12 +19,16 @@
 
 namespace {
 
+constexpr HII_STRING STR_MAP_NO_TARGET = {42, u"%H%s%N: No mappable target found - '%H%s%N'\r\n"};
+constexpr HII_STRING MAP_STRINGS[] = {STR_MAP_NO_TARGET};
+
 constexpr ARG_SPEC MAP_OPTIONS[] = {{u"-d", ARG_VALUE}, {u"-r", ARG_FLAG},    {u"-v", ARG_FLAG},
                                     {u"-c", ARG_FLAG},  {u"-f", ARG_FLAG},    {u"-u", ARG_FLAG},
                                     {u"-t", ARG_VALUE}, {u"-sfo", ARG_VALUE}, {nullptr, ARG_FLAG}};
+constexpr COMMAND_SHAPE MAP_SHAPE = {.Name = u"map", .Options = MAP_OPTIONS, .MaxArguments = 2};
 
-SHELL_STATUS Report(EFI_STRING_ID Id, const CHAR16* Text, SHELL_STATUS Result) {
-  (void)PrintMessageAt(-1, -1, nullptr, gLevel2HiiHandle, Id, u"map", Text);
+SHELL_STATUS Report(const HII_STRING& Message, const CHAR16* Text, SHELL_STATUS Result) {
+  PrintLevel2(Message, u"map", Text);
   return Result;
 }
 
@@ -66,7 +69,7 @@ SHELL_STATUS DeleteMappings(const CHAR16* Pattern) {
   if (Status == EFI_ACCESS_DENIED) return Report(STR_L2_ACCESS_DENIED, nullptr, SHELL_ACCESS_DENIED);
   if (Status == EFI_NOT_FOUND) return Report(STR_L2_MAP_NOT_FOUND, Pattern, SHELL_INVALID_PARAMETER);
   if (EFI_ERROR(Status)) {
-    (void)PrintMessageAt(-1, -1, nullptr, gLevel2HiiHandle, STR_L2_STATUS, u"map", Status);
+    PrintLevel2(STR_L2_STATUS, u"map", Status);
     return SHELL_UNSUPPORTED;
   }
   POOL_PTR<EFI_HANDLE> Owner(Handles);
@@ -104,7 +107,7 @@ SHELL_STATUS AddMapping(const CHAR16* NewName, const CHAR16* Target, BOOLEAN Sfo
   const UINTN NameLength = StrLen(NewName);
   POOL_PTR<CHAR16> Name(NewName[NameLength - 1] == u':' ? StrDup(NewName) : AppendFormatted(NewName, u":"));
   if (Name.Get() == nullptr) {
-    (void)PrintMessageAt(-1, -1, nullptr, gLevel2HiiHandle, STR_L2_STATUS, u"map", EFI_OUT_OF_RESOURCES);
+    PrintLevel2(STR_L2_STATUS, u"map", EFI_OUT_OF_RESOURCES);
     return SHELL_OUT_OF_RESOURCES;
   }
   // Mapping names are shown in capitals, as the shell's own FS0: and BLK0: are.
@@ -114,7 +117,7 @@ SHELL_STATUS AddMapping(const CHAR16* NewName, const CHAR16* Target, BOOLEAN Sfo
   if (Handle == nullptr && DevicePath == nullptr)
     return Report(STR_L2_INVALID_ARGUMENT, Target, SHELL_INVALID_PARAMETER);
   if (DevicePath == nullptr || EFI_ERROR(gEfiShellProtocol->SetMap(DevicePath, Name.Get()))) {
-    return Report(STR_L2_MAP_NO_TARGET, Target, SHELL_DEVICE_ERROR);
+    return Report(STR_MAP_NO_TARGET, Target, SHELL_DEVICE_ERROR);
   }
   return ShowMappings({FALSE, FALSE, FALSE, nullptr, Sfo, Name.Get(), TRUE});
 }
@@ -183,18 +186,18 @@ SHELL_STATUS UpdateMappings() {
   return SHELL_SUCCESS;
 }
 
-SHELL_STATUS ListByTypes(const ARG_PACKAGE* Package, BOOLEAN Sfo) {
-  const BOOLEAN Verbose = GetFlag(Package, u"-v");
-  const BOOLEAN Consistent = GetFlag(Package, u"-c");
-  const BOOLEAN Normal = GetFlag(Package, u"-f");
-  const CHAR16* Name = GetPositional(Package, 1);
-  if (!GetFlag(Package, u"-t")) {
+SHELL_STATUS ListByTypes(const ARG_PACKAGE_PTR& Args, BOOLEAN Sfo) {
+  const BOOLEAN Verbose = Args.Flag(u"-v");
+  const BOOLEAN Consistent = Args.Flag(u"-c");
+  const BOOLEAN Normal = Args.Flag(u"-f");
+  const CHAR16* Name = Args.Positional(1);
+  if (!Args.Flag(u"-t")) {
     if (!Consistent && !Normal) return ShowMappings({Verbose, TRUE, TRUE, nullptr, Sfo, nullptr, TRUE});
     return ShowMappings({Verbose, Consistent, Normal, nullptr, Sfo, Name, TRUE});
   }
-  const CHAR16* Types = GetValue(Package, u"-t");
+  const CHAR16* Types = Args.Value(u"-t");
   if (Types == nullptr) {
-    (void)PrintMessageAt(-1, -1, nullptr, gLevel2HiiHandle, STR_L2_MISSING_VALUE, u"map", u"-t");
+    PrintLevel2(STR_L2_MISSING_VALUE, u"map", u"-t");
     return SHELL_INVALID_PARAMETER;
   }
   POOL_PTR<CHAR16> Copy(StrDup(Types));
@@ -217,40 +220,38 @@ SHELL_STATUS ListByTypes(const ARG_PACKAGE* Package, BOOLEAN Sfo) {
 }
 
 SHELL_STATUS CommandMap(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
-  ARG_PACKAGE* Package = nullptr;
-  SHELL_STATUS Result = SHELL_SUCCESS;
-  if (!StartLevel2Command(u"map", MAP_OPTIONS, &Package, &Result)) return Result;
-  SCOPE_EXIT FreePackage([Package] { FreeArgumentPackage(Package); });
+  const COMMAND_START Start = StartCommand(LEVEL2_GROUP, MAP_SHAPE);
+  if (Start.Ended()) return Start.Result();
+  const ARG_PACKAGE_PTR& Args = Start.Arguments();
 
-  const UINTN Count = GetPositionalCount(Package);
-  if (Count > 3) return Report(STR_L2_TOO_MANY, nullptr, SHELL_INVALID_PARAMETER);
-  const BOOLEAN Sfo = GetFlag(Package, u"-sfo");
-  const BOOLEAN Listing = GetFlag(Package, u"-r") || GetFlag(Package, u"-c") || GetFlag(Package, u"-f") ||
-                          GetFlag(Package, u"-u") || GetFlag(Package, u"-t");
-  if (GetFlag(Package, u"-d")) {
-    if (Listing || GetFlag(Package, u"-v")) return Report(STR_L2_PARAMETERS_CONFLICT, nullptr, SHELL_INVALID_PARAMETER);
-    const CHAR16* Pattern = GetValue(Package, u"-d");
-    if (Pattern == nullptr) return Report(STR_L2_TOO_FEW, nullptr, SHELL_INVALID_PARAMETER);
+  const UINTN Count = Args.PositionalCount();
+  const BOOLEAN Sfo = Args.Flag(u"-sfo");
+  const BOOLEAN Listing =
+      Args.Flag(u"-r") || Args.Flag(u"-c") || Args.Flag(u"-f") || Args.Flag(u"-u") || Args.Flag(u"-t");
+  if (Args.Flag(u"-d")) {
+    if (Listing || Args.Flag(u"-v")) return Report(STR_L2_PARAMETERS_CONFLICT, nullptr, SHELL_INVALID_PARAMETER);
+    const CHAR16* Pattern = Args.Value(u"-d");
+    if (Pattern == nullptr) return ReportTooFewArguments(LEVEL2_GROUP, u"map");
     return DeleteMappings(Pattern);
   }
   if (!Listing) {
-    if (Count == 1) return ShowMappings({GetFlag(Package, u"-v"), TRUE, TRUE, nullptr, Sfo, nullptr, TRUE});
-    if (Count == 2) return ShowMappings({FALSE, FALSE, FALSE, nullptr, Sfo, GetPositional(Package, 1), TRUE});
-    return AddMapping(GetPositional(Package, 1), GetPositional(Package, 2), Sfo);
+    if (Count == 1) return ShowMappings({Args.Flag(u"-v"), TRUE, TRUE, nullptr, Sfo, nullptr, TRUE});
+    if (Count == 2) return ShowMappings({FALSE, FALSE, FALSE, nullptr, Sfo, Args.Positional(1), TRUE});
+    return AddMapping(Args.Positional(1), Args.Positional(2), Sfo);
   }
   RefreshMedia();
-  if (GetFlag(Package, u"-r")) {
+  if (Args.Flag(u"-r")) {
     const EFI_STATUS Status = CreateInitialMappings();
     if (EFI_ERROR(Status)) {
-      (void)PrintMessageAt(-1, -1, nullptr, gLevel2HiiHandle, STR_L2_STATUS, u"map", Status);
+      PrintLevel2(STR_L2_STATUS, u"map", Status);
       return SHELL_UNSUPPORTED;
     }
   }
-  if (GetFlag(Package, u"-u")) {
+  if (Args.Flag(u"-u")) {
     const SHELL_STATUS UpdateResult = UpdateMappings();
     if (UpdateResult != SHELL_SUCCESS) return UpdateResult;
   }
-  return ListByTypes(Package, Sfo);
+  return ListByTypes(Args, Sfo);
 }
 
 constexpr HII_STRING MAP_HELP = {
@@ -290,4 +291,4 @@ constexpr HII_STRING MAP_HELP = {
 
 }  // namespace
 
-constinit const SHELL_COMMAND_DEFINITION MAP_COMMAND = {u"map", CommandMap, 2, TRUE, MAP_HELP, {}};
+constinit const SHELL_COMMAND_DEFINITION MAP_COMMAND = {u"map", CommandMap, 2, TRUE, MAP_HELP, MAP_STRINGS};

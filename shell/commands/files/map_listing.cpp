@@ -8,7 +8,7 @@
 #include "platform/uefi/protocols/shell.h"
 #include "platform/uefi/protocols/simple_file_system.h"
 #include "platform/uefi/protocols/simple_text_output.h"
-#include "shell/commands/files/level2_messages.h"
+#include "shell/commands/files/level2_group.h"
 #include "shell/commands/files/map_name_list.h"
 #include "shell/lib/append_formatted.h"
 #include "shell/lib/handle_numbers.h"
@@ -26,7 +26,7 @@ constexpr UINT8 MSG_USB_DP = 0x05;
 constexpr UINT32 FLOPPY_PNP_ID = 0x0604;
 constexpr UINT32 ACPI_DP = 0x01;
 
-EFI_STRING_ID MediaTypeOf(const EFI_DEVICE_PATH_PROTOCOL* Path) {
+const HII_STRING& MediaTypeOf(const EFI_DEVICE_PATH_PROTOCOL* Path) {
   if (Path == nullptr) return STR_L2_MEDIA_UNKNOWN;
   for (const EFI_DEVICE_PATH_PROTOCOL* Node = Path;; Node = NextDevicePathNode(Node)) {
     if (IsDevicePathEnd(Node)) return STR_L2_MEDIA_UNKNOWN;
@@ -100,17 +100,15 @@ EFI_STATUS ShowDevice(const MAP_LISTING& Listing, EFI_HANDLE Handle) {
 
   if (Listing.Sfo) {
     const CHAR16* SfoAliases = Listing.Consistent && !Listing.Normal ? u"" : Aliases.Get();
-    (void)PrintMessageAt(-1, -1, nullptr, gLevel2HiiHandle, STR_L2_MAP_SFO_LINE, Shown.Get(), PathText.Get(),
-                         SfoAliases);
+    PrintLevel2(STR_L2_MAP_SFO_LINE, Shown.Get(), PathText.Get(), SfoAliases);
     return EFI_SUCCESS;
   }
-  (void)PrintMessageAt(-1, -1, nullptr, gLevel2HiiHandle, STR_L2_MAP_LINE, Shown.Get(), Aliases.Get(), PathText.Get());
+  PrintLevel2(STR_L2_MAP_LINE, Shown.Get(), Aliases.Get(), PathText.Get());
   if (Listing.Verbose && Listing.Type == nullptr) {
-    POOL_PTR<CHAR16> Media(GetHiiString(gLevel2HiiHandle, MediaTypeOf(DevicePath), nullptr));
+    POOL_PTR<CHAR16> Media(GetHiiString(gLevel2HiiHandle, MediaTypeOf(DevicePath).Id, nullptr));
     const CHAR16* CurrentDir = gEfiShellProtocol->GetCurDir(Shown.Get());
-    (void)PrintMessageAt(-1, -1, nullptr, gLevel2HiiHandle, STR_L2_MAP_VERBOSE, HandleToIndex(Handle),
-                         Media.Get() == nullptr ? u"" : Media.Get(), IsRemovable(DevicePath) ? u"Yes" : u"No",
-                         CurrentDir == nullptr ? u"" : CurrentDir);
+    PrintLevel2(STR_L2_MAP_VERBOSE, HandleToIndex(Handle), Media.Get() == nullptr ? u"" : Media.Get(),
+                IsRemovable(DevicePath) ? u"Yes" : u"No", CurrentDir == nullptr ? u"" : CurrentDir);
   }
   return EFI_SUCCESS;
 }
@@ -141,8 +139,7 @@ EFI_STATUS ShowHandles(const MAP_LISTING& Listing, const EFI_GUID* Guid, const E
 
 SHELL_STATUS ShowMappings(const MAP_LISTING& Listing) {
   if (!Listing.Consistent && !Listing.Normal && Listing.Type == nullptr && Listing.Name == nullptr) {
-    (void)PrintMessageAt(-1, -1, nullptr, gLevel2HiiHandle, STR_L2_TOO_FEW, u"map");
-    return SHELL_INVALID_PARAMETER;
+    return ReportTooFewArguments(LEVEL2_GROUP, u"map");
   }
   MAP_LISTING Effective = Listing;
   POOL_PTR<CHAR16> TypePattern;
@@ -150,7 +147,7 @@ SHELL_STATUS ShowMappings(const MAP_LISTING& Listing) {
     const CHAR16* Type = Listing.Type;
     CHAR16 Prefix[3] = {CharToUpperAscii(Type[0]), Type[0] == 0 ? u'\0' : CharToUpperAscii(Type[1]), 0};
     if (StrCmp(Prefix, u"CD") != 0 && StrCmp(Prefix, u"HD") != 0 && StrCmp(Prefix, u"FP") != 0) {
-      (void)PrintMessageAt(-1, -1, nullptr, gLevel2HiiHandle, STR_L2_INVALID_ARGUMENT, u"map", Type);
+      PrintLevel2(STR_L2_INVALID_ARGUMENT, u"map", Type);
       return SHELL_INVALID_PARAMETER;
     }
     Prefix[0] = static_cast<CHAR16>(Prefix[0] - u'A' + u'a');
@@ -161,9 +158,9 @@ SHELL_STATUS ShowMappings(const MAP_LISTING& Listing) {
   }
   if (Listing.Header) {
     if (Listing.Sfo) {
-      (void)PrintMessageAt(-1, -1, nullptr, gLevel2HiiHandle, STR_L2_SFO_HEADER, u"map");
+      PrintLevel2(STR_L2_SFO_HEADER, u"map");
     } else {
-      (void)PrintMessageAt(-1, -1, nullptr, gLevel2HiiHandle, STR_L2_MAP_HEADER);
+      PrintLevel2(STR_L2_MAP_HEADER);
     }
   }
   BOOLEAN Shown = FALSE;
@@ -176,11 +173,11 @@ SHELL_STATUS ShowMappings(const MAP_LISTING& Listing) {
     const INTN Column = gST->ConOut->Mode->CursorColumn;
     const INTN Row = gST->ConOut->Mode->CursorRow;
     if (Listing.Name != nullptr) {
-      (void)PrintMessageAt(Column, Row - 1, nullptr, gLevel2HiiHandle, STR_L2_MAP_NOT_FOUND, u"map", Listing.Name);
+      PrintLevel2At(Column, Row - 1, STR_L2_MAP_NOT_FOUND, u"map", Listing.Name);
       // Asking for a name that no device has is a failure, as deleting one is.
       return SHELL_INVALID_PARAMETER;
     }
-    (void)PrintMessageAt(Column, Row - 1, nullptr, gLevel2HiiHandle, STR_L2_NO_MAPPING, u"map");
+    PrintLevel2At(Column, Row - 1, STR_L2_NO_MAPPING, u"map");
   }
   return SHELL_SUCCESS;
 }

@@ -1,9 +1,8 @@
 #include "platform/runtime/pool.h"
 #include "platform/runtime/str16.h"
 #include "platform/uefi/protocols/shell.h"
-#include "shell/commands/files/level2_arguments.h"
 #include "shell/commands/files/level2_commands.h"
-#include "shell/commands/files/level2_messages.h"
+#include "shell/commands/files/level2_group.h"
 #include "shell/lib/clean_path.h"
 #include "shell/lib/file_tests.h"
 #include "shell/lib/library_state.h"
@@ -11,6 +10,10 @@
 #include "shell/lib/print.h"
 
 namespace {
+
+constexpr HII_STRING STR_DIRECTORY_EXISTS = {52, u"Directory '%B%s%N' already exists.\r\n"};
+constexpr HII_STRING STR_DIRECTORY_NOT_CREATED = {53, u"Directory '%B%s%N' unable to create.\r\n"};
+constexpr HII_STRING MKDIR_STRINGS[] = {STR_DIRECTORY_EXISTS, STR_DIRECTORY_NOT_CREATED};
 
 BOOLEAN IsExistingDirectory(const CHAR16* Name) {
   SHELL_FILE_HANDLE Handle = nullptr;
@@ -48,27 +51,25 @@ EFI_STATUS CreatePath(const CHAR16* Path) {
   return EnsureDirectory(Text);
 }
 
-SHELL_STATUS CommandMkdir(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
-  constexpr ARG_SPEC MKDIR_OPTIONS[] = {{nullptr, ARG_FLAG}};
-  ARG_PACKAGE* Package = nullptr;
-  SHELL_STATUS Result = SHELL_SUCCESS;
-  if (!StartLevel2Command(u"mkdir", MKDIR_OPTIONS, &Package, &Result)) return Result;
-  SCOPE_EXIT FreePackage([Package] { FreeArgumentPackage(Package); });
+constexpr ARG_SPEC MKDIR_OPTIONS[] = {{nullptr, ARG_FLAG}};
+constexpr COMMAND_SHAPE MKDIR_SHAPE = {.Name = u"mkdir", .Options = MKDIR_OPTIONS, .MinArguments = 1};
 
-  const UINTN Count = GetPositionalCount(Package);
-  if (Count < 2) {
-    (void)PrintMessageAt(-1, -1, nullptr, gLevel2HiiHandle, STR_L2_TOO_FEW, u"mkdir");
-    return SHELL_INVALID_PARAMETER;
-  }
+SHELL_STATUS CommandMkdir(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
+  const COMMAND_START Start = StartCommand(LEVEL2_GROUP, MKDIR_SHAPE);
+  if (Start.Ended()) return Start.Result();
+  const ARG_PACKAGE_PTR& Args = Start.Arguments();
+  SHELL_STATUS Result = SHELL_SUCCESS;
+
+  const UINTN Count = Args.PositionalCount();
   for (UINTN Position = 1; Position < Count; ++Position) {
-    const CHAR16* Name = GetPositional(Package, Position);
+    const CHAR16* Name = Args.Positional(Position);
     if (IsExistingDirectory(Name)) {
-      (void)PrintMessageAt(-1, -1, nullptr, gLevel2HiiHandle, STR_L2_DIRECTORY_EXISTS, Name);
+      PrintLevel2(STR_DIRECTORY_EXISTS, Name);
       Result = SHELL_INVALID_PARAMETER;
       continue;
     }
     if (EFI_ERROR(CreatePath(Name))) {
-      (void)PrintMessageAt(-1, -1, nullptr, gLevel2HiiHandle, STR_L2_DIRECTORY_NOT_CREATED, Name);
+      PrintLevel2(STR_DIRECTORY_NOT_CREATED, Name);
       return SHELL_ACCESS_DENIED;
     }
   }
@@ -97,4 +98,4 @@ constexpr HII_STRING MKDIR_HELP = {139,
 
 }  // namespace
 
-constinit const SHELL_COMMAND_DEFINITION MKDIR_COMMAND = {u"mkdir", CommandMkdir, 2, TRUE, MKDIR_HELP, {}};
+constinit const SHELL_COMMAND_DEFINITION MKDIR_COMMAND = {u"mkdir", CommandMkdir, 2, TRUE, MKDIR_HELP, MKDIR_STRINGS};

@@ -6,7 +6,7 @@
 #include "shell/commands/files/file_identity.h"
 #include "shell/commands/files/file_paths.h"
 #include "shell/commands/files/file_rename.h"
-#include "shell/commands/files/level2_messages.h"
+#include "shell/commands/files/level2_group.h"
 #include "shell/commands/files/overwrite_answer.h"
 #include "shell/lib/break_request.h"
 #include "shell/lib/clean_path.h"
@@ -38,14 +38,14 @@ SHELL_STATUS ResolveMoveDestination(const CHAR16* Argument, BOOLEAN SingleSource
     SCOPE_EXIT CloseMatches([&Matches] { (void)CloseMatchingFiles(&Matches); });
     LIST_ENTRY* First = Matches->Link.ForwardLink;
     if (First->ForwardLink != &Matches->Link) {
-      (void)PrintMessageAt(-1, -1, nullptr, gLevel2HiiHandle, STR_L2_AMBIGUOUS_DESTINATION, u"mv", Unquoted);
+      PrintLevel2(STR_L2_AMBIGUOUS_DESTINATION, u"mv", Unquoted);
       return SHELL_INVALID_PARAMETER;
     }
     const EFI_SHELL_FILE_INFO* Match = BASE_CR(First, EFI_SHELL_FILE_INFO, Link);
     Destination->Attribute = Match->Info == nullptr ? 0 : Match->Info->Attribute;
     Destination->IsDirectory = (Destination->Attribute & EFI_FILE_DIRECTORY) != 0;
     if (!Destination->IsDirectory && !SingleSource) {
-      (void)PrintMessageAt(-1, -1, nullptr, gLevel2HiiHandle, STR_L2_DESTINATION_IS_FILE, u"mv", Unquoted);
+      PrintLevel2(STR_L2_DESTINATION_IS_FILE, u"mv", Unquoted);
       return SHELL_INVALID_PARAMETER;
     }
     Destination->Path.Reset(StrDup(Match->FullName));
@@ -53,7 +53,7 @@ SHELL_STATUS ResolveMoveDestination(const CHAR16* Argument, BOOLEAN SingleSource
     const EFI_STATUS Status = MakeAbsolutePath(Unquoted, &Destination->Path);
     if (Status == EFI_NOT_FOUND) {
       if (Unquoted[0] != u'\\') {
-        (void)PrintMessageAt(-1, -1, nullptr, gLevel2HiiHandle, STR_L2_NO_CURRENT_DIRECTORY, u"mv");
+        PrintLevel2(STR_L2_NO_CURRENT_DIRECTORY, u"mv");
       }
       return SHELL_INVALID_PARAMETER;
     }
@@ -97,7 +97,7 @@ SHELL_STATUS RenameEntry(EFI_SHELL_FILE_INFO* Entry, const CHAR16* Target, BOOLE
   *Refused = FALSE;
   POOL_PTR<CHAR16> NewName = JoinPath(u"\\", Target + MappingLength(Target));
   if (!NewName) {
-    (void)PrintMessageAt(-1, -1, nullptr, gLevel2HiiHandle, STR_L2_NO_MEMORY, u"mv");
+    PrintLevel2(STR_L2_NO_MEMORY, u"mv");
     return SHELL_OUT_OF_RESOURCES;
   }
   const EFI_STATUS Status =
@@ -107,10 +107,10 @@ SHELL_STATUS RenameEntry(EFI_SHELL_FILE_INFO* Entry, const CHAR16* Target, BOOLE
     return SHELL_ACCESS_DENIED;
   }
   if (EFI_ERROR(Status)) {
-    (void)PrintMessageAt(-1, -1, nullptr, gLevel2HiiHandle, STR_L2_STATUS, u"mv", Status);
+    PrintLevel2(STR_L2_STATUS, u"mv", Status);
     return RenameStatus(Status);
   }
-  (void)PrintMessageAt(-1, -1, nullptr, gLevel2HiiHandle, STR_L2_OK);
+  PrintLevel2(STR_L2_OK);
   return SHELL_SUCCESS;
 }
 
@@ -126,7 +126,7 @@ SHELL_STATUS CopyAndDelete(EFI_SHELL_FILE_INFO* Entry, const CHAR16* Target, COP
   if (Copied != SHELL_SUCCESS) return Copied == SHELL_ACCESS_DENIED ? SHELL_ACCESS_DENIED : SHELL_INVALID_PARAMETER;
   const SHELL_STATUS Deleted = DeleteListEntry(Entry, TRUE);
   if (Deleted != SHELL_SUCCESS) return Deleted;
-  (void)PrintMessageAt(-1, -1, nullptr, gLevel2HiiHandle, STR_L2_OK);
+  PrintLevel2(STR_L2_OK);
   return SHELL_SUCCESS;
 }
 
@@ -138,16 +138,16 @@ SHELL_STATUS CheckMovable(const EFI_SHELL_FILE_INFO* Entry, const MOVE_DESTINATI
   if (Current != nullptr && (Attribute & EFI_FILE_DIRECTORY) != 0) {
     FILE_IDENTITY CurrentDirectory;
     if (EFI_ERROR(ResolveFileIdentity(Current, &CurrentDirectory)) || IsWithin(CurrentDirectory, Source)) {
-      (void)PrintMessageAt(-1, -1, nullptr, gLevel2HiiHandle, STR_L2_MV_CURRENT_DIRECTORY);
+      PrintLevel2(STR_L2_MV_CURRENT_DIRECTORY);
       return SHELL_INVALID_PARAMETER;
     }
   }
   if (Entry->Status == EFI_WRITE_PROTECTED || ((Attribute | Destination.Attribute) & EFI_FILE_READ_ONLY) != 0) {
-    (void)PrintMessageAt(-1, -1, nullptr, gLevel2HiiHandle, STR_L2_MV_READ_ONLY, Entry->FullName);
+    PrintLevel2(STR_L2_MV_READ_ONLY, Entry->FullName);
     return SHELL_INVALID_PARAMETER;
   }
   if (IsWithin(TargetIdentity, Source)) {
-    (void)PrintMessageAt(-1, -1, nullptr, gLevel2HiiHandle, STR_L2_MV_INTO_ITSELF);
+    PrintLevel2(STR_L2_MV_INTO_ITSELF);
     return SHELL_INVALID_PARAMETER;
   }
   return SHELL_SUCCESS;
@@ -185,7 +185,7 @@ SHELL_STATUS MoveFileList(EFI_SHELL_FILE_INFO* List, const CHAR16* DestinationAr
       Result = Movable;
       continue;
     }
-    (void)PrintMessageAt(-1, -1, nullptr, gLevel2HiiHandle, STR_L2_MV_MOVING, Entry->FullName, Target.Get());
+    PrintLevel2(STR_L2_MV_MOVING, Entry->FullName, Target.Get());
     const BOOLEAN Replacing = Exists(Target.Get());
     if (Replacing) {
       const OVERWRITE_DECISION Decision = DecideOverwrite(&Session->StoredAnswer);

@@ -2,9 +2,8 @@
 #include "platform/runtime/str16.h"
 #include "platform/uefi/protocols/shell.h"
 #include "shell/commands/files/file_paths.h"
-#include "shell/commands/files/level2_arguments.h"
 #include "shell/commands/files/level2_commands.h"
-#include "shell/commands/files/level2_messages.h"
+#include "shell/commands/files/level2_group.h"
 #include "shell/commands/files/move_list.h"
 #include "shell/lib/break_request.h"
 #include "shell/lib/library_state.h"
@@ -13,18 +12,16 @@
 
 namespace {
 
-SHELL_STATUS CommandMv(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
-  constexpr ARG_SPEC MV_OPTIONS[] = {{nullptr, ARG_FLAG}};
-  ARG_PACKAGE* Package = nullptr;
-  SHELL_STATUS Result = SHELL_SUCCESS;
-  if (!StartLevel2Command(u"mv", MV_OPTIONS, &Package, &Result)) return Result;
-  SCOPE_EXIT FreePackage([Package] { FreeArgumentPackage(Package); });
+constexpr ARG_SPEC MV_OPTIONS[] = {{nullptr, ARG_FLAG}};
+constexpr COMMAND_SHAPE MV_SHAPE = {.Name = u"mv", .Options = MV_OPTIONS, .MinArguments = 1};
 
-  const UINTN Arguments = Package == nullptr ? 0 : GetPositionalCount(Package) - 1;
-  if (Arguments == 0) {
-    (void)PrintMessageAt(-1, -1, nullptr, gLevel2HiiHandle, STR_L2_TOO_FEW, u"mv");
-    return SHELL_INVALID_PARAMETER;
-  }
+SHELL_STATUS CommandMv(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
+  const COMMAND_START Start = StartCommand(LEVEL2_GROUP, MV_SHAPE);
+  if (Start.Ended()) return Start.Result();
+  const ARG_PACKAGE_PTR& Args = Start.Arguments();
+  SHELL_STATUS Result = SHELL_SUCCESS;
+
+  const UINTN Arguments = Args.ArgumentCount();
   // Overwrite questions are always asked: a move gives no quiet mode. The
   // copy between volumes replaces without asking again.
   COPY_SESSION Session = {TRUE, TRUE, u"mv", SHELL_PROMPT_RESPONSE_NO_ANSWER, FALSE};
@@ -34,14 +31,14 @@ SHELL_STATUS CommandMv(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
   if (Arguments == 1) {
     const CHAR16* Current = gEfiShellProtocol->GetCurDir(nullptr);
     if (Current == nullptr) {
-      (void)PrintMessageAt(-1, -1, nullptr, gLevel2HiiHandle, STR_L2_NO_CURRENT_DIRECTORY, u"mv");
+      PrintLevel2(STR_L2_NO_CURRENT_DIRECTORY, u"mv");
       return SHELL_INVALID_PARAMETER;
     }
     CurrentDestination.Reset(StrDup(Current));
     if (!CurrentDestination) return SHELL_OUT_OF_RESOURCES;
     Destination = CurrentDestination.Get();
   } else {
-    Destination = GetPositional(Package, Arguments);
+    Destination = Args.Positional(Arguments);
   }
 
   const UINTN Sources = Arguments == 1 ? 1 : Arguments - 1;
@@ -50,22 +47,21 @@ SHELL_STATUS CommandMv(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
       Session.BreakSeen = TRUE;
       break;
     }
-    const CHAR16* Source = GetPositional(Package, Position);
+    const CHAR16* Source = Args.Positional(Position);
     EFI_SHELL_FILE_INFO* List = nullptr;
     // Read-only matches stay in the list with their failed open, to be
     // reported as read-only.
     (void)OpenMatchingFiles(Source, EFI_FILE_MODE_READ | EFI_FILE_MODE_WRITE, &List);
     if (CountFileList(List) == 0) {
       if (List != nullptr) (void)CloseMatchingFiles(&List);
-      (void)PrintMessageAt(-1, -1, nullptr, gLevel2HiiHandle, STR_L2_FILE_NOT_FOUND, u"mv", Source);
+      PrintLevel2(STR_L2_FILE_NOT_FOUND, u"mv", Source);
       Result = SHELL_NOT_FOUND;
       continue;
     }
     const SHELL_STATUS Moved = MoveFileList(List, Destination, &Session);
     if (Result == SHELL_SUCCESS) Result = Moved;
     if (EFI_ERROR(CloseMatchingFiles(&List)) && Result == SHELL_SUCCESS) {
-      (void)PrintMessageAt(-1, -1, nullptr, gLevel2HiiHandle, STR_L2_FILE_ERROR, u"mv", GetPositional(Package, 1),
-                           EFI_ACCESS_DENIED);
+      PrintLevel2(STR_L2_FILE_ERROR, u"mv", Args.Positional(1), EFI_ACCESS_DENIED);
       Result = SHELL_ACCESS_DENIED;
     }
   }

@@ -1,9 +1,8 @@
 #include "platform/runtime/pool.h"
 #include "platform/runtime/str16.h"
 #include "platform/uefi/protocols/shell.h"
-#include "shell/commands/files/level2_arguments.h"
 #include "shell/commands/files/level2_commands.h"
-#include "shell/commands/files/level2_messages.h"
+#include "shell/commands/files/level2_group.h"
 #include "shell/commands/files/text_source.h"
 #include "shell/lib/file_tests.h"
 #include "shell/lib/library_state.h"
@@ -13,6 +12,7 @@
 namespace {
 
 constexpr ARG_SPEC PARSE_OPTIONS[] = {{u"-i", ARG_VALUE}, {u"-s", ARG_VALUE}, {nullptr, ARG_FLAG}};
+constexpr COMMAND_SHAPE PARSE_SHAPE = {.Name = u"parse", .Options = PARSE_OPTIONS};
 constexpr CHAR16_VIEW SECTION_START(u"ShellCommand,", 13);
 
 bool IsFieldStart(const CHAR16* At) { return At[0] == u',' && At[1] == u'"'; }
@@ -57,7 +57,7 @@ SHELL_STATUS ParseSource(TEXT_SOURCE& Source, BOOLEAN FromStdIn, const CHAR16* T
     ++Seen;
     if (Instance != 0 && Seen != Instance) continue;
     if (!PrintField(Line, Column)) {
-      (void)PrintMessageAt(-1, -1, nullptr, gLevel2HiiHandle, STR_L2_MISSING_VALUE, u"parse", u"Column Index");
+      PrintLevel2(STR_L2_MISSING_VALUE, u"parse", u"Column Index");
       Result = SHELL_INVALID_PARAMETER;
     }
   }
@@ -81,33 +81,27 @@ BOOLEAN StdInHoldsData() {
 }
 
 SHELL_STATUS CommandParse(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
-  ARG_PACKAGE* Package = nullptr;
-  SHELL_STATUS Result = SHELL_SUCCESS;
-  if (!StartLevel2Command(u"parse", PARSE_OPTIONS, &Package, &Result)) return Result;
-  SCOPE_EXIT FreePackage([Package] { FreeArgumentPackage(Package); });
+  const COMMAND_START Start = StartCommand(LEVEL2_GROUP, PARSE_SHAPE);
+  if (Start.Ended()) return Start.Result();
+  const ARG_PACKAGE_PTR& Args = Start.Arguments();
 
   const BOOLEAN FromStdIn = StdInHoldsData();
-  const UINTN Count = GetPositionalCount(Package);
+  const UINTN Count = Args.PositionalCount();
   const UINTN Needed = FromStdIn ? 3 : 4;
-  if (Count > Needed) {
-    (void)PrintMessageAt(-1, -1, nullptr, gLevel2HiiHandle, STR_L2_TOO_MANY, u"parse");
-    return SHELL_INVALID_PARAMETER;
-  }
-  if (Count < Needed) {
-    (void)PrintMessageAt(-1, -1, nullptr, gLevel2HiiHandle, STR_L2_TOO_FEW, u"parse");
-    return SHELL_INVALID_PARAMETER;
-  }
-  const CHAR16* SourceName = FromStdIn ? u">i" : GetPositional(Package, 1);
-  const CHAR16* Table = GetPositional(Package, FromStdIn ? 1 : 2);
-  const UINTN Column = TextToUintn(GetPositional(Package, FromStdIn ? 2 : 3));
-  const CHAR16* InstanceText = GetValue(Package, u"-i");
-  const CHAR16* SectionText = GetValue(Package, u"-s");
+  // Standard input stands for the file name.
+  if (Count > Needed) return ReportTooManyArguments(LEVEL2_GROUP, u"parse");
+  if (Count < Needed) return ReportTooFewArguments(LEVEL2_GROUP, u"parse");
+  const CHAR16* SourceName = FromStdIn ? u">i" : Args.Positional(1);
+  const CHAR16* Table = Args.Positional(FromStdIn ? 1 : 2);
+  const UINTN Column = TextToUintn(Args.Positional(FromStdIn ? 2 : 3));
+  const CHAR16* InstanceText = Args.Value(u"-i");
+  const CHAR16* SectionText = Args.Value(u"-s");
   const UINTN Instance = InstanceText == nullptr ? 0 : TextToUintn(InstanceText);
   const UINTN Section = SectionText == nullptr ? 1 : TextToUintn(SectionText);
 
   SHELL_FILE_HANDLE Handle = nullptr;
   if (EFI_ERROR(gEfiShellProtocol->OpenFileByName(SourceName, &Handle, EFI_FILE_MODE_READ))) {
-    (void)PrintMessageAt(-1, -1, nullptr, gLevel2HiiHandle, STR_L2_CANNOT_OPEN, u"parse", SourceName);
+    PrintLevel2(STR_L2_CANNOT_OPEN, u"parse", SourceName);
     return SHELL_NOT_FOUND;
   }
   // ">i" is the command's own standard input, which the shell closes.
@@ -115,7 +109,7 @@ SHELL_STATUS CommandParse(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
     if (!FromStdIn) (void)gEfiShellProtocol->CloseFile(Handle);
   });
   if (!FromStdIn && IsDirectoryHandle(Handle) == EFI_SUCCESS) {
-    (void)PrintMessageAt(-1, -1, nullptr, gLevel2HiiHandle, STR_L2_NOT_A_FILE, u"parse", SourceName);
+    PrintLevel2(STR_L2_NOT_A_FILE, u"parse", SourceName);
     return SHELL_NOT_FOUND;
   }
   TEXT_SOURCE Source;

@@ -2,15 +2,15 @@
 #include "platform/runtime/pool.h"
 #include "platform/runtime/str16.h"
 #include "platform/uefi/global_variable.h"
-#include "shell/commands/files/level2_arguments.h"
 #include "shell/commands/files/level2_commands.h"
-#include "shell/commands/files/level2_messages.h"
+#include "shell/commands/files/level2_group.h"
 #include "shell/lib/print.h"
 
 namespace {
 
 constexpr ARG_SPEC RESET_OPTIONS[] = {
     {u"-w", ARG_VALUE}, {u"-s", ARG_VALUE}, {u"-c", ARG_VALUE}, {u"-fwui", ARG_FLAG}, {nullptr, ARG_FLAG}};
+constexpr COMMAND_SHAPE RESET_SHAPE = {.Name = u"reset", .Options = RESET_OPTIONS, .MaxArguments = 0};
 constexpr UINT64 EFI_OS_INDICATIONS_BOOT_TO_FW_UI = 0x0000000000000001ULL;
 
 // Asks for the setup screen at the next boot, when the firmware offers one.
@@ -37,30 +37,27 @@ SHELL_STATUS RequestFirmwareUi() {
 }
 
 SHELL_STATUS CommandReset(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
-  ARG_PACKAGE* Package = nullptr;
-  SHELL_STATUS Result = SHELL_SUCCESS;
-  if (!StartLevel2Command(u"reset", RESET_OPTIONS, &Package, &Result)) return Result;
-  SCOPE_EXIT FreePackage([Package] { FreeArgumentPackage(Package); });
+  const COMMAND_START Start = StartCommand(LEVEL2_GROUP, RESET_SHAPE);
+  if (Start.Ended()) return Start.Result();
+  const ARG_PACKAGE_PTR& Args = Start.Arguments();
 
-  const BOOLEAN Warm = GetFlag(Package, u"-w");
-  const BOOLEAN Shutdown = GetFlag(Package, u"-s");
-  const BOOLEAN Cold = GetFlag(Package, u"-c");
-  if (GetPositionalCount(Package) > 1 || (Warm && (Shutdown || Cold)) || (Shutdown && Cold)) {
-    (void)PrintMessageAt(-1, -1, nullptr, gLevel2HiiHandle, STR_L2_TOO_MANY, u"reset");
-    return SHELL_INVALID_PARAMETER;
-  }
-  if (GetFlag(Package, u"-fwui")) {
+  const BOOLEAN Warm = Args.Flag(u"-w");
+  const BOOLEAN Shutdown = Args.Flag(u"-s");
+  const BOOLEAN Cold = Args.Flag(u"-c");
+  // Two kinds of reset at once count as too many arguments.
+  if ((Warm && (Shutdown || Cold)) || (Shutdown && Cold)) return ReportTooManyArguments(LEVEL2_GROUP, u"reset");
+  if (Args.Flag(u"-fwui")) {
     const SHELL_STATUS FirmwareUi = RequestFirmwareUi();
     if (FirmwareUi != SHELL_SUCCESS) return FirmwareUi;
   }
   EFI_RESET_TYPE Type = EfiResetCold;
-  const CHAR16* Data = GetValue(Package, u"-c");
+  const CHAR16* Data = Args.Value(u"-c");
   if (Warm) {
     Type = EfiResetWarm;
-    Data = GetValue(Package, u"-w");
+    Data = Args.Value(u"-w");
   } else if (Shutdown) {
     Type = EfiResetShutdown;
-    Data = GetValue(Package, u"-s");
+    Data = Args.Value(u"-s");
   }
   gRT->ResetSystem(Type, EFI_SUCCESS, Data == nullptr ? 0 : StrSize(Data), Data);
   // A firmware that returns from ResetSystem could not reset.

@@ -4,15 +4,18 @@
 #include "shell/commands/files/delete_tree.h"
 #include "shell/commands/files/file_identity.h"
 #include "shell/commands/files/file_paths.h"
-#include "shell/commands/files/level2_arguments.h"
 #include "shell/commands/files/level2_commands.h"
-#include "shell/commands/files/level2_messages.h"
+#include "shell/commands/files/level2_group.h"
 #include "shell/lib/break_request.h"
 #include "shell/lib/library_state.h"
 #include "shell/lib/open_matching_files.h"
 #include "shell/lib/print.h"
 
 namespace {
+
+constexpr HII_STRING STR_RM_OPEN_ERROR = {118, u"Delete error.  Couldn't open file: %r\r\n"};
+constexpr HII_STRING STR_RM_INVALID_TARGET = {119, u"Delete error.  Invalid target '%B%s%N'\r\n"};
+constexpr HII_STRING RM_STRINGS[] = {STR_RM_OPEN_ERROR, STR_RM_INVALID_TARGET};
 
 // A volume root, the current directory and its ancestors may not go: the
 // shell would be left standing in a directory that no longer exists. The
@@ -31,19 +34,17 @@ BOOLEAN IsProtected(const EFI_SHELL_FILE_INFO* Entry) {
   return IsWithin(CurrentDirectory, Target);
 }
 
-SHELL_STATUS CommandRm(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
-  constexpr ARG_SPEC RM_OPTIONS[] = {{u"-q", ARG_FLAG}, {nullptr, ARG_FLAG}};
-  ARG_PACKAGE* Package = nullptr;
-  SHELL_STATUS Result = SHELL_SUCCESS;
-  if (!StartLevel2Command(u"rm", RM_OPTIONS, &Package, &Result)) return Result;
-  SCOPE_EXIT FreePackage([Package] { FreeArgumentPackage(Package); });
+constexpr ARG_SPEC RM_OPTIONS[] = {{u"-q", ARG_FLAG}, {nullptr, ARG_FLAG}};
+constexpr COMMAND_SHAPE RM_SHAPE = {.Name = u"rm", .Options = RM_OPTIONS, .MinArguments = 1};
 
-  const UINTN Count = GetPositionalCount(Package);
-  if (Count < 2) {
-    (void)PrintMessageAt(-1, -1, nullptr, gLevel2HiiHandle, STR_L2_TOO_FEW, u"rm");
-    return SHELL_INVALID_PARAMETER;
-  }
-  const BOOLEAN Quiet = GetFlag(Package, u"-q");
+SHELL_STATUS CommandRm(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
+  const COMMAND_START Start = StartCommand(LEVEL2_GROUP, RM_SHAPE);
+  if (Start.Ended()) return Start.Result();
+  const ARG_PACKAGE_PTR& Args = Start.Arguments();
+  SHELL_STATUS Result = SHELL_SUCCESS;
+
+  const UINTN Count = Args.PositionalCount();
+  const BOOLEAN Quiet = Args.Flag(u"-q");
 
   // Every name is opened before anything is deleted: one that matches nothing
   // ends the command with all of them intact.
@@ -52,13 +53,13 @@ SHELL_STATUS CommandRm(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
     if (List != nullptr) (void)CloseMatchingFiles(&List);
   });
   for (UINTN Position = 1; Position < Count; ++Position) {
-    const CHAR16* Name = GetPositional(Package, Position);
+    const CHAR16* Name = Args.Positional(Position);
     // Files that match but do not open for writing (read-only ones) are
     // still listed, with the failure in their Status.
     const UINTN Before = CountFileList(List);
     (void)OpenMatchingFiles(Name, EFI_FILE_MODE_READ | EFI_FILE_MODE_WRITE, &List);
     if (CountFileList(List) == Before) {
-      (void)PrintMessageAt(-1, -1, nullptr, gLevel2HiiHandle, STR_L2_FILE_NOT_FOUND, u"rm", Name);
+      PrintLevel2(STR_L2_FILE_NOT_FOUND, u"rm", Name);
       return SHELL_NOT_FOUND;
     }
   }
@@ -71,12 +72,11 @@ SHELL_STATUS CommandRm(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
     // read-only by the delete itself.
     const BOOLEAN ReadOnly = Entry->Info != nullptr && (Entry->Info->Attribute & EFI_FILE_READ_ONLY) != 0;
     if (EFI_ERROR(Entry->Status) && !ReadOnly) {
-      (void)PrintMessageAt(-1, -1, nullptr, gLevel2HiiHandle, STR_L2_RM_OPEN_ERROR, Entry->Status);
+      PrintLevel2(STR_RM_OPEN_ERROR, Entry->Status);
       return Result == SHELL_SUCCESS ? SHELL_ACCESS_DENIED : Result;
     }
     if (IsProtected(Entry)) {
-      (void)PrintMessageAt(-1, -1, nullptr, gLevel2HiiHandle, STR_L2_RM_INVALID_TARGET,
-                           Entry->FullName == nullptr ? u"" : Entry->FullName);
+      PrintLevel2(STR_RM_INVALID_TARGET, Entry->FullName == nullptr ? u"" : Entry->FullName);
       return Result == SHELL_SUCCESS ? SHELL_INVALID_PARAMETER : Result;
     }
     // The other targets are still deleted after one fails, but the first
@@ -113,4 +113,4 @@ constexpr HII_STRING RM_HELP = {143,
 
 }  // namespace
 
-constinit const SHELL_COMMAND_DEFINITION RM_COMMAND = {u"rm", CommandRm, 2, TRUE, RM_HELP, {}};
+constinit const SHELL_COMMAND_DEFINITION RM_COMMAND = {u"rm", CommandRm, 2, TRUE, RM_HELP, RM_STRINGS};

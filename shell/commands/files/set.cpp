@@ -1,20 +1,24 @@
 #include "platform/runtime/pool.h"
 #include "platform/runtime/str16.h"
 #include "platform/uefi/protocols/shell.h"
-#include "shell/commands/files/level2_arguments.h"
 #include "shell/commands/files/level2_commands.h"
-#include "shell/commands/files/level2_messages.h"
+#include "shell/commands/files/level2_group.h"
 #include "shell/commands/files/shell_status_of.h"
 #include "shell/lib/library_state.h"
 #include "shell/lib/print.h"
 
 namespace {
 
-constexpr ARG_SPEC SET_OPTIONS[] = {{u"-d", ARG_VALUE}, {u"-v", ARG_FLAG}, {nullptr, ARG_FLAG}};
+constexpr HII_STRING STR_SET_LINE = {35, u"%V%8s %N= %H%s%N\r\n"};
+constexpr HII_STRING STR_SET_NOT_DEFINED = {36, u"%H%s%N: Environment Variable '%H%s%N' not defined.\r\n"};
+constexpr HII_STRING STR_SET_CANNOT_DELETE = {37, u"%H%s%N: Environment Variable '%H%s%N' could not be deleted.\r\n"};
+constexpr HII_STRING STR_SET_CANNOT_SET = {38, u"%H%s%N: Unable to set %H%s%N\r\n"};
+constexpr HII_STRING SET_STRINGS[] = {STR_SET_LINE, STR_SET_NOT_DEFINED, STR_SET_CANNOT_DELETE, STR_SET_CANNOT_SET};
 
-void ShowVariable(const CHAR16* Name, const CHAR16* Value) {
-  (void)PrintMessageAt(-1, -1, nullptr, gLevel2HiiHandle, STR_L2_SET_LINE, Name, Value);
-}
+constexpr ARG_SPEC SET_OPTIONS[] = {{u"-d", ARG_VALUE}, {u"-v", ARG_FLAG}, {nullptr, ARG_FLAG}};
+constexpr COMMAND_SHAPE SET_SHAPE = {.Name = u"set", .Options = SET_OPTIONS, .MaxArguments = 2};
+
+void ShowVariable(const CHAR16* Name, const CHAR16* Value) { PrintLevel2(STR_SET_LINE, Name, Value); }
 
 void ListVariables() {
   // The names come as one block of terminated strings ending with an empty
@@ -33,46 +37,43 @@ void ListVariables() {
 }
 
 SHELL_STATUS CommandSet(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
-  ARG_PACKAGE* Package = nullptr;
-  SHELL_STATUS Result = SHELL_SUCCESS;
-  if (!StartLevel2Command(u"set", SET_OPTIONS, &Package, &Result)) return Result;
-  SCOPE_EXIT FreePackage([Package] { FreeArgumentPackage(Package); });
+  const COMMAND_START Start = StartCommand(LEVEL2_GROUP, SET_SHAPE);
+  if (Start.Ended()) return Start.Result();
+  const ARG_PACKAGE_PTR& Args = Start.Arguments();
 
-  const UINTN Count = GetPositionalCount(Package);
-  const BOOLEAN Delete = GetFlag(Package, u"-d");
-  const BOOLEAN Volatile = GetFlag(Package, u"-v");
-  if (Count > 3 || (Delete && Count > 1)) {
-    (void)PrintMessageAt(-1, -1, nullptr, gLevel2HiiHandle, STR_L2_TOO_MANY, u"set");
-    return SHELL_INVALID_PARAMETER;
-  }
+  const UINTN Count = Args.PositionalCount();
+  const BOOLEAN Delete = Args.Flag(u"-d");
+  const BOOLEAN Volatile = Args.Flag(u"-v");
+  // A name beside -d is one too many.
+  if (Delete && Count > 1) return ReportTooManyArguments(LEVEL2_GROUP, u"set");
   if (Delete) {
-    const CHAR16* Name = GetValue(Package, u"-d");
+    const CHAR16* Name = Args.Value(u"-d");
     if (Name == nullptr) {
-      (void)PrintMessageAt(-1, -1, nullptr, gLevel2HiiHandle, STR_L2_MISSING_VALUE, u"set", u"-d");
+      PrintLevel2(STR_L2_MISSING_VALUE, u"set", u"-d");
       return SHELL_INVALID_PARAMETER;
     }
     if (EFI_ERROR(gEfiShellProtocol->SetEnv(Name, u"", Volatile))) {
-      (void)PrintMessageAt(-1, -1, nullptr, gLevel2HiiHandle, STR_L2_SET_CANNOT_DELETE, u"set", Name);
+      PrintLevel2(STR_SET_CANNOT_DELETE, u"set", Name);
       return SHELL_DEVICE_ERROR;
     }
     return SHELL_SUCCESS;
   }
-  const CHAR16* Name = GetPositional(Package, 1);
+  const CHAR16* Name = Args.Positional(1);
   if (Name == nullptr) {
     ListVariables();
     return SHELL_SUCCESS;
   }
-  if (const CHAR16* Value = GetPositional(Package, 2)) {
+  if (const CHAR16* Value = Args.Positional(2)) {
     const EFI_STATUS Status = gEfiShellProtocol->SetEnv(Name, Value, Volatile);
     if (EFI_ERROR(Status)) {
-      (void)PrintMessageAt(-1, -1, nullptr, gLevel2HiiHandle, STR_L2_SET_CANNOT_SET, u"set", Name);
+      PrintLevel2(STR_SET_CANNOT_SET, u"set", Name);
       return ShellStatusOf(Status);
     }
     return SHELL_SUCCESS;
   }
   const CHAR16* Value = gEfiShellProtocol->GetEnv(Name);
   if (Value == nullptr) {
-    (void)PrintMessageAt(-1, -1, nullptr, gLevel2HiiHandle, STR_L2_SET_NOT_DEFINED, u"set", Name);
+    PrintLevel2(STR_SET_NOT_DEFINED, u"set", Name);
   } else {
     ShowVariable(Name, Value);
   }
@@ -108,4 +109,4 @@ constexpr HII_STRING SET_HELP = {144,
 }  // namespace
 
 // set is how scripts keep values; it must not disturb their last error.
-constinit const SHELL_COMMAND_DEFINITION SET_COMMAND = {u"set", CommandSet, 2, FALSE, SET_HELP, {}};
+constinit const SHELL_COMMAND_DEFINITION SET_COMMAND = {u"set", CommandSet, 2, FALSE, SET_HELP, SET_STRINGS};

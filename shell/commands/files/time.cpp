@@ -2,38 +2,46 @@
 #include "platform/runtime/pool.h"
 #include "platform/runtime/str16.h"
 #include "shell/commands/files/clock_fields.h"
-#include "shell/commands/files/level2_arguments.h"
 #include "shell/commands/files/level2_commands.h"
-#include "shell/commands/files/level2_messages.h"
+#include "shell/commands/files/level2_group.h"
 #include "shell/lib/number_text.h"
 #include "shell/lib/print.h"
 
 namespace {
 
+constexpr HII_STRING STR_TIME_UTC = {56, u"%02d:%02d:%02d (UTC%1s%02d:%02d)"};
+constexpr HII_STRING STR_TIME_LOCAL = {57, u"%02d:%02d:%02d (LOCAL)"};
+constexpr HII_STRING STR_DST_NOT_AFFECTED = {58, u" DST: Not Affected\r\n"};
+constexpr HII_STRING STR_DST_AFFECTED = {59, u" DST: Affected\r\n"};
+constexpr HII_STRING STR_DST_ADJUSTED = {60, u" DST: Adjusted\r\n"};
+constexpr HII_STRING STR_DST_AFFECTED_ADJUSTED = {61, u" DST: Affected and Adjusted\r\n"};
+constexpr HII_STRING TIME_STRINGS[] = {STR_TIME_UTC,     STR_TIME_LOCAL,   STR_DST_NOT_AFFECTED,
+                                       STR_DST_AFFECTED, STR_DST_ADJUSTED, STR_DST_AFFECTED_ADJUSTED};
+
 constexpr ARG_SPEC TIME_OPTIONS[] = {{u"-d", ARG_VALUE}, {u"-tz", ARG_VALUE}, {nullptr, ARG_FLAG}};
+// "-60" after -tz is a zone, not an option.
+constexpr COMMAND_SHAPE TIME_SHAPE = {.Name = u"time", .Options = TIME_OPTIONS, .NumbersAreArguments = TRUE};
 constexpr INTN MAXIMUM_ZONE_MINUTES = 1440;
 
 void PrintTime(const EFI_TIME& Time) {
   if (Time.TimeZone == EFI_UNSPECIFIED_TIMEZONE) {
-    (void)PrintMessageAt(-1, -1, nullptr, gLevel2HiiHandle, STR_L2_TIME_LOCAL, static_cast<UINTN>(Time.Hour),
-                         static_cast<UINTN>(Time.Minute), static_cast<UINTN>(Time.Second));
+    PrintLevel2(STR_TIME_LOCAL, static_cast<UINTN>(Time.Hour), static_cast<UINTN>(Time.Minute),
+                static_cast<UINTN>(Time.Second));
     return;
   }
   const ZONE_OFFSET Offset = ZoneOffset(Time.TimeZone);
-  (void)PrintMessageAt(-1, -1, nullptr, gLevel2HiiHandle, STR_L2_TIME_UTC, static_cast<UINTN>(Time.Hour),
-                       static_cast<UINTN>(Time.Minute), static_cast<UINTN>(Time.Second), Offset.Sign, Offset.Hours,
-                       Offset.Minutes);
+  PrintLevel2(STR_TIME_UTC, static_cast<UINTN>(Time.Hour), static_cast<UINTN>(Time.Minute),
+              static_cast<UINTN>(Time.Second), Offset.Sign, Offset.Hours, Offset.Minutes);
 }
 
 void PrintDaylight(UINT8 Daylight) {
-  static constexpr EFI_STRING_ID STATES[] = {STR_L2_DST_NOT_AFFECTED, STR_L2_DST_AFFECTED, STR_L2_DST_ADJUSTED,
-                                             STR_L2_DST_AFFECTED_ADJUSTED};
+  static constexpr const HII_STRING* STATES[] = {&STR_DST_NOT_AFFECTED, &STR_DST_AFFECTED, &STR_DST_ADJUSTED,
+                                                 &STR_DST_AFFECTED_ADJUSTED};
   if (Daylight < 4) {
-    (void)PrintMessageAt(-1, -1, nullptr, gLevel2HiiHandle, STATES[Daylight]);
+    PrintLevel2(*STATES[Daylight]);
     return;
   }
-  (void)PrintMessageAt(-1, -1, nullptr, gLevel2HiiHandle, STR_L2_UEFI_BAD_VALUE, u"time", u"gRT->GetTime",
-                       u"TheTime.Daylight", static_cast<UINTN>(Daylight));
+  PrintLevel2(STR_L2_UEFI_BAD_VALUE, u"time", u"gRT->GetTime", u"TheTime.Daylight", static_cast<UINTN>(Daylight));
 }
 
 // The -tz text as minutes east of UTC (what the user types), or 2047 for
@@ -76,26 +84,22 @@ BOOLEAN ApplyTimeText(const CHAR16* Text, EFI_TIME* Time) {
 }
 
 SHELL_STATUS CommandTime(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
-  ARG_PACKAGE* Package = nullptr;
-  SHELL_STATUS Result = SHELL_SUCCESS;
-  // "-60" after -tz is a zone, not an option.
-  if (!StartLevel2Command(u"time", TIME_OPTIONS, &Package, &Result, TRUE)) return Result;
-  SCOPE_EXIT FreePackage([Package] { FreeArgumentPackage(Package); });
+  const COMMAND_START Start = StartCommand(LEVEL2_GROUP, TIME_SHAPE);
+  if (Start.Ended()) return Start.Result();
+  const ARG_PACKAGE_PTR& Args = Start.Arguments();
 
+  // The clock is read before the arguments are counted.
   EFI_TIME Time{};
   if (EFI_ERROR(ReadClock(u"time", &Time))) return SHELL_DEVICE_ERROR;
-  if (GetPositionalCount(Package) > 2) {
-    (void)PrintMessageAt(-1, -1, nullptr, gLevel2HiiHandle, STR_L2_TOO_MANY, u"time");
-    return SHELL_INVALID_PARAMETER;
-  }
-  const CHAR16* Text = GetPositional(Package, 1);
-  const BOOLEAN HasDaylight = GetFlag(Package, u"-d");
-  const CHAR16* DaylightText = GetValue(Package, u"-d");
-  const BOOLEAN HasZone = GetFlag(Package, u"-tz");
-  const CHAR16* ZoneText = GetValue(Package, u"-tz");
+  if (Args.ArgumentCount() > 1) return ReportTooManyArguments(LEVEL2_GROUP, u"time");
+  const CHAR16* Text = Args.Positional(1);
+  const BOOLEAN HasDaylight = Args.Flag(u"-d");
+  const CHAR16* DaylightText = Args.Value(u"-d");
+  const BOOLEAN HasZone = Args.Flag(u"-tz");
+  const CHAR16* ZoneText = Args.Value(u"-tz");
   if (Text == nullptr && !HasDaylight && !HasZone) {
     PrintTime(Time);
-    (void)PrintMessageAt(-1, -1, nullptr, gLevel2HiiHandle, STR_L2_LINE_END);
+    PrintLevel2(STR_L2_LINE_END);
     return SHELL_SUCCESS;
   }
   if (HasDaylight && DaylightText == nullptr && Text == nullptr) {
@@ -106,15 +110,14 @@ SHELL_STATUS CommandTime(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
 
   INTN Zone = 0;
   if (HasZone && (ZoneText == nullptr || !ParseZone(ZoneText, &Zone))) {
-    (void)PrintMessageAt(-1, -1, nullptr, gLevel2HiiHandle, STR_L2_BAD_VALUE, u"time",
-                         ZoneText == nullptr ? u"" : ZoneText, u"-tz");
+    PrintLevel2(STR_L2_BAD_VALUE, u"time", ZoneText == nullptr ? u"" : ZoneText, u"-tz");
     return SHELL_INVALID_PARAMETER;
   }
   UINTN Daylight = Time.Daylight;
   if (DaylightText != nullptr) {
     Daylight = DaylightText[0] == u'-' ? 2 : TextToUintn(DaylightText);
     if (Daylight != 0 && Daylight != 1 && Daylight != 3) {
-      (void)PrintMessageAt(-1, -1, nullptr, gLevel2HiiHandle, STR_L2_BAD_VALUE, u"time", DaylightText, u"-d");
+      PrintLevel2(STR_L2_BAD_VALUE, u"time", DaylightText, u"-d");
       return SHELL_INVALID_PARAMETER;
     }
   }
@@ -126,8 +129,7 @@ SHELL_STATUS CommandTime(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
     Ok = IsValidClockTime(Time) && !EFI_ERROR(gRT->SetTime(&Time));
   }
   if (Ok) return SHELL_SUCCESS;
-  (void)PrintMessageAt(-1, -1, nullptr, gLevel2HiiHandle, STR_L2_INVALID_ARGUMENT, u"time",
-                       Text == nullptr ? u"" : Text);
+  PrintLevel2(STR_L2_INVALID_ARGUMENT, u"time", Text == nullptr ? u"" : Text);
   return SHELL_INVALID_PARAMETER;
 }
 
@@ -157,4 +159,4 @@ constexpr HII_STRING TIME_HELP = {146,
 
 }  // namespace
 
-constinit const SHELL_COMMAND_DEFINITION TIME_COMMAND = {u"time", CommandTime, 3, TRUE, TIME_HELP, {}};
+constinit const SHELL_COMMAND_DEFINITION TIME_COMMAND = {u"time", CommandTime, 3, TRUE, TIME_HELP, TIME_STRINGS};

@@ -2,23 +2,70 @@
 #include "platform/runtime/pool.h"
 #include "platform/runtime/str16.h"
 #include "shell/commands/files/clock_fields.h"
-#include "shell/commands/files/level2_arguments.h"
 #include "shell/commands/files/level2_commands.h"
-#include "shell/commands/files/level2_messages.h"
+#include "shell/commands/files/level2_group.h"
 #include "shell/lib/print.h"
 
 namespace {
 
-constexpr ARG_SPEC TIMEZONE_OPTIONS[] = {
-    {u"-l", ARG_FLAG}, {u"-f", ARG_FLAG}, {u"-s", ARG_TIME_VALUE}, {nullptr, ARG_FLAG}};
-
 // The zones with a name, as stored in TimeZone (minutes to add to local time
-// for UTC); the text of entry i is message STR_L2_ZONE_FIRST + i.
+// for UTC), and beside them their texts, in the package's order.
 constexpr INT16 ZONES[] = {720,  660,  600,  540,  480,  420,  360,  300,  270,  240,  210,  180,
                            120,  60,   0,    -60,  -120, -180, -210, -240, -270, -300, -330, -345,
                            -360, -390, -420, -480, -540, -570, -600, -660, -720, -780, -840, 2047};
 constexpr UINTN ZONE_COUNT = sizeof(ZONES) / sizeof(ZONES[0]);
-static_assert(STR_L2_ZONE_FIRST + ZONE_COUNT - 1 == STR_L2_ZONE_LOCAL);
+
+constexpr HII_STRING TIMEZONE_STRINGS[] = {
+    {62, u"UTC-12:00, International Date Line West\r\n"},
+    {63, u"UTC-11:00, Midway Island, Samoa\r\n"},
+    {64, u"UTC-10:00, Hawaii\r\n"},
+    {65, u"UTC-09:00, Alaska\r\n"},
+    {66, u"UTC-08:00, Pacific Time(US & Canada), Tijuana, Portland\r\n"},
+    {67, u"UTC-07:00, Arizona, Chihuahua, La Paz, Mazatlan, Mountain Time (US & Canada)\r\n"},
+    {68, u"UTC-06:00, Central America, Central Time(US & Canada)\r\n"},
+    {69, u"UTC-05:00, Bogota, Lima, Quito, Eastern Time(US & Canada)\r\n"},
+    {70, u"UTC-04:30, Caracas\r\n"},
+    {71, u"UTC-04:00, Atlantic Time(Canada), Caracas, Santiago, Georgetown\r\n"},
+    {72, u"UTC-03:30, Newfoundland\r\n"},
+    {73, u"UTC-03:00, Brasilia, Buenos Aires, Greenland\r\n"},
+    {74, u"UTC-02:00, Mid-Atlantic\r\n"},
+    {75, u"UTC-01:00, Azores, Cape Verde Is.\r\n"},
+    {76, u"UTC      , Greenwich Mean Time, Casablanca, Monrovia, Dublin, London\r\n"},
+    {77, u"UTC+01:00, Amsterdam, Berlin, Bern, Rome, Paris, West Central Africa\r\n"},
+    {78, u"UTC+02:00, Athens, Bucharest, Cairo, Jerusalem\r\n"},
+    {79, u"UTC+03:00, Baghdad, Kuwait, Riyadh, Moscow, Nairobi, Istanbul\r\n"},
+    {80, u"UTC+03:30, Tehran\r\n"},
+    {81, u"UTC+04:00, Abu Dhabi, Muscat, Baku, Tbilisi, Yerevan\r\n"},
+    {82, u"UTC+04:30, Kabul\r\n"},
+    {83, u"UTC+05:00, Ekaterinburg, Islamabad, Karachi, Tashkent\r\n"},
+    {84, u"UTC+05:30, Chennai, Kolkata, Mumbai, New Delhi\r\n"},
+    {85, u"UTC+05:45, Kathmandu\r\n"},
+    {86, u"UTC+06:00, Almaty, Astana, Dhaka, Sri Jayawardenepura\r\n"},
+    {87, u"UTC+06:30, Rangoon\r\n"},
+    {88, u"UTC+07:00, Bangkok, Hanio, Jakarta, Krasnoyarsk, Novosibirsk\r\n"},
+    {89, u"UTC+08:00, Beijing, Chongqing, Hong Kong, Urumqi, Taipei, Perth\r\n"},
+    {90, u"UTC+09:00, Osaka, Sapporo, Tokyo, Seoul, Yakutsk\r\n"},
+    {91, u"UTC+09:30, Adelaide, Darwin\r\n"},
+    {92, u"UTC+10:00, Canberra, Melbourne, Sydney, Guam, Hobart, Vladivostok\r\n"},
+    {93, u"UTC+11:00, Magadan, Solomon Is., New Caledonia\r\n"},
+    {94, u"UTC+12:00, Auckland, Wellington, Fiji, Kamchatka, Marshall Is.\r\n"},
+    {95, u"UTC+13:00, Nuku'alofa\r\n"},
+    {96, u"UTC+14:00, Line Islands\r\n"},
+    {97, u"LOCAL    , Local Time\r\n"},
+    {98, u"UTC%1s%02d:%02d\r\n"},
+    {99, u"LOCAL\r\n"},
+    {100, u"No additional information known.\r\n"},
+};
+constexpr const HII_STRING& STR_ZONE_LOCAL = TIMEZONE_STRINGS[ZONE_COUNT - 1];
+constexpr const HII_STRING& STR_ZONE_OFFSET = TIMEZONE_STRINGS[ZONE_COUNT];
+constexpr const HII_STRING& STR_ZONE_LOCAL_SHORT = TIMEZONE_STRINGS[ZONE_COUNT + 1];
+constexpr const HII_STRING& STR_ZONE_NO_INFORMATION = TIMEZONE_STRINGS[ZONE_COUNT + 2];
+static_assert(STR_ZONE_LOCAL.Id == 97 && STR_ZONE_NO_INFORMATION.Id == 100);
+
+constexpr ARG_SPEC TIMEZONE_OPTIONS[] = {
+    {u"-l", ARG_FLAG}, {u"-f", ARG_FLAG}, {u"-s", ARG_TIME_VALUE}, {nullptr, ARG_FLAG}};
+constexpr COMMAND_SHAPE TIMEZONE_SHAPE = {
+    .Name = u"timezone", .Options = TIMEZONE_OPTIONS, .MaxArguments = 0, .NumbersAreArguments = TRUE};
 
 // The table entry of TimeZone, or ZONE_COUNT.
 UINTN FindZone(INTN TimeZone) {
@@ -27,8 +74,6 @@ UINTN FindZone(INTN TimeZone) {
   }
   return ZONE_COUNT;
 }
-
-EFI_STRING_ID ZoneMessage(UINTN Index) { return static_cast<EFI_STRING_ID>(STR_L2_ZONE_FIRST + Index); }
 
 // "-5:00" is five hours behind UTC, stored as 300; "5:30" as -330.
 BOOLEAN ParseOffset(const CHAR16* Text, INTN* TimeZone) {
@@ -54,50 +99,44 @@ BOOLEAN SetZone(const CHAR16* Text) {
 }
 
 SHELL_STATUS CommandTimeZone(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
-  ARG_PACKAGE* Package = nullptr;
-  SHELL_STATUS Result = SHELL_SUCCESS;
-  if (!StartLevel2Command(u"timezone", TIMEZONE_OPTIONS, &Package, &Result, TRUE)) return Result;
-  SCOPE_EXIT FreePackage([Package] { FreeArgumentPackage(Package); });
+  const COMMAND_START Start = StartCommand(LEVEL2_GROUP, TIMEZONE_SHAPE);
+  if (Start.Ended()) return Start.Result();
+  const ARG_PACKAGE_PTR& Args = Start.Arguments();
 
-  if (GetPositionalCount(Package) > 1) {
-    (void)PrintMessageAt(-1, -1, nullptr, gLevel2HiiHandle, STR_L2_TOO_MANY, u"timezone");
-    return SHELL_INVALID_PARAMETER;
-  }
-  const BOOLEAN List = GetFlag(Package, u"-l");
-  const BOOLEAN Full = GetFlag(Package, u"-f");
-  if (GetFlag(Package, u"-s")) {
+  const BOOLEAN List = Args.Flag(u"-l");
+  const BOOLEAN Full = Args.Flag(u"-f");
+  if (Args.Flag(u"-s")) {
     if (List || Full) {
-      (void)PrintMessageAt(-1, -1, nullptr, gLevel2HiiHandle, STR_L2_INVALID_ARGUMENT, u"timezone", u"-l or -f");
+      PrintLevel2(STR_L2_INVALID_ARGUMENT, u"timezone", u"-l or -f");
       return SHELL_INVALID_PARAMETER;
     }
-    const CHAR16* Text = GetValue(Package, u"-s");
+    const CHAR16* Text = Args.Value(u"-s");
     if (Text == nullptr) {
-      (void)PrintMessageAt(-1, -1, nullptr, gLevel2HiiHandle, STR_L2_MISSING_VALUE, u"timezone", u"-s");
+      PrintLevel2(STR_L2_MISSING_VALUE, u"timezone", u"-s");
       return SHELL_INVALID_PARAMETER;
     }
     if (SetZone(Text)) return SHELL_SUCCESS;
-    (void)PrintMessageAt(-1, -1, nullptr, gLevel2HiiHandle, STR_L2_INVALID_ARGUMENT, u"timezone", Text);
+    PrintLevel2(STR_L2_INVALID_ARGUMENT, u"timezone", Text);
     return SHELL_INVALID_PARAMETER;
   }
   if (List) {
-    for (UINTN I = 0; I < ZONE_COUNT; ++I) (void)PrintMessageAt(-1, -1, nullptr, gLevel2HiiHandle, ZoneMessage(I));
+    for (UINTN I = 0; I < ZONE_COUNT; ++I) PrintLevel2(TIMEZONE_STRINGS[I]);
     return SHELL_SUCCESS;
   }
   EFI_TIME Time{};
   if (EFI_ERROR(ReadClock(u"timezone", &Time))) return SHELL_DEVICE_ERROR;
   if (Time.TimeZone == EFI_UNSPECIFIED_TIMEZONE) {
-    (void)PrintMessageAt(-1, -1, nullptr, gLevel2HiiHandle, Full ? STR_L2_ZONE_LOCAL : STR_L2_ZONE_LOCAL_SHORT);
+    PrintLevel2(Full ? STR_ZONE_LOCAL : STR_ZONE_LOCAL_SHORT);
     return SHELL_SUCCESS;
   }
   const UINTN Index = FindZone(Time.TimeZone);
   if (Index != ZONE_COUNT && Full) {
-    (void)PrintMessageAt(-1, -1, nullptr, gLevel2HiiHandle, ZoneMessage(Index));
+    PrintLevel2(TIMEZONE_STRINGS[Index]);
     return SHELL_SUCCESS;
   }
   const ZONE_OFFSET Offset = ZoneOffset(Time.TimeZone);
-  (void)PrintMessageAt(-1, -1, nullptr, gLevel2HiiHandle, STR_L2_ZONE_OFFSET, Offset.Sign, Offset.Hours,
-                       Offset.Minutes);
-  if (Index == ZONE_COUNT && Full) (void)PrintMessageAt(-1, -1, nullptr, gLevel2HiiHandle, STR_L2_ZONE_NO_INFORMATION);
+  PrintLevel2(STR_ZONE_OFFSET, Offset.Sign, Offset.Hours, Offset.Minutes);
+  if (Index == ZONE_COUNT && Full) PrintLevel2(STR_ZONE_NO_INFORMATION);
   return SHELL_SUCCESS;
 }
 
@@ -126,4 +165,5 @@ constexpr HII_STRING TIMEZONE_HELP = {
 
 }  // namespace
 
-constinit const SHELL_COMMAND_DEFINITION TIMEZONE_COMMAND = {u"timezone", CommandTimeZone, 3, TRUE, TIMEZONE_HELP, {}};
+constinit const SHELL_COMMAND_DEFINITION TIMEZONE_COMMAND = {u"timezone", CommandTimeZone, 3,
+                                                             TRUE,        TIMEZONE_HELP,   TIMEZONE_STRINGS};

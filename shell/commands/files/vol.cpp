@@ -4,16 +4,21 @@
 #include "platform/uefi/protocols/shell.h"
 #include "platform/uefi/protocols/simple_file_system.h"
 #include "platform/uefi/protocols/simple_text_output.h"
-#include "shell/commands/files/level2_arguments.h"
 #include "shell/commands/files/level2_commands.h"
-#include "shell/commands/files/level2_messages.h"
+#include "shell/commands/files/level2_group.h"
 #include "shell/lib/append_formatted.h"
 #include "shell/lib/library_state.h"
 #include "shell/lib/print.h"
 
 namespace {
 
+constexpr HII_STRING STR_VOLUME = {114,
+                                   u"Volume %s (%s)\r\n%Ld bytes total disk space\r\n%Ld bytes available on disk\r\n"
+                                   u"%d bytes in each allocation unit\r\n"};
+constexpr HII_STRING VOL_STRINGS[] = {STR_VOLUME};
+
 constexpr ARG_SPEC VOL_OPTIONS[] = {{u"-d", ARG_FLAG}, {u"-n", ARG_VALUE}, {nullptr, ARG_FLAG}};
+constexpr COMMAND_SHAPE VOL_SHAPE = {.Name = u"vol", .Options = VOL_OPTIONS, .MaxArguments = 1};
 // FAT keeps 11 characters of label.
 constexpr UINTN MAXIMUM_LABEL_LENGTH = 11;
 
@@ -49,33 +54,28 @@ SHELL_STATUS WriteLabel(EFI_FILE_PROTOCOL* Root, const CHAR16* Label, const CHAR
   UINTN Size = 0;
   POOL_PTR<UINT8> Info = ReadInfo(Root, LabelSize, &Size);
   if (Info.Get() == nullptr) {
-    (void)PrintMessageAt(-1, -1, nullptr, gLevel2HiiHandle, STR_L2_ALLOCATION_FAILED, u"vol");
+    PrintLevel2(STR_L2_ALLOCATION_FAILED, u"vol");
     return SHELL_OUT_OF_RESOURCES;
   }
   const UINT64 NewSize = SIZE_OF_EFI_FILE_SYSTEM_INFO + LabelSize;
   __builtin_memcpy(Info.Get() + SIZE_OF_EFI_FILE_SYSTEM_INFO, Label, LabelSize);
   __builtin_memcpy(Info.Get(), &NewSize, sizeof(NewSize));
   if (EFI_ERROR(Root->SetInfo(Root, &EFI_FILE_SYSTEM_INFO::GUID, static_cast<UINTN>(NewSize), Info.Get()))) {
-    (void)PrintMessageAt(-1, -1, nullptr, gLevel2HiiHandle, STR_L2_FILE_ACCESS_ERROR, u"vol", Path);
+    PrintLevel2(STR_L2_FILE_ACCESS_ERROR, u"vol", Path);
     return SHELL_ACCESS_DENIED;
   }
   return SHELL_SUCCESS;
 }
 
 SHELL_STATUS CommandVol(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
-  ARG_PACKAGE* Package = nullptr;
-  SHELL_STATUS Result = SHELL_SUCCESS;
-  if (!StartLevel2Command(u"vol", VOL_OPTIONS, &Package, &Result)) return Result;
-  SCOPE_EXIT FreePackage([Package] { FreeArgumentPackage(Package); });
+  const COMMAND_START Start = StartCommand(LEVEL2_GROUP, VOL_SHAPE);
+  if (Start.Ended()) return Start.Result();
+  const ARG_PACKAGE_PTR& Args = Start.Arguments();
 
-  if (GetPositionalCount(Package) > 2) {
-    (void)PrintMessageAt(-1, -1, nullptr, gLevel2HiiHandle, STR_L2_TOO_MANY, u"vol");
-    return SHELL_INVALID_PARAMETER;
-  }
-  const CHAR16* Volume = GetPositional(Package, 1);
+  const CHAR16* Volume = Args.Positional(1);
   if (Volume == nullptr) Volume = gEfiShellProtocol->GetCurDir(nullptr);
   if (Volume == nullptr) {
-    (void)PrintMessageAt(-1, -1, nullptr, gLevel2HiiHandle, STR_L2_NO_CURRENT_DIRECTORY, u"vol");
+    PrintLevel2(STR_L2_NO_CURRENT_DIRECTORY, u"vol");
     return SHELL_NOT_FOUND;
   }
   UINTN Length = 0;
@@ -84,30 +84,30 @@ SHELL_STATUS CommandVol(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
   POOL_PTR<CHAR16> Path(Name.Get() == nullptr ? nullptr : AppendFormatted(Name.Get(), u":\\"));
   if (Path.Get() == nullptr) return SHELL_OUT_OF_RESOURCES;
 
-  const BOOLEAN Clear = GetFlag(Package, u"-d");
-  const BOOLEAN Rename = GetFlag(Package, u"-n");
-  const CHAR16* Label = GetValue(Package, u"-n");
+  const BOOLEAN Clear = Args.Flag(u"-d");
+  const BOOLEAN Rename = Args.Flag(u"-n");
+  const CHAR16* Label = Args.Value(u"-n");
   if (Clear && Rename) {
-    (void)PrintMessageAt(-1, -1, nullptr, gLevel2HiiHandle, STR_L2_FLAGS_CONFLICT, u"vol", u"-d", u"-n");
+    PrintLevel2(STR_L2_FLAGS_CONFLICT, u"vol", u"-d", u"-n");
     return SHELL_INVALID_PARAMETER;
   }
   if (Rename && Label == nullptr) {
-    (void)PrintMessageAt(-1, -1, nullptr, gLevel2HiiHandle, STR_L2_MISSING_VALUE, u"vol", u"-n");
+    PrintLevel2(STR_L2_MISSING_VALUE, u"vol", u"-n");
     return SHELL_INVALID_PARAMETER;
   }
   if (Label != nullptr && StrLen(Label) > MAXIMUM_LABEL_LENGTH) {
-    (void)PrintMessageAt(-1, -1, nullptr, gLevel2HiiHandle, STR_L2_BAD_VALUE, u"vol", Label, u"-n");
+    PrintLevel2(STR_L2_BAD_VALUE, u"vol", Label, u"-n");
     return SHELL_INVALID_PARAMETER;
   }
   if (Label != nullptr && !IsValidLabel(Label)) {
-    (void)PrintMessageAt(-1, -1, nullptr, gLevel2HiiHandle, STR_L2_INVALID_ARGUMENT, u"vol", Label);
+    PrintLevel2(STR_L2_INVALID_ARGUMENT, u"vol", Label);
     return SHELL_INVALID_PARAMETER;
   }
 
   SHELL_FILE_HANDLE Handle = nullptr;
   const UINT64 Mode = Clear || Rename ? EFI_FILE_MODE_READ | EFI_FILE_MODE_WRITE : EFI_FILE_MODE_READ;
   if (EFI_ERROR(gEfiShellProtocol->OpenFileByName(Path.Get(), &Handle, Mode))) {
-    (void)PrintMessageAt(-1, -1, nullptr, gLevel2HiiHandle, STR_L2_CANNOT_OPEN, u"vol", Path.Get());
+    PrintLevel2(STR_L2_CANNOT_OPEN, u"vol", Path.Get());
     return SHELL_ACCESS_DENIED;
   }
   SCOPE_EXIT Close([Handle] { (void)gEfiShellProtocol->CloseFile(Handle); });
@@ -120,15 +120,15 @@ SHELL_STATUS CommandVol(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
   UINTN Size = 0;
   POOL_PTR<UINT8> Info = ReadInfo(Root, sizeof(CHAR16), &Size);
   if (Info.Get() == nullptr) {
-    (void)PrintMessageAt(-1, -1, nullptr, gLevel2HiiHandle, STR_L2_FILE_ACCESS_ERROR, u"vol", Path.Get());
+    PrintLevel2(STR_L2_FILE_ACCESS_ERROR, u"vol", Path.Get());
     return SHELL_ACCESS_DENIED;
   }
   const UINT8* Record = Info.Get();
   // The record is read into a pool buffer, which is aligned for CHAR16.
   const auto* VolumeLabel = reinterpret_cast<const CHAR16*>(Record + SIZE_OF_EFI_FILE_SYSTEM_INFO);
-  (void)PrintMessageAt(0, gST->ConOut->Mode->CursorRow, nullptr, gLevel2HiiHandle, STR_L2_VOLUME, VolumeLabel,
-                       FieldAt<BOOLEAN>(Record, 8) ? u"r" : u"rw", FieldAt<UINT64>(Record, 16),
-                       FieldAt<UINT64>(Record, 24), static_cast<UINTN>(FieldAt<UINT32>(Record, 32)));
+  PrintLevel2At(0, gST->ConOut->Mode->CursorRow, STR_VOLUME, VolumeLabel, FieldAt<BOOLEAN>(Record, 8) ? u"r" : u"rw",
+                FieldAt<UINT64>(Record, 16), FieldAt<UINT64>(Record, 24),
+                static_cast<UINTN>(FieldAt<UINT32>(Record, 32)));
   return SHELL_SUCCESS;
 }
 
@@ -158,4 +158,4 @@ constexpr HII_STRING VOL_HELP = {150,
 
 }  // namespace
 
-constinit const SHELL_COMMAND_DEFINITION VOL_COMMAND = {u"vol", CommandVol, 2, TRUE, VOL_HELP, {}};
+constinit const SHELL_COMMAND_DEFINITION VOL_COMMAND = {u"vol", CommandVol, 2, TRUE, VOL_HELP, VOL_STRINGS};

@@ -49,3 +49,8 @@ template <typename... ARGS>
 void PrintLevel3(const HII_STRING& Message, ARGS... Arguments) {
   PrintGroupMessage(LEVEL3_GROUP, Message.Id, Arguments...);
 }
+
+template <typename... ARGS>
+void PrintLevel3At(INTN Column, INTN Row, const HII_STRING& Message, ARGS... Arguments) {
+  PrintGroupMessageAt(LEVEL3_GROUP, Column, Row, Message.Id, Arguments...);
+}

@@ -35,9 +35,9 @@ SHELL_STATUS CommandVer(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
   const UINTN Major = gEfiShellProtocol->MajorVersion;
   const UINTN Minor = gEfiShellProtocol->MinorVersion;
   if (Args.Flag(u"-s")) {
-    (void)PrintMessageAt(0, Row, nullptr, gLevel3HiiHandle, STR_VERSION_SHORT.Id, Major, Minor);
+    PrintLevel3At(0, Row, STR_VERSION_SHORT, Major, Minor);
   } else {
-    (void)PrintMessageAt(0, Row, nullptr, gLevel3HiiHandle, STR_VERSION_LONG.Id, u"Interactive", Major, Minor);
+    PrintLevel3At(0, Row, STR_VERSION_LONG, u"Interactive", Major, Minor);
     if (!Terse) {
       PrintLevel3(STR_L3_TEXT_LINE, SUPPLIER_NAME);
       const UINTN Revision = gST->Hdr.Revision;
