@@ -2,8 +2,8 @@
 
 #include "platform/runtime/pool.h"
 #include "platform/runtime/str16.h"
-#include "shell/core/find_file.h"
 #include "shell/lib/command_registry.h"
+#include "shell/lib/find_file.h"
 #include "shell/lib/name_compare.h"
 
 namespace {

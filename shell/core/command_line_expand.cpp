@@ -9,8 +9,9 @@
 #include "shell/core/environment.h"
 #include "shell/core/environment_entry.h"
 #include "shell/core/replace_text.h"
-#include "shell/core/script_engine_link.h"
+#include "shell/core/script_runner.h"
 #include "shell/lib/command_registry.h"
+#include "shell/lib/script_control.h"
 
 namespace {
 
@@ -70,10 +71,9 @@ bool MentionsVariable(const CHAR16* Line, const CHAR16* Name) {
 // Whether any substitution of the running script applies to Line, so that a
 // script line with nothing to replace costs no work buffers.
 bool MentionsSubstitution(const CHAR16* Line) {
-  const SCRIPT_ENGINE_LINK* Engine = GetScriptEngineLink();
   const CHAR16* Pattern = nullptr;
   const CHAR16* Replacement = nullptr;
-  for (UINTN Index = 0; Engine->GetSubstitution(Index, &Pattern, &Replacement); ++Index) {
+  for (UINTN Index = 0; GetScriptSubstitution(Index, &Pattern, &Replacement); ++Index) {
     if (Pattern != nullptr && Pattern[0] != 0 && StrStr(Line, Pattern) != nullptr) return true;
   }
   return false;
@@ -154,10 +154,9 @@ EFI_STATUS SubstituteVariables(CHAR16** Line) {
     }
   }
   if (InScript) {
-    const SCRIPT_ENGINE_LINK* Engine = GetScriptEngineLink();
     const CHAR16* Pattern = nullptr;
     const CHAR16* Replacement = nullptr;
-    for (UINTN Index = 0; Engine->GetSubstitution(Index, &Pattern, &Replacement); ++Index) {
+    for (UINTN Index = 0; GetScriptSubstitution(Index, &Pattern, &Replacement); ++Index) {
       if (Pattern == nullptr || Pattern[0] == 0 || Replacement == nullptr) continue;
       Status = Buffers.Replace(Pattern, Replacement);
       if (EFI_ERROR(Status)) return Fail(Line, Status);

@@ -14,16 +14,18 @@
 #include "shell/core/core_state.h"
 #include "shell/core/core_strings.h"
 #include "shell/core/environment.h"
-#include "shell/core/find_file.h"
 #include "shell/core/last_error.h"
+#include "shell/core/pipes.h"
 #include "shell/core/qualify_path.h"
-#include "shell/core/redirection_link.h"
+#include "shell/core/redirection.h"
 #include "shell/core/run_image.h"
 #include "shell/core/run_internal_command.h"
-#include "shell/core/script_engine_link.h"
+#include "shell/core/script_runner.h"
+#include "shell/lib/find_file.h"
 #include "shell/lib/library_state.h"
 #include "shell/lib/map_list.h"
 #include "shell/lib/print.h"
+#include "shell/lib/script_control.h"
 
 namespace {
 
@@ -35,7 +37,7 @@ void ReportNotRecognized(const CHAR16* Word) {
 // The error summary of a line: with the line number when a script runs it.
 void ReportLineStatus(EFI_STATUS Status) {
   if (!EFI_ERROR(Status)) return;
-  const UINTN LineNumber = CurrentScriptLineNumber();
+  const UINTN LineNumber = ScriptCurrentLineNumber();
   if (IsScriptRunning() && LineNumber != 0) {
     PrintCoreMessage(STR_SHELL_SCRIPT_ERROR, Status, LineNumber);
   } else {
@@ -79,12 +81,9 @@ EFI_STATUS RunApplication(const CHAR16* Path, const CHAR16* Line, UINT64* Comman
 // A script's status is the code its own `exit /b` gave, else success.
 EFI_STATUS RunScriptFile(const CHAR16* Path, const CHAR16* Line, EFI_SHELL_PARAMETERS_PROTOCOL* Parameters,
                          UINT64* CommandStatus) {
-  const SCRIPT_ENGINE_LINK* Engine = GetScriptEngineLink();
-  // Without the script engine a script is found but cannot be run.
-  if (Engine == nullptr) return EFI_UNSUPPORTED;
   POOL_PTR<CHAR16> Qualified(QualifyPath(Path));
-  const EFI_STATUS Status = Engine->ExecuteScript(Qualified ? Qualified.Get() : Path, Line, Parameters);
-  if (CommandStatus != nullptr && Engine->LastScriptExitCode != nullptr) *CommandStatus = Engine->LastScriptExitCode();
+  const EFI_STATUS Status = ExecuteScript(Qualified ? Qualified.Get() : Path, Line, Parameters);
+  if (CommandStatus != nullptr) *CommandStatus = LastScriptExitCode();
   return Status;
 }
 
@@ -102,22 +101,19 @@ EFI_STATUS RunWithRedirections(COMMAND_WORD_KIND Kind, const CHAR16* Word, CHAR1
   if (Parameters == nullptr) return EFI_INVALID_PARAMETER;
   STANDARD_HANDLES Saved;
   SaveStandardHandles(Parameters, &Saved);
-  const REDIRECTION_LINK* Redirection = GetRedirectionLink();
-  if (Redirection != nullptr) {
-    EFI_STATUS Status = Redirection->ApplyRedirections(Line, Parameters, &Saved);
-    if (!EFI_ERROR(Status) && (gST->ConIn == nullptr || gST->ConOut == nullptr)) {
-      Redirection->CloseRedirections(Parameters, &Saved);
-      Status = EFI_OUT_OF_RESOURCES;
-    }
-    if (EFI_ERROR(Status)) {
-      RestoreStandardHandles(Parameters, &Saved);
-      PrintCoreMessage(Status == EFI_NOT_FOUND ? STR_SHELL_REDUNDANT_REDIRECTION : STR_SHELL_REDIRECT_FAILED);
-      return Status;
-    }
-    TrimBlanks(Line);
+  EFI_STATUS Status = ApplyRedirections(Line, Parameters, &Saved);
+  if (!EFI_ERROR(Status) && (gST->ConIn == nullptr || gST->ConOut == nullptr)) {
+    CloseRedirections(Parameters, &Saved);
+    Status = EFI_OUT_OF_RESOURCES;
   }
-  const EFI_STATUS Status = RunClassified(Kind, Word, Line, Parameters, CommandStatus);
-  if (Redirection != nullptr) Redirection->CloseRedirections(Parameters, &Saved);
+  if (EFI_ERROR(Status)) {
+    RestoreStandardHandles(Parameters, &Saved);
+    PrintCoreMessage(Status == EFI_NOT_FOUND ? STR_SHELL_REDUNDANT_REDIRECTION : STR_SHELL_REDIRECT_FAILED);
+    return Status;
+  }
+  TrimBlanks(Line);
+  Status = RunClassified(Kind, Word, Line, Parameters, CommandStatus);
+  CloseRedirections(Parameters, &Saved);
   RestoreStandardHandles(Parameters, &Saved);
   return Status;
 }
@@ -180,13 +176,7 @@ EFI_STATUS RunCommandLine(const CHAR16* CommandLine, UINT64* CommandStatus) {
     return Status;
   }
   if (ContainsPipe(Expanded.Get())) {
-    const REDIRECTION_LINK* Redirection = GetRedirectionLink();
-    if (Redirection != nullptr) {
-      Status = Redirection->RunPipe(Expanded.Get(), CommandStatus);
-    } else {
-      PrintCoreMessage(STR_SHELL_INVALID_PIPE);
-      Status = EFI_UNSUPPORTED;
-    }
+    Status = RunPipe(Expanded.Get(), CommandStatus);
   } else {
     Status = RunExpandedCommandLine(Expanded.Get(), CommandStatus);
   }

@@ -3,12 +3,12 @@
 #include "platform/runtime/pool.h"
 #include "platform/runtime/str16.h"
 #include "platform/uefi/protocols/shell.h"
-#include "shell/core/find_file.h"
 #include "shell/core/help_from_image.h"
 #include "shell/core/image_directory.h"
 #include "shell/core/man_page.h"
 #include "shell/core/read_line.h"
 #include "shell/lib/command_registry.h"
+#include "shell/lib/find_file.h"
 #include "shell/lib/hii_text.h"
 #include "shell/lib/library_state.h"
 

@@ -8,9 +8,8 @@
 #include "shell/core/env_var_file.h"
 #include "shell/core/environment.h"
 #include "shell/core/file_handle_paths.h"
-#include "shell/core/pipes.h"
 #include "shell/core/nul_file.h"
-#include "shell/core/redirection_link.h"
+#include "shell/core/pipes.h"
 #include "shell/core/redirection_parse.h"
 #include "shell/core/text_adapters.h"
 #include "shell/lib/library_state.h"
@@ -204,8 +203,6 @@ bool BelongsToStage(SHELL_FILE_HANDLE Handle, const PIPE_STAGE* Stage) {
   return Stage != nullptr && (Handle == Stage->PipeInput || Handle == Stage->PipeOutput);
 }
 
-constinit REDIRECTION_LINK gRedirectionLink = {RunPipe, ApplyRedirections, CloseRedirections};
-
 }  // namespace
 
 EFI_STATUS ApplyRedirections(CHAR16* Line, EFI_SHELL_PARAMETERS_PROTOCOL* Parameters, const STANDARD_HANDLES* Saved) {
@@ -245,5 +242,3 @@ void CloseRedirections(EFI_SHELL_PARAMETERS_PROTOCOL* Parameters, const STANDARD
   if (gST->StdErr != Saved->StdErr) CloseTextOutOnFile(gST->StdErr);
   RestoreStandardHandles(Parameters, Saved);
 }
-
-void LinkRedirection() { SetRedirectionLink(&gRedirectionLink); }

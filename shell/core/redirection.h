@@ -18,6 +18,3 @@ EFI_STATUS ApplyRedirections(CHAR16* Line, EFI_SHELL_PARAMETERS_PROTOCOL* Parame
 // Closes every handle ApplyRedirections opened (not the pipe stage's) and
 // frees its adapters, and puts the saved handles back.
 void CloseRedirections(EFI_SHELL_PARAMETERS_PROTOCOL* Parameters, const STANDARD_HANDLES* Saved);
-
-// Start-up: makes the command executor use the functions above and RunPipe.
-void LinkRedirection();

@@ -6,10 +6,10 @@
 #include "shell/core/classify_command_word.h"
 #include "shell/core/command_line_split.h"
 #include "shell/core/last_error.h"
-#include "shell/core/script_engine_link.h"
 #include "shell/lib/command_registry.h"
 #include "shell/lib/exit_request.h"
 #include "shell/lib/library_state.h"
+#include "shell/lib/script_control.h"
 
 namespace {
 

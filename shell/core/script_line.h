@@ -1,7 +1,7 @@
 // Turning a stored script line into the command line that runs.
 #pragma once
 
-#include "shell/core/script_file.h"
+#include "shell/lib/script_file.h"
 
 // At most this many characters of a stored line are used; the rest is cut.
 constexpr UINTN SCRIPT_LINE_MAX_CHARACTERS = 7999;

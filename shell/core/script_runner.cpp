@@ -12,9 +12,8 @@
 #include "shell/core/environment.h"
 #include "shell/core/execute.h"
 #include "shell/core/prompt_loop.h"
-#include "shell/core/script_engine_link.h"
 #include "shell/core/script_line.h"
-#include "shell/core/script_stack.h"
+#include "shell/core/script_load.h"
 #include "shell/lib/break_request.h"
 #include "shell/lib/echo_state.h"
 #include "shell/lib/exit_request.h"
@@ -22,6 +21,7 @@
 #include "shell/lib/formatter.h"
 #include "shell/lib/library_state.h"
 #include "shell/lib/print.h"
+#include "shell/lib/script_stack.h"
 
 namespace {
 
@@ -119,13 +119,6 @@ EFI_STATUS LoadFromPath(const CHAR16* Path, CHAR16* const* Argv, UINTN Argc, SHE
   return Status;
 }
 
-BOOLEAN LinkIsScriptRunning() { return GetCurrentScript() != nullptr; }
-
-UINTN LinkCurrentLineNumber() {
-  const SHELL_SCRIPT_LINE* Line = CurrentScriptLine(GetCurrentScript());
-  return Line != nullptr ? Line->LineNumber : 0;
-}
-
 // The index variable that a `for` line names, which that line itself must
 // keep: a loop left by `goto`, or an enclosing loop of the same name, still
 // has it defined when the line runs again.
@@ -144,7 +137,9 @@ CHAR16_VIEW ForLineVariable(const SHELL_SCRIPT_LINE* Line) {
   return CHAR16_VIEW(Text, Length);
 }
 
-BOOLEAN LinkGetSubstitution(UINTN Index, const CHAR16** Pattern, const CHAR16** Replacement) {
+}  // namespace
+
+BOOLEAN GetScriptSubstitution(UINTN Index, const CHAR16** Pattern, const CHAR16** Replacement) {
   SHELL_SCRIPT_FILE* Script = GetCurrentScript();
   if (Script == nullptr) return FALSE;
   const CHAR16_VIEW Kept = ForLineVariable(CurrentScriptLine(Script));
@@ -162,12 +157,7 @@ BOOLEAN LinkGetSubstitution(UINTN Index, const CHAR16** Pattern, const CHAR16** 
   return FALSE;
 }
 
-UINT64 LinkLastScriptExitCode() { return gLastScriptExitCode; }
-
-constexpr SCRIPT_ENGINE_LINK ENGINE_LINK = {LinkIsScriptRunning, LinkCurrentLineNumber, LinkGetSubstitution,
-                                            ExecuteScript, LinkLastScriptExitCode};
-
-}  // namespace
+UINT64 LastScriptExitCode() { return gLastScriptExitCode; }
 
 EFI_STATUS ExecuteScript(const CHAR16* Path, const CHAR16* CommandLine, EFI_SHELL_PARAMETERS_PROTOCOL* Parameters) {
   if (Path == nullptr || Parameters == nullptr || gEfiShellProtocol == nullptr) return EFI_INVALID_PARAMETER;
@@ -201,8 +191,4 @@ EFI_STATUS ExecuteScript(const CHAR16* Path, const CHAR16* CommandLine, EFI_SHEL
   Parameters->Argc = SavedArgc;
   FreeArguments(Argv, Argc);
   return Status;
-}
-
-void LinkScriptEngine() {
-  SetScriptEngineLink(&ENGINE_LINK);
 }

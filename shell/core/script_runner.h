@@ -12,6 +12,11 @@ struct EFI_SHELL_PARAMETERS_PROTOCOL;
 // line has been reported by the executor and stops the script.
 EFI_STATUS ExecuteScript(const CHAR16* Path, const CHAR16* CommandLine, EFI_SHELL_PARAMETERS_PROTOCOL* Parameters);
 
-// Connects the engine to the executor; start-up calls it once, before the
-// first command line.
-void LinkScriptEngine();
+// The running script's substitutions in order, from Index 0; FALSE past the
+// last one or when no script runs. A `for` line's own variable is left out
+// of that line: its loop, left by `goto` or enclosing one of the same name,
+// still has it defined when the line runs again.
+BOOLEAN GetScriptSubstitution(UINTN Index, const CHAR16** Pattern, const CHAR16** Replacement);
+// The code the last finished script gave to its own `exit /b`, 0 when it
+// ended otherwise.
+UINT64 LastScriptExitCode();

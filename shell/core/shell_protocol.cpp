@@ -12,11 +12,11 @@
 #include "shell/core/find_files.h"
 #include "shell/core/guid_names.h"
 #include "shell/core/help_text.h"
-#include "shell/core/script_engine_link.h"
 #include "shell/core/shell_execute.h"
 #include "shell/core/shell_file_list.h"
 #include "shell/core/shell_file_services.h"
 #include "shell/lib/map_list.h"
+#include "shell/lib/script_control.h"
 
 namespace {
 

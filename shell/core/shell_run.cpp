@@ -25,7 +25,6 @@
 #include "shell/core/nul_console_in.h"
 #include "shell/core/prompt_loop.h"
 #include "shell/core/redirection.h"
-#include "shell/core/script_engine_link.h"
 #include "shell/core/script_runner.h"
 #include "shell/core/shell_parameters.h"
 #include "shell/core/shell_protocol.h"
@@ -41,6 +40,7 @@
 #include "shell/lib/library_state.h"
 #include "shell/lib/map_list.h"
 #include "shell/lib/print.h"
+#include "shell/lib/script_control.h"
 
 namespace {
 
@@ -113,7 +113,6 @@ EFI_STATUS StartShell(SHELL_RUN& Run) {
   ResetShellCoreState();
   (void)gBS->SetWatchdogTimer(0, 0, 0, nullptr);
   TRY_STATUS(InstallConsoleLogger());
-  LinkRedirection();
   (void)gST->ConOut->EnableCursor(gST->ConOut, TRUE);
   if (EFI_ERROR(AddShellCoreStrings(&Run.CoreStrings))) return EFI_NOT_STARTED;
   gShellCore.ShellHiiHandle = Run.CoreStrings;
@@ -122,7 +121,6 @@ EFI_STATUS StartShell(SHELL_RUN& Run) {
   TRY_STATUS(gBS->CreateEvent(0, TPL_APPLICATION, nullptr, nullptr, &gShellCore.ExecutionBreak));
   TRY_STATUS(InstallShellProtocol());
   (void)BindCommandLibrary();
-  LinkScriptEngine();
   TRY_STATUS(InitializeEnvironment());
   TRY_STATUS(ParseOptions(Run));
   const SHELL_START_OPTIONS& Options = gShellCore.StartOptions;

@@ -6,10 +6,10 @@
 #include "platform/uefi/protocols/shell.h"
 #include "shell/core/core_state.h"
 #include "shell/core/environment.h"
-#include "shell/core/find_file.h"
 #include "shell/core/image_directory.h"
 #include "shell/core/qualify_path.h"
 #include "shell/core/script_runner.h"
+#include "shell/lib/find_file.h"
 #include "shell/lib/library_state.h"
 
 namespace {

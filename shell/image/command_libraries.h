@@ -6,7 +6,7 @@
 #pragma once
 
 #include "shell/commands/files/level2_library.h"
-#include "shell/commands/flow/flow_library.h"
+#include "shell/commands/flow/level1_library.h"
 #include "shell/commands/util/level3_library.h"
 
 inline constexpr const SHELL_COMMAND_LIBRARY* SHELL_COMMAND_LIBRARIES[] = {

@@ -1,8 +1,25 @@
 #include "shell/lib/command_start.h"
 
 #include "platform/runtime/pool.h"
+#include "platform/uefi/protocols/shell_parameters.h"
+#include "shell/lib/library_state.h"
+
+namespace {
+
+COMMAND_START CheckCounts(const COMMAND_GROUP& Group, const COMMAND_SHAPE& Shape, UINTN Count,
+                          ARG_PACKAGE_PTR Arguments) {
+  if (Count > Shape.MaxArguments) return COMMAND_START::End(ReportTooManyArguments(Group, Shape.Name));
+  if (Count < Shape.MinArguments) return COMMAND_START::End(ReportTooFewArguments(Group, Shape.Name));
+  return COMMAND_START(static_cast<ARG_PACKAGE_PTR&&>(Arguments));
+}
+
+}  // namespace
 
 COMMAND_START StartCommand(const COMMAND_GROUP& Group, const COMMAND_SHAPE& Shape) {
+  if (Shape.Options == nullptr) {
+    const UINTN Argc = gEfiShellParametersProtocol != nullptr ? gEfiShellParametersProtocol->Argc : 0;
+    return CheckCounts(Group, Shape, Argc == 0 ? 0 : Argc - 1, ARG_PACKAGE_PTR());
+  }
   ARG_PACKAGE* Package = nullptr;
   CHAR16* Problem = nullptr;
   const EFI_STATUS Status = ParseArguments(Shape.Options, &Package, &Problem, Shape.NumbersAreArguments);
@@ -24,9 +41,7 @@ COMMAND_START StartCommand(const COMMAND_GROUP& Group, const COMMAND_SHAPE& Shap
     if (Checked != SHELL_SUCCESS) return COMMAND_START::End(Checked);
   }
   const UINTN Count = Arguments.ArgumentCount();
-  if (Count > Shape.MaxArguments) return COMMAND_START::End(ReportTooManyArguments(Group, Shape.Name));
-  if (Count < Shape.MinArguments) return COMMAND_START::End(ReportTooFewArguments(Group, Shape.Name));
-  return COMMAND_START(static_cast<ARG_PACKAGE_PTR&&>(Arguments));
+  return CheckCounts(Group, Shape, Count, static_cast<ARG_PACKAGE_PTR&&>(Arguments));
 }
 
 SHELL_STATUS ReportTooManyArguments(const COMMAND_GROUP& Group, const CHAR16* Name) {

@@ -12,6 +12,9 @@ inline constexpr UINTN ANY_ARGUMENT_COUNT = ~static_cast<UINTN>(0);
 struct COMMAND_SHAPE {
   // The name its messages give.
   const CHAR16* Name;
+  // nullptr: the line is not parsed, and the counts apply to the arguments as
+  // typed, which the command reads from its Argv (if, for: "/i" is a word of
+  // the condition, not an option).
   const ARG_SPEC* Options;
   // Bounds on the arguments after the command name; outside them the
   // library's too-few or too-many message ends it with SHELL_INVALID_PARAMETER.

@@ -4,22 +4,19 @@
 
 namespace {
 
-LIST_ENTRY* Neighbour(LIST_ENTRY* Link, SEEK_DIRECTION Direction) {
-  return Direction == SEEK_TOWARDS_END ? Link->ForwardLink : Link->BackLink;
-}
-
 // Adjusts Depth for Line and tells whether the line is the one looked for.
 bool TestLine(const SHELL_SCRIPT_LINE* Line, const BLOCK_TAG_SEARCH& Search, UINTN* Depth) {
-  if (FirstWordIs(Line->CommandLine, Search.OpeningWord)) {
+  const CHAR16* Text = ScriptLineText(Line);
+  if (FirstWordIs(Text, Search.OpeningWord)) {
     ++*Depth;
-  } else if (FirstWordIs(Line->CommandLine, Search.ClosingWord)) {
+  } else if (FirstWordIs(Text, Search.ClosingWord)) {
     if (*Depth > 0) {
       --*Depth;
     } else if (Search.Label == nullptr) {
       return true;
     }
   }
-  if (Search.Label != nullptr) return *Depth == 0 && FirstWordIs(Line->CommandLine, Search.Label);
+  if (Search.Label != nullptr) return *Depth == 0 && FirstWordIs(Text, Search.Label);
   return *Depth == 0;
 }
 
@@ -37,33 +34,28 @@ bool FirstWordIs(const CHAR16* Line, const CHAR16* Word) {
   return true;
 }
 
-bool SeekBlockTag(SHELL_SCRIPT_FILE* Script, const BLOCK_TAG_SEARCH& Search) {
-  if (Script == nullptr || Script->CurrentLine == nullptr || Script->CurrentLine == &Script->Lines) return false;
-  LIST_ENTRY* const Head = &Script->Lines;
-  LIST_ENTRY* const Start = Script->CurrentLine;
+bool SeekBlockTag(const BLOCK_TAG_SEARCH& Search) {
+  const SHELL_SCRIPT_LINE* const Start = ScriptCurrentLine();
+  if (Start == nullptr) return false;
   UINTN Depth = Search.Label == nullptr ? 1 : 0;
-  LIST_ENTRY* Found = nullptr;
-  for (LIST_ENTRY* Link = Neighbour(Start, Search.Direction); Link != Head; Link = Neighbour(Link, Search.Direction)) {
-    if (TestLine(ScriptLineOf(Link), Search, &Depth)) {
-      Found = Link;
+  const SHELL_SCRIPT_LINE* Found = nullptr;
+  for (const SHELL_SCRIPT_LINE* Line = ScriptNextLine(Start, Search.Direction); Line != nullptr;
+       Line = ScriptNextLine(Line, Search.Direction)) {
+    if (TestLine(Line, Search, &Depth)) {
+      Found = Line;
       break;
     }
   }
   if (Found == nullptr && Search.WrapAround) {
-    for (LIST_ENTRY* Link = Neighbour(Head, Search.Direction); Link != Start && Link != Head;
-         Link = Neighbour(Link, Search.Direction)) {
-      if (TestLine(ScriptLineOf(Link), Search, &Depth)) {
-        Found = Link;
+    for (const SHELL_SCRIPT_LINE* Line = ScriptNextLine(nullptr, Search.Direction); Line != Start && Line != nullptr;
+         Line = ScriptNextLine(Line, Search.Direction)) {
+      if (TestLine(Line, Search, &Depth)) {
+        Found = Line;
         break;
       }
     }
   }
   if (Found == nullptr) return false;
-  if (!Search.FindOnly) Script->CurrentLine = Search.MovePast ? Neighbour(Found, Search.Direction) : Found;
+  if (!Search.FindOnly) ScriptJumpTo(Search.MovePast ? ScriptNextLine(Found, Search.Direction) : Found);
   return true;
-}
-
-UINTN CurrentLineNumber(SHELL_SCRIPT_FILE* Script) {
-  const SHELL_SCRIPT_LINE* Line = CurrentScriptLine(Script);
-  return Line != nullptr ? Line->LineNumber : 0;
 }

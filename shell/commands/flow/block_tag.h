@@ -2,12 +2,10 @@
 // with nested blocks counted so that an inner pair is passed over whole.
 #pragma once
 
-#include "shell/core/script_file.h"
-
-enum SEEK_DIRECTION { SEEK_TOWARDS_END, SEEK_TOWARDS_START };
+#include "shell/lib/script_control.h"
 
 struct BLOCK_TAG_SEARCH {
-  SEEK_DIRECTION Direction;
+  SCRIPT_DIRECTION Direction;
   const CHAR16* ClosingWord;
   const CHAR16* OpeningWord;
   // When set, the line whose first word is this label is looked for instead
@@ -23,11 +21,8 @@ struct BLOCK_TAG_SEARCH {
 };
 
 // TRUE when found; FALSE also when no script runs.
-bool SeekBlockTag(SHELL_SCRIPT_FILE* Script, const BLOCK_TAG_SEARCH& Search);
+bool SeekBlockTag(const BLOCK_TAG_SEARCH& Search);
 
 // Whether the first word of Line (leading spaces and tabs skipped, cut at the
 // first space) equals Word without regard to case.
 bool FirstWordIs(const CHAR16* Line, const CHAR16* Word);
-
-// The running script's current line number, 0 when unknown.
-UINTN CurrentLineNumber(SHELL_SCRIPT_FILE* Script);

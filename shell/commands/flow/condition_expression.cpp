@@ -4,10 +4,10 @@
 #include "platform/runtime/str16.h"
 #include "platform/uefi/protocols/shell.h"
 #include "shell/commands/flow/condition_number.h"
-#include "shell/commands/flow/flow_strings.h"
 #include "shell/commands/flow/leading_word.h"
-#include "shell/core/find_file.h"
+#include "shell/commands/flow/level1_group.h"
 #include "shell/lib/file_tests.h"
+#include "shell/lib/find_file.h"
 #include "shell/lib/formatter.h"
 #include "shell/lib/library_state.h"
 #include "shell/lib/name_compare.h"
@@ -39,7 +39,7 @@ constexpr ERROR_CLASS ERROR_CLASSES[] = {
     {u"oemerror", 0xC0000000U},
 };
 
-void SyntaxError(const CHAR16* Word) { PrintFlowMessage(STR_FLOW_SYNTAX_ANALYZING, Word); }
+void SyntaxError(const CHAR16* Word) { PrintLevel1(STR_L1_SYNTAX_ANALYZING, Word); }
 
 // The text between "(" and a final ")" after a function word, as a new
 // string in *Inner; EFI_INVALID_PARAMETER when the form is wrong.
@@ -217,12 +217,12 @@ EFI_STATUS EvaluateComparison(CHAR16* const* Arguments, UINTN Count, CONDITION_F
   EFI_STATUS Status = ItemText(Arguments[0], LeftBuffer, sizeof(LeftBuffer), &Left, &LeftIsFunction);
   if (Status == EFI_OUT_OF_RESOURCES) return Status;
   if (!EFI_ERROR(Status) && !LeftIsFunction && Count > 3) {
-    PrintFlowMessage(STR_FLOW_SYNTAX_AFTER, Arguments[2]);
+    PrintLevel1(STR_L1_SYNTAX_AFTER, Arguments[2]);
     Status = EFI_INVALID_PARAMETER;
   }
   const COMPARE_OPERATOR Operator = FindOperator(Arguments[1]);
   if (Operator == OP_INVALID) {
-    PrintFlowMessage(STR_FLOW_NO_OPERATOR, Arguments[1]);
+    PrintLevel1(STR_L1_NO_OPERATOR, Arguments[1]);
     Status = EFI_INVALID_PARAMETER;
   }
   const EFI_STATUS RightStatus = ItemText(Arguments[2], RightBuffer, sizeof(RightBuffer), &Right, &RightIsFunction);

@@ -1,24 +1,20 @@
-#include "platform/uefi/protocols/shell_parameters.h"
 #include "shell/commands/flow/block_tag.h"
-#include "shell/commands/flow/flow_commands.h"
-#include "shell/commands/flow/flow_strings.h"
+#include "shell/commands/flow/level1_commands.h"
+#include "shell/commands/flow/level1_group.h"
 #include "shell/commands/flow/running_script.h"
-#include "shell/core/script_stack.h"
-#include "shell/lib/library_state.h"
 
 namespace {
 
+constexpr COMMAND_SHAPE ENDFOR_SHAPE = {.Name = u"endfor", .Options = nullptr, .MaxArguments = 0};
+
 SHELL_STATUS CommandEndFor(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
-  SHELL_SCRIPT_FILE* Script = RunningScriptOf(u"endfor");
-  if (Script == nullptr) return SHELL_UNSUPPORTED;
-  if (gEfiShellParametersProtocol->Argc > 1) {
-    PrintFlowMessage(STR_FLOW_TOO_MANY, u"endfor");
-    return SHELL_INVALID_PARAMETER;
-  }
+  if (!InRunningScript(u"endfor")) return SHELL_UNSUPPORTED;
+  const COMMAND_START Start = StartCommand(LEVEL1_GROUP, ENDFOR_SHAPE);
+  if (Start.Ended()) return Start.Result();
   // The `for` line runs next and decides whether another pass follows.
-  const BLOCK_TAG_SEARCH For = {SEEK_TOWARDS_START, u"for", u"endfor", nullptr, false, false, false};
-  if (!SeekBlockTag(Script, For)) {
-    PrintFlowMessage(STR_FLOW_NO_MATCHING, u"For", u"EndFor", CurrentLineNumber(Script));
+  const BLOCK_TAG_SEARCH For = {SCRIPT_TOWARDS_START, u"for", u"endfor", nullptr, false, false, false};
+  if (!SeekBlockTag(For)) {
+    PrintLevel1(STR_L1_NO_MATCHING, u"For", u"EndFor", ScriptCurrentLineNumber());
     return SHELL_NOT_FOUND;
   }
   return SHELL_SUCCESS;

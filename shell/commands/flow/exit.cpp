@@ -1,29 +1,28 @@
-#include "platform/runtime/pool.h"
-#include "shell/commands/flow/flow_arguments.h"
-#include "shell/commands/flow/flow_commands.h"
-#include "shell/commands/flow/flow_strings.h"
-#include "shell/core/script_stack.h"
+#include "shell/commands/flow/level1_commands.h"
+#include "shell/commands/flow/level1_group.h"
 #include "shell/lib/exit_request.h"
 #include "shell/lib/number_text.h"
+#include "shell/lib/script_control.h"
 
 namespace {
 
 constexpr ARG_SPEC EXIT_OPTIONS[] = {{u"/b", ARG_FLAG}, {nullptr, ARG_FLAG}};
+constexpr COMMAND_SHAPE EXIT_SHAPE = {.Name = u"exit", .Options = EXIT_OPTIONS, .NumbersAreArguments = TRUE};
 
 SHELL_STATUS CommandExit(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
-  ARG_PACKAGE* Package = nullptr;
-  const SHELL_STATUS Parsed = ParseFlowArguments(u"exit", EXIT_OPTIONS, &Package);
-  if (Parsed != SHELL_SUCCESS) return Parsed;
-  SCOPE_EXIT FreePackage([&] { FreeArgumentPackage(Package); });
+  const COMMAND_START Start = StartCommand(LEVEL1_GROUP, EXIT_SHAPE);
+  if (Start.Ended()) return Start.Result();
+  const ARG_PACKAGE_PTR& Args = Start.Arguments();
+
   UINT64 Code = 0;
-  if (const CHAR16* Text = GetPositional(Package, 1)) {
+  if (const CHAR16* Text = Args.Positional(1)) {
     if (EFI_ERROR(TextToUint64(Text, &Code, FALSE, FALSE))) {
-      PrintFlowMessage(STR_FLOW_INVALID_ARGUMENT, u"exit", Text);
+      PrintLevel1(STR_L1_INVALID_ARGUMENT, u"exit", Text);
       return SHELL_INVALID_PARAMETER;
     }
   }
   // At the prompt /b has no script to end, so the shell itself ends.
-  RequestExit(GetCurrentScript() != nullptr && GetFlag(Package, u"/b"), Code);
+  RequestExit(IsScriptRunning() && Args.Flag(u"/b"), Code);
   return SHELL_SUCCESS;
 }
 

@@ -2,35 +2,40 @@
 #include "platform/runtime/str16.h"
 #include "platform/uefi/protocols/shell_parameters.h"
 #include "shell/commands/flow/block_tag.h"
-#include "shell/commands/flow/flow_commands.h"
-#include "shell/commands/flow/flow_strings.h"
 #include "shell/commands/flow/for_loop_state.h"
 #include "shell/commands/flow/for_range.h"
 #include "shell/commands/flow/for_set.h"
+#include "shell/commands/flow/level1_commands.h"
+#include "shell/commands/flow/level1_group.h"
 #include "shell/commands/flow/running_script.h"
-#include "shell/core/script_stack.h"
-#include "shell/core/script_substitution.h"
 #include "shell/lib/formatter.h"
 #include "shell/lib/library_state.h"
 #include "shell/lib/name_compare.h"
 
 namespace {
 
+// The loop's words are read as typed.
+constexpr COMMAND_SHAPE FOR_SHAPE = {.Name = u"for", .Options = nullptr, .MinArguments = 3};
+
+constexpr HII_STRING STR_BAD_ARGUMENT_LINE = {4, u"The argument '%B%s%N' is incorrect. Line: %d\r\n"};
+constexpr HII_STRING STR_BAD_INDEX_VARIABLE = {5, u"The script's Indexvar '%B%s%N' is incorrect\r\n"};
+constexpr HII_STRING FOR_STRINGS[] = {STR_BAD_ARGUMENT_LINE, STR_BAD_INDEX_VARIABLE};
+
 bool IsIndexVariable(const CHAR16* Text) {
   return Text[0] == u'%' && ((Text[1] >= u'a' && Text[1] <= u'z') || (Text[1] >= u'A' && Text[1] <= u'Z')) &&
          Text[2] == 0;
 }
 
-SHELL_STATUS CreateSetState(SHELL_SCRIPT_FILE* Script, CHAR16* const* Argv, UINTN Argc, FOR_LOOP_STATE** State) {
+SHELL_STATUS CreateSetState(CHAR16* const* Argv, UINTN Argc, FOR_LOOP_STATE** State) {
   STRING_BUILDER Set;
   if (!AppendSetElements(Set, Argv + 3, Argc - 3)) return SHELL_OUT_OF_RESOURCES;
   *State = CreateForLoopState(Set.Text(), Argv[1]);
   if (*State == nullptr) return SHELL_OUT_OF_RESOURCES;
-  (*State)->RemoveVariable = FindScriptSubstitution(Script, Argv[1]) == nullptr;
+  (*State)->RemoveVariable = !HasScriptVariable(Argv[1]);
   return SHELL_SUCCESS;
 }
 
-SHELL_STATUS CreateRangeState(SHELL_SCRIPT_FILE* Script, CHAR16* const* Argv, UINTN Argc, FOR_LOOP_STATE** State) {
+SHELL_STATUS CreateRangeState(CHAR16* const* Argv, UINTN Argc, FOR_LOOP_STATE** State) {
   STRING_BUILDER Text;
   for (UINTN Index = 3; Index < Argc; ++Index) {
     if (Index + 1 < Argc && StrChr(Argv[Index], u')') != nullptr) return SHELL_INVALID_PARAMETER;
@@ -41,7 +46,7 @@ SHELL_STATUS CreateRangeState(SHELL_SCRIPT_FILE* Script, CHAR16* const* Argv, UI
   if (EFI_ERROR(ParseForRange(Text.Text(), &Range, &Shown))) {
     POOL_PTR<CHAR16> Named(Shown.Dup());
     if (!Named) return SHELL_OUT_OF_RESOURCES;
-    PrintFlowMessage(STR_FLOW_BAD_ARGUMENT_LINE, Named.Get(), CurrentLineNumber(Script));
+    PrintLevel1(STR_BAD_ARGUMENT_LINE, Named.Get(), ScriptCurrentLineNumber());
     return SHELL_INVALID_PARAMETER;
   }
   *State = CreateForLoopState(nullptr, Argv[1]);
@@ -49,92 +54,87 @@ SHELL_STATUS CreateRangeState(SHELL_SCRIPT_FILE* Script, CHAR16* const* Argv, UI
   (*State)->Current = Range.Start;
   (*State)->End = Range.End;
   (*State)->Step = Range.Step;
-  (*State)->RemoveVariable = FindScriptSubstitution(Script, Argv[1]) == nullptr;
+  (*State)->RemoveVariable = !HasScriptVariable(Argv[1]);
   return SHELL_SUCCESS;
 }
 
-SHELL_STATUS StartLoop(SHELL_SCRIPT_FILE* Script, CHAR16* const* Argv, UINTN Argc, FOR_LOOP_STATE** State) {
-  const BLOCK_TAG_SEARCH EndFor = {SEEK_TOWARDS_END, u"endfor", u"for", nullptr, false, true, false};
-  if (!SeekBlockTag(Script, EndFor)) {
-    PrintFlowMessage(STR_FLOW_NO_MATCHING, u"EndFor", u"For", CurrentLineNumber(Script));
+SHELL_STATUS StartLoop(CHAR16* const* Argv, UINTN Argc, FOR_LOOP_STATE** State) {
+  const BLOCK_TAG_SEARCH EndFor = {SCRIPT_TOWARDS_END, u"endfor", u"for", nullptr, false, true, false};
+  if (!SeekBlockTag(EndFor)) {
+    PrintLevel1(STR_L1_NO_MATCHING, u"EndFor", u"For", ScriptCurrentLineNumber());
     return SHELL_DEVICE_ERROR;
   }
   if (!IsIndexVariable(Argv[1])) {
-    PrintFlowMessage(STR_FLOW_BAD_INDEX_VARIABLE, Argv[1]);
+    PrintLevel1(STR_BAD_INDEX_VARIABLE, Argv[1]);
     return SHELL_INVALID_PARAMETER;
   }
-  if (NamesEqual(Argv[2], u"in")) return CreateSetState(Script, Argv, Argc, State);
-  if (NamesEqual(Argv[2], u"run")) return CreateRangeState(Script, Argv, Argc, State);
-  PrintFlowMessage(STR_FLOW_BAD_ARGUMENT_LINE, Argv[2], CurrentLineNumber(Script));
+  if (NamesEqual(Argv[2], u"in")) return CreateSetState(Argv, Argc, State);
+  if (NamesEqual(Argv[2], u"run")) return CreateRangeState(Argv, Argc, State);
+  PrintLevel1(STR_BAD_ARGUMENT_LINE, Argv[2], ScriptCurrentLineNumber());
   return SHELL_INVALID_PARAMETER;
 }
 
 // The loop is over: its state goes, and the line after its `endfor` runs next.
-SHELL_STATUS EndLoop(SHELL_SCRIPT_FILE* Script, SHELL_SCRIPT_LINE* Line, FOR_LOOP_STATE* State) {
-  Line->Data = nullptr;
+SHELL_STATUS EndLoop(FOR_LOOP_STATE* State) {
+  SetScriptLineState(nullptr);
   POOL_PTR<FOR_LOOP_STATE> Owner(State);
-  const BLOCK_TAG_SEARCH EndFor = {SEEK_TOWARDS_END, u"endfor", u"for", nullptr, true, false, false};
-  if (!SeekBlockTag(Script, EndFor)) {
-    PrintFlowMessage(STR_FLOW_NO_MATCHING, u"EndFor", u"For", CurrentLineNumber(Script));
+  const BLOCK_TAG_SEARCH EndFor = {SCRIPT_TOWARDS_END, u"endfor", u"for", nullptr, true, false, false};
+  if (!SeekBlockTag(EndFor)) {
+    PrintLevel1(STR_L1_NO_MATCHING, u"EndFor", u"For", ScriptCurrentLineNumber());
     return SHELL_DEVICE_ERROR;
   }
-  if (State->RemoveVariable) RemoveScriptSubstitution(Script, State->VariableName);
+  if (State->RemoveVariable) RemoveScriptVariable(State->VariableName);
   return SHELL_SUCCESS;
 }
 
 // One pass: TRUE while the loop goes on, with the variable set to this
 // pass's element or value.
-EFI_STATUS NextPass(SHELL_SCRIPT_FILE* Script, FOR_LOOP_STATE* State, bool FirstIteration, bool* Continue) {
+EFI_STATUS NextPass(FOR_LOOP_STATE* State, bool FirstIteration, bool* Continue) {
   *Continue = false;
   if (State->Step == 0) {
     if (State->SetPosition == nullptr || *State->SetPosition == 0) return EFI_SUCCESS;
     POOL_PTR<CHAR16> Value(NextSetElement(&State->SetPosition));
     if (!Value) return EFI_OUT_OF_RESOURCES;
     *Continue = true;
-    return SetScriptSubstitution(Script, State->VariableName, Value.Get());
+    return SetScriptVariable(State->VariableName, Value.Get());
   }
   if (!FirstIteration) State->Current += State->Step;
   CHAR16 Text[24];
   (void)FormatText(Text, sizeof(Text), u"%ld", static_cast<INT64>(State->Current));
-  const EFI_STATUS Status = SetScriptSubstitution(Script, State->VariableName, Text);
+  const EFI_STATUS Status = SetScriptVariable(State->VariableName, Text);
   *Continue = (State->Step > 0 && State->Current <= State->End) || (State->Step < 0 && State->Current >= State->End);
   return Status;
 }
 
 SHELL_STATUS CommandFor(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
-  SHELL_SCRIPT_FILE* Script = RunningScriptOf(u"for");
-  if (Script == nullptr) return SHELL_UNSUPPORTED;
+  if (!InRunningScript(u"for")) return SHELL_UNSUPPORTED;
+  const COMMAND_START Start = StartCommand(LEVEL1_GROUP, FOR_SHAPE);
+  if (Start.Ended()) return Start.Result();
   CHAR16* const* Argv = gEfiShellParametersProtocol->Argv;
   const UINTN Argc = gEfiShellParametersProtocol->Argc;
-  if (Argc < 4) {
-    PrintFlowMessage(STR_FLOW_TOO_FEW, u"for");
-    return SHELL_INVALID_PARAMETER;
-  }
-  SHELL_SCRIPT_LINE* Line = CurrentScriptLine(Script);
-  if (Line == nullptr) return SHELL_UNSUPPORTED;
-  auto* State = static_cast<FOR_LOOP_STATE*>(Line->Data);
+  if (ScriptCurrentLine() == nullptr) return SHELL_UNSUPPORTED;
+  auto* State = static_cast<FOR_LOOP_STATE*>(ScriptLineState());
   bool FirstIteration = false;
   if (State == nullptr || State->Signature != FOR_LOOP_SIGNATURE) {
     State = nullptr;
-    const SHELL_STATUS Status = StartLoop(Script, Argv, Argc, &State);
+    const SHELL_STATUS Status = StartLoop(Argv, Argc, &State);
     if (Status != SHELL_SUCCESS) return Status;
-    Line->Data = State;
-    Line->Reset = FALSE;
+    SetScriptLineState(State);
+    (void)TakeScriptLineReset();
     FirstIteration = true;
-  } else if (Line->Reset) {
+  } else if (TakeScriptLineReset()) {
     // Reached again in order (a loop left by `goto`): a set starts over.
-    Line->Reset = FALSE;
     State->SetPosition = State->SetText;
     FirstIteration = true;
   }
   bool Continue = false;
-  const EFI_STATUS Status = NextPass(Script, State, FirstIteration, &Continue);
+  const EFI_STATUS Status = NextPass(State, FirstIteration, &Continue);
   if (EFI_ERROR(Status)) {
-    Line->Data = nullptr;
+    SetScriptLineState(nullptr);
     FreePool(State);
     return SHELL_OUT_OF_RESOURCES;
   }
-  return Continue ? SHELL_SUCCESS : EndLoop(Script, Line, State);
+  return Continue ? SHELL_SUCCESS : EndLoop(State);
 }
 
 constexpr HII_STRING FOR_HELP = {17,
@@ -184,4 +184,4 @@ constexpr HII_STRING FOR_HELP = {17,
 
 }  // namespace
 
-constinit const SHELL_COMMAND_DEFINITION FOR_COMMAND = {u"for", CommandFor, 1, FALSE, FOR_HELP, {}};
+constinit const SHELL_COMMAND_DEFINITION FOR_COMMAND = {u"for", CommandFor, 1, FALSE, FOR_HELP, FOR_STRINGS};

@@ -1,15 +1,21 @@
 #include "platform/uefi/protocols/shell_parameters.h"
 #include "shell/commands/flow/block_tag.h"
 #include "shell/commands/flow/condition_expression.h"
-#include "shell/commands/flow/flow_commands.h"
-#include "shell/commands/flow/flow_strings.h"
 #include "shell/commands/flow/if_result.h"
+#include "shell/commands/flow/level1_commands.h"
+#include "shell/commands/flow/level1_group.h"
 #include "shell/commands/flow/running_script.h"
-#include "shell/core/script_stack.h"
 #include "shell/lib/library_state.h"
 #include "shell/lib/name_compare.h"
 
 namespace {
+
+// The words of the condition are read as typed: "/i" is one of them.
+constexpr COMMAND_SHAPE IF_SHAPE = {.Name = u"if", .Options = nullptr, .MinArguments = 2};
+
+constexpr HII_STRING STR_THEN_FOLLOWED = {9, u"%H%s%N: Then cannot be followed by anything\r\n"};
+constexpr HII_STRING STR_SYNTAX_AFTER_ARGUMENT = {10, u"%H%s%N: Syntax after '%H%s%N' is incorrect\r\n"};
+constexpr HII_STRING IF_STRINGS[] = {STR_THEN_FOLLOWED, STR_SYNTAX_AFTER_ARGUMENT};
 
 enum CONNECTIVE { CONNECTIVE_NONE, CONNECTIVE_AND, CONNECTIVE_OR, CONNECTIVE_THEN };
 
@@ -35,9 +41,9 @@ bool IsFlag(CHAR16* const* Argv, UINTN Argc, const CHAR16* Flag) {
   return false;
 }
 
-SHELL_STATUS Apply(SHELL_SCRIPT_FILE* Script, bool Result, const CHAR16* Argument) {
-  if (ApplyIfResult(Script, Result)) return SHELL_SUCCESS;
-  PrintFlowMessage(STR_FLOW_SYNTAX_AFTER_ARGUMENT, u"if", Argument);
+SHELL_STATUS Apply(bool Result, const CHAR16* Argument) {
+  if (ApplyIfResult(Result)) return SHELL_SUCCESS;
+  PrintLevel1(STR_SYNTAX_AFTER_ARGUMENT, u"if", Argument);
   return SHELL_INVALID_PARAMETER;
 }
 
@@ -45,18 +51,17 @@ SHELL_STATUS Apply(SHELL_SCRIPT_FILE* Script, bool Result, const CHAR16* Argumen
 // "a or b and c". It stops early only where no later connective could change
 // the result: a TRUE before an "or" with no "and" after it, a FALSE before an
 // "and" with no "or" after it.
-SHELL_STATUS EvaluateCondition(SHELL_SCRIPT_FILE* Script, CHAR16* const* Argv, UINTN Argc, UINTN Start,
-                               CONDITION_FLAGS Flags) {
+SHELL_STATUS EvaluateCondition(CHAR16* const* Argv, UINTN Argc, UINTN Start, CONDITION_FLAGS Flags) {
   bool Result = false;
   CONNECTIVE Previous = CONNECTIVE_NONE;
   UINTN Position = Start;
   while (Position < Argc) {
     if (ConnectiveOf(Argv[Position]) == CONNECTIVE_THEN) {
       if (Position + 1 != Argc) {
-        PrintFlowMessage(STR_FLOW_THEN_FOLLOWED, u"if");
+        PrintLevel1(STR_THEN_FOLLOWED, u"if");
         return SHELL_INVALID_PARAMETER;
       }
-      return Apply(Script, Result, Argv[Position]);
+      return Apply(Result, Argv[Position]);
     }
     UINTN End = Position;
     while (End < Argc && ConnectiveOf(Argv[End]) == CONNECTIVE_NONE) ++End;
@@ -75,32 +80,29 @@ SHELL_STATUS EvaluateCondition(SHELL_SCRIPT_FILE* Script, CHAR16* const* Argv, U
     const CONNECTIVE Terminator = ConnectiveOf(Argv[End]);
     if ((Terminator == CONNECTIVE_OR && Result && !ConnectiveFollows(Argv, Argc, End + 1, CONNECTIVE_AND)) ||
         (Terminator == CONNECTIVE_AND && !Result && !ConnectiveFollows(Argv, Argc, End + 1, CONNECTIVE_OR))) {
-      return Apply(Script, Result, Argv[Position]);
+      return Apply(Result, Argv[Position]);
     }
     Previous = Terminator;
     Position = Terminator == CONNECTIVE_THEN ? End : End + 1;
   }
-  PrintFlowMessage(STR_FLOW_NO_MATCHING, u"Then", u"If", CurrentLineNumber(Script));
+  PrintLevel1(STR_L1_NO_MATCHING, u"Then", u"If", ScriptCurrentLineNumber());
   return SHELL_INVALID_PARAMETER;
 }
 
 SHELL_STATUS CommandIf(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
-  SHELL_SCRIPT_FILE* Script = RunningScriptOf(u"if");
-  if (Script == nullptr) return SHELL_UNSUPPORTED;
+  if (!InRunningScript(u"if")) return SHELL_UNSUPPORTED;
+  const COMMAND_START Start = StartCommand(LEVEL1_GROUP, IF_SHAPE);
+  if (Start.Ended()) return Start.Result();
   CHAR16* const* Argv = gEfiShellParametersProtocol->Argv;
   const UINTN Argc = gEfiShellParametersProtocol->Argc;
-  if (Argc < 3) {
-    PrintFlowMessage(STR_FLOW_TOO_FEW, u"if");
-    return SHELL_INVALID_PARAMETER;
-  }
-  const BLOCK_TAG_SEARCH EndIf = {SEEK_TOWARDS_END, u"endif", u"if", nullptr, false, true, false};
-  if (!SeekBlockTag(Script, EndIf)) {
-    PrintFlowMessage(STR_FLOW_NO_MATCHING, u"EndIf", u"If", CurrentLineNumber(Script));
+  const BLOCK_TAG_SEARCH EndIf = {SCRIPT_TOWARDS_END, u"endif", u"if", nullptr, false, true, false};
+  if (!SeekBlockTag(EndIf)) {
+    PrintLevel1(STR_L1_NO_MATCHING, u"EndIf", u"If", ScriptCurrentLineNumber());
     return SHELL_DEVICE_ERROR;
   }
   const CONDITION_FLAGS Flags = {IsFlag(Argv, Argc, u"/i"), IsFlag(Argv, Argc, u"/s")};
-  const UINTN Start = 1 + (Flags.IgnoreCase ? 1 : 0) + (Flags.ForceString ? 1 : 0);
-  return EvaluateCondition(Script, Argv, Argc, Start, Flags);
+  const UINTN First = 1 + (Flags.IgnoreCase ? 1 : 0) + (Flags.ForceString ? 1 : 0);
+  return EvaluateCondition(Argv, Argc, First, Flags);
 }
 
 constexpr HII_STRING IF_HELP = {
@@ -166,4 +168,4 @@ constexpr HII_STRING IF_HELP = {
 
 }  // namespace
 
-constinit const SHELL_COMMAND_DEFINITION IF_COMMAND = {u"if", CommandIf, 1, FALSE, IF_HELP, {}};
+constinit const SHELL_COMMAND_DEFINITION IF_COMMAND = {u"if", CommandIf, 1, FALSE, IF_HELP, IF_STRINGS};

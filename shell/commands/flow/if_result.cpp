@@ -2,19 +2,18 @@
 
 #include "shell/commands/flow/block_tag.h"
 
-bool ApplyIfResult(SHELL_SCRIPT_FILE* Script, bool Result) {
+bool ApplyIfResult(bool Result) {
   if (Result) return true;
-  if (Script == nullptr || Script->CurrentLine == &Script->Lines) return false;
+  const SHELL_SCRIPT_LINE* Current = ScriptCurrentLine();
+  if (Current == nullptr) return false;
   UINTN Depth = 1;
-  for (LIST_ENTRY* Link = Script->CurrentLine->ForwardLink; Link != &Script->Lines; Link = Link->ForwardLink) {
-    const CHAR16* Line = ScriptLineOf(Link)->CommandLine;
-    if (FirstWordIs(Line, u"if")) {
+  for (const SHELL_SCRIPT_LINE* Line = ScriptNextLine(Current, SCRIPT_TOWARDS_END); Line != nullptr;
+       Line = ScriptNextLine(Line, SCRIPT_TOWARDS_END)) {
+    const CHAR16* Text = ScriptLineText(Line);
+    if (FirstWordIs(Text, u"if")) {
       ++Depth;
-    } else if (Depth == 1 && FirstWordIs(Line, u"else")) {
-      Script->CurrentLine = Link->ForwardLink;
-      return true;
-    } else if (FirstWordIs(Line, u"endif") && --Depth == 0) {
-      Script->CurrentLine = Link->ForwardLink;
+    } else if ((Depth == 1 && FirstWordIs(Text, u"else")) || (FirstWordIs(Text, u"endif") && --Depth == 0)) {
+      ScriptJumpTo(ScriptNextLine(Line, SCRIPT_TOWARDS_END));
       return true;
     }
   }

@@ -1,9 +1,10 @@
 #include "shell/commands/flow/running_script.h"
 
-#include "shell/commands/flow/flow_strings.h"
+#include "shell/commands/flow/level1_group.h"
+#include "shell/lib/script_control.h"
 
-SHELL_SCRIPT_FILE* RunningScriptOf(const CHAR16* Command) {
-  SHELL_SCRIPT_FILE* Script = GetCurrentScript();
-  if (Script == nullptr) PrintFlowMessage(STR_FLOW_OUTSIDE_SCRIPT, Command);
-  return Script;
+BOOLEAN InRunningScript(const CHAR16* Command) {
+  if (IsScriptRunning()) return TRUE;
+  PrintLevel1(STR_L1_OUTSIDE_SCRIPT, Command);
+  return FALSE;
 }

@@ -1,9 +1,9 @@
-// The script a flow-control command acts on.
+// The check every flow-control command that steers a script starts with.
 #pragma once
 
-#include "shell/core/script_stack.h"
+#include "platform/uefi/base.h"
 
-// The script now running; nullptr, after telling the user that Command makes
-// sense only inside a script, when the command was typed at the prompt. The
-// caller then ends with SHELL_UNSUPPORTED.
-SHELL_SCRIPT_FILE* RunningScriptOf(const CHAR16* Command);
+// TRUE while a script runs; otherwise tells the user that Command (in the
+// spelling its message gives) makes sense only inside a script, and the
+// caller ends with SHELL_UNSUPPORTED.
+BOOLEAN InRunningScript(const CHAR16* Command);

@@ -1,22 +1,17 @@
-#include "platform/runtime/pool.h"
-#include "shell/commands/flow/flow_commands.h"
-#include "shell/commands/flow/flow_strings.h"
+#include "shell/commands/flow/level1_commands.h"
+#include "shell/commands/flow/level1_group.h"
 #include "shell/commands/flow/running_script.h"
-#include "shell/core/script_stack.h"
+#include "shell/lib/script_control.h"
 
 namespace {
 
 SHELL_STATUS CommandShift(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
-  SHELL_SCRIPT_FILE* Script = RunningScriptOf(u"shift");
-  if (Script == nullptr) return SHELL_UNSUPPORTED;
-  if (Script->Argc < 2) {
-    PrintFlowMessage(STR_FLOW_TOO_FEW, u"shift");
+  if (!InRunningScript(u"shift")) return SHELL_UNSUPPORTED;
+  // What shift counts are the script's arguments, not its own.
+  if (EFI_ERROR(ShiftScriptArguments())) {
+    PrintLevel1(STR_L1_TOO_FEW, u"shift");
     return SHELL_UNSUPPORTED;
   }
-  // Every argument is kept, so the count shrinks and no entry is left empty.
-  FreePool(Script->Argv[0]);
-  for (UINTN Index = 0; Index + 1 < Script->Argc; ++Index) Script->Argv[Index] = Script->Argv[Index + 1];
-  Script->Argv[--Script->Argc] = nullptr;
   return SHELL_SUCCESS;
 }
 

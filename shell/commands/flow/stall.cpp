@@ -1,36 +1,30 @@
 #include "platform/runtime/firmware.h"
-#include "platform/runtime/pool.h"
-#include "shell/commands/flow/flow_arguments.h"
-#include "shell/commands/flow/flow_commands.h"
-#include "shell/commands/flow/flow_strings.h"
+#include "shell/commands/flow/level1_commands.h"
+#include "shell/commands/flow/level1_group.h"
 #include "shell/lib/number_text.h"
 
 namespace {
 
 constexpr ARG_SPEC NO_OPTIONS[] = {{nullptr, ARG_FLAG}};
+constexpr COMMAND_SHAPE STALL_SHAPE = {
+    .Name = u"stall", .Options = NO_OPTIONS, .MinArguments = 1, .MaxArguments = 1, .NumbersAreArguments = TRUE};
+
+constexpr HII_STRING STR_STALL_FAILED = {15, u"%H%s%N: BootService Stall() failed\r\n"};
+constexpr HII_STRING STALL_STRINGS[] = {STR_STALL_FAILED};
 
 SHELL_STATUS CommandStall(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
-  ARG_PACKAGE* Package = nullptr;
-  const SHELL_STATUS Parsed = ParseFlowArguments(u"stall", NO_OPTIONS, &Package);
-  if (Parsed != SHELL_SUCCESS) return Parsed;
-  SCOPE_EXIT FreePackage([&] { FreeArgumentPackage(Package); });
-  if (GetPositionalCount(Package) > 2) {
-    PrintFlowMessage(STR_FLOW_TOO_MANY, u"stall");
-    return SHELL_INVALID_PARAMETER;
-  }
-  if (GetPositionalCount(Package) < 2) {
-    PrintFlowMessage(STR_FLOW_TOO_FEW, u"stall");
-    return SHELL_INVALID_PARAMETER;
-  }
-  const CHAR16* Text = GetPositional(Package, 1);
+  const COMMAND_START Start = StartCommand(LEVEL1_GROUP, STALL_SHAPE);
+  if (Start.Ended()) return Start.Result();
+
+  const CHAR16* Text = Start.Arguments().Positional(1);
   UINT64 Microseconds = 0;
   if (EFI_ERROR(TextToUint64(Text, &Microseconds, FALSE, FALSE))) {
-    PrintFlowMessage(STR_FLOW_INVALID_ARGUMENT, u"stall", Text);
+    PrintLevel1(STR_L1_INVALID_ARGUMENT, u"stall", Text);
     return SHELL_INVALID_PARAMETER;
   }
   // The firmware's clock: virtual time under test costs no wall time.
   if (EFI_ERROR(gBS->Stall(static_cast<UINTN>(Microseconds)))) {
-    PrintFlowMessage(STR_FLOW_STALL_FAILED, u"stall");
+    PrintLevel1(STR_STALL_FAILED, u"stall");
     return SHELL_DEVICE_ERROR;
   }
   return SHELL_SUCCESS;
@@ -58,4 +52,4 @@ constexpr HII_STRING STALL_HELP = {
 
 }  // namespace
 
-constinit const SHELL_COMMAND_DEFINITION STALL_COMMAND = {u"stall", CommandStall, 1, FALSE, STALL_HELP, {}};
+constinit const SHELL_COMMAND_DEFINITION STALL_COMMAND = {u"stall", CommandStall, 1, FALSE, STALL_HELP, STALL_STRINGS};

@@ -1,5 +1,6 @@
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 #include "devpath/devpath.h"
 #include "platform/runtime/status_or.h"
@@ -12,9 +13,8 @@
 #include "shell/core/core_state.h"
 #include "shell/core/core_strings.h"
 #include "shell/core/execute.h"
-#include "shell/core/find_file.h"
 #include "shell/core/qualify_path.h"
-#include "shell/core/script_engine_link.h"
+#include "shell/lib/find_file.h"
 #include "tests/unit/cmdline/shell_state_fixture.h"
 
 namespace {
@@ -113,6 +113,7 @@ void BindOneVolumeShell(EFI_HANDLE Partition) {
   gShell.GetFilePathFromDevicePath = GetFilePathFromDevicePath;
   gShell.SetCurDir = SetCurDir;
   gShell.GetCurDir = GetCurDir;
+  gShell.GetEnv = StoreGetEnv;
   gEfiShellProtocol = &gShell;
 }
 
@@ -121,14 +122,15 @@ void UnbindOneVolumeShell() {
   gPartition = nullptr;
 }
 
-std::u16string gScriptRun;
-EFI_STATUS RecordScript(const CHAR16* Path, const CHAR16* CommandLine, EFI_SHELL_PARAMETERS_PROTOCOL*) {
-  gScriptRun = std::u16string(Path) + u" | " + CommandLine;
-  return EFI_SUCCESS;
+// What the script's lines ran with.
+std::vector<std::u16string> gRecorded;
+SHELL_STATUS Record(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
+  gRecorded.clear();
+  for (UINTN Index = 0; Index < gEfiShellParametersProtocol->Argc; ++Index) {
+    gRecorded.push_back(gEfiShellParametersProtocol->Argv[Index]);
+  }
+  return SHELL_SUCCESS;
 }
-BOOLEAN NotRunning() { return FALSE; }
-UINTN NoLine() { return 0; }
-BOOLEAN NoSubstitutions(UINTN, const CHAR16**, const CHAR16**) { return FALSE; }
 
 fs::path BuiltImage(const char* Name) {
   return fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "images" / Name;
@@ -148,7 +150,7 @@ class EXECUTE_FILE_TEST : public SHELL_STATE_TEST {
     std::ofstream(Volume / "text.efi") << "This is a text file, not an image.\n";
     // A script later in the search than an application of the same name.
     std::ofstream(Volume / "tool.efi") << "not an image either\n";
-    std::ofstream(Volume / "efi" / "tools" / "Tool.NsH") << "echo script\n";
+    std::ofstream(Volume / "efi" / "tools" / "Tool.NsH") << "@rec in script %1\n";
     fs::create_directories(Volume / "folder.efi");
     ASSERT_EQ(hostfw::InstallVolume(Volume.string(), hostfw::VOLUME_OPTIONS{}, &Partition), EFI_SUCCESS);
     AcceptLiveState();
@@ -158,10 +160,10 @@ class EXECUTE_FILE_TEST : public SHELL_STATE_TEST {
     ASSERT_EQ(SetEnvInternal(u"path", u"FS0:\\efi\\tools\\;FS0:\\", TRUE), EFI_SUCCESS);
     ASSERT_EQ(SetEnvInternal(u"lasterror", u"0x0", TRUE), EFI_SUCCESS);
     ASSERT_EQ(SetEnvInternal(u"cwd", u"FS0:\\", TRUE), EFI_SUCCESS);
-    gScriptRun.clear();
+    gRecorded.clear();
+    Register(u"rec", TRUE, Record);
   }
   void TearDown() override {
-    SetScriptEngineLink(nullptr);
     UnbindOneVolumeShell();
     gEfiShellParametersProtocol = nullptr;
     gImageHandle = nullptr;
@@ -189,12 +191,9 @@ TEST_F(EXECUTE_FILE_TEST, SearchTriesTheNameThenScriptsThenApplications) {
 }
 
 TEST_F(EXECUTE_FILE_TEST, ScriptFoundBeforeTheApplicationRunsAsAScript) {
-  EXPECT_EQ(RunCommandLine(u"Tool a", nullptr), EFI_UNSUPPORTED);
-  EXPECT_EQ(Transcript(), "Command Error Status: Unsupported\r\n");
-  static constexpr SCRIPT_ENGINE_LINK ENGINE = {NotRunning, NoLine, NoSubstitutions, RecordScript, nullptr};
-  SetScriptEngineLink(&ENGINE);
   EXPECT_EQ(RunCommandLine(u"Tool a", nullptr), EFI_SUCCESS);
-  EXPECT_EQ(gScriptRun, u"FS0:\\efi\\tools\\Tool.NSH | Tool a");
+  EXPECT_EQ(gRecorded, (std::vector<std::u16string>{u"rec", u"in", u"script", u"a"}));
+  EXPECT_EQ(Transcript(), "");
 }
 
 TEST_F(EXECUTE_FILE_TEST, ApplicationSeesItsPathArgumentsAndSetsLastError) {

@@ -1,12 +1,13 @@
 #include "shell/core/execute.h"
 
+#include "platform/runtime/str16.h"
 #include "platform/uefi/protocols/shell_parameters.h"
 #include "platform/uefi/protocols/shell_status.h"
 #include "shell/core/core_state.h"
 #include "shell/core/core_strings.h"
-#include "shell/core/redirection_link.h"
-#include "shell/core/script_engine_link.h"
 #include "shell/lib/library_state.h"
+#include "shell/lib/script_stack.h"
+#include "shell/lib/script_substitution.h"
 #include "tests/unit/cmdline/shell_state_fixture.h"
 
 namespace {
@@ -39,8 +40,7 @@ class EXECUTE_TEST : public SHELL_STATE_TEST {
     ASSERT_EQ(SetEnvInternal(u"path", u"fs0:\\", TRUE), EFI_SUCCESS);
   }
   void TearDown() override {
-    SetScriptEngineLink(nullptr);
-    SetRedirectionLink(nullptr);
+    while (GetCurrentScript() != nullptr) PopScript();
     gEfiShellParametersProtocol = nullptr;
     SHELL_STATE_TEST::TearDown();
   }
@@ -110,42 +110,25 @@ TEST_F(EXECUTE_TEST, UnmappedFileSystemIsNotAValidMapping) {
   EXPECT_EQ(Transcript(), "'fs7:' is not a valid mapping.\r\n");
 }
 
-// A pipe that runs its last stage only, as the pipe code hands stages on.
-EFI_STATUS RunLastStage(const CHAR16* Line, UINT64* CommandStatus) {
-  const CHAR16* Bar = Line;
-  for (const CHAR16* Scan = Line; *Scan != 0; ++Scan) {
-    if (*Scan == u'|') Bar = Scan + 1;
-  }
-  return RunExpandedCommandLine(Bar, CommandStatus);
+// A running script whose current line is line 7 and that substitutes "%a"
+// with "A", as a `for` loop leaves it.
+void PushScriptAtLineSeven() {
+  auto* Script = static_cast<SHELL_SCRIPT_FILE*>(AllocateZeroPool(sizeof(SHELL_SCRIPT_FILE)));
+  ASSERT_NE(Script, nullptr);
+  InitializeListHead(&Script->Lines);
+  InitializeListHead(&Script->Substitutions);
+  auto* Line = static_cast<SHELL_SCRIPT_LINE*>(AllocateZeroPool(sizeof(SHELL_SCRIPT_LINE)));
+  ASSERT_NE(Line, nullptr);
+  Line->LineNumber = 7;
+  Line->CommandLine = StrDup(u"rec %a");
+  InsertTailList(&Script->Lines, &Line->Link);
+  Script->CurrentLine = &Line->Link;
+  ASSERT_EQ(SetScriptSubstitution(Script, u"%a", u"A"), EFI_SUCCESS);
+  ASSERT_EQ(PushScript(Script), EFI_SUCCESS);
 }
-EFI_STATUS NoRedirection(CHAR16*, EFI_SHELL_PARAMETERS_PROTOCOL*, const STANDARD_HANDLES*) { return EFI_SUCCESS; }
-void NothingToClose(EFI_SHELL_PARAMETERS_PROTOCOL*, const STANDARD_HANDLES*) {}
-
-TEST_F(EXECUTE_TEST, PipeStagesAreExpandedOnce) {
-  EXPECT_EQ(RunCommandLine(u"rec a | rec b", nullptr), EFI_UNSUPPORTED);
-  EXPECT_EQ(Transcript(), "Invalid use of pipe (|).\r\n");
-  EXPECT_EQ(gRuns, 0u);
-
-  static constexpr REDIRECTION_LINK PIPES = {RunLastStage, NoRedirection, NothingToClose};
-  SetRedirectionLink(&PIPES);
-  EXPECT_EQ(RunCommandLine(u"rec x | rec ^%path^% %path%", nullptr), EFI_SUCCESS);
-  EXPECT_EQ(gSeenArguments, (std::vector<std::u16string>{u"rec", u"%path%", u"fs0:\\"}));
-}
-
-// A script that is always at line 7 and substitutes "%a" with "A".
-BOOLEAN Running() { return TRUE; }
-UINTN LineSeven() { return 7; }
-BOOLEAN OneSubstitution(UINTN Index, const CHAR16** Pattern, const CHAR16** Replacement) {
-  if (Index != 0) return FALSE;
-  *Pattern = u"%a";
-  *Replacement = u"A";
-  return TRUE;
-}
-EFI_STATUS NoScripts(const CHAR16*, const CHAR16*, EFI_SHELL_PARAMETERS_PROTOCOL*) { return EFI_UNSUPPORTED; }
 
 TEST_F(EXECUTE_TEST, InAScriptOnlyScriptCommandsAndAbortsStopIt) {
-  static constexpr SCRIPT_ENGINE_LINK SCRIPT = {Running, LineSeven, OneSubstitution, NoScripts, nullptr};
-  SetScriptEngineLink(&SCRIPT);
+  PushScriptAtLineSeven();
   gResult = SHELL_NOT_FOUND;
   EXPECT_EQ(RunCommandLine(u"rec %a", nullptr), EFI_SUCCESS);
   EXPECT_EQ(gSeenArguments, (std::vector<std::u16string>{u"rec", u"A"}));

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <string>
+
 #include "hostfw/testing/firmware_test.h"
 #include "platform/runtime/firmware.h"
 #include "platform/uefi/global_variable.h"
@@ -12,6 +15,17 @@
 #include "shell/lib/command_registry.h"
 #include "shell/lib/library_state.h"
 #include "tests/unit/cmdline/test_text.h"
+
+// The shell protocol's GetEnv over the environment store, for fake shell
+// protocols: the text stays valid as the real one's does.
+inline const CHAR16* EFIAPI StoreGetEnv(const CHAR16* Name) {
+  static std::map<std::u16string, std::u16string> Handed;
+  CHAR16* Value = GetEnv(Name);
+  if (Value == nullptr) return nullptr;
+  const CHAR16* Kept = Handed[Name].assign(Value).c_str();
+  FreePool(Value);
+  return Kept;
+}
 
 class SHELL_STATE_TEST : public hostfw::FIRMWARE_TEST {
  protected:

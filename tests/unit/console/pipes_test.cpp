@@ -17,7 +17,6 @@
 #include "shell/core/execute.h"
 #include "shell/core/nul_file.h"
 #include "shell/core/redirection.h"
-#include "shell/core/redirection_link.h"
 #include "shell/lib/library_state.h"
 #include "shell/lib/print.h"
 #include "tests/unit/cmdline/shell_state_fixture.h"
@@ -89,6 +88,7 @@ class PipesTest : public SHELL_STATE_TEST {
     Shell.CloseFile = CloseFile;
     Shell.OpenFileByName = OpenFileByName;
     Shell.DeleteFileByName = DeleteFileByName;
+    Shell.GetEnv = StoreGetEnv;
     Parameters.StdIn = ConsoleStdIn();
     Parameters.StdOut = ConsoleStdOut();
     Parameters.StdErr = ConsoleStdErr();
@@ -96,12 +96,10 @@ class PipesTest : public SHELL_STATE_TEST {
     gEfiShellParametersProtocol = &Parameters;
     Register(u"say", FALSE, Say);
     Register(u"count", FALSE, Count);
-    LinkRedirection();
     ConOut = gST->ConOut;
     ConIn = gST->ConIn;
   }
   void TearDown() override {
-    SetRedirectionLink(nullptr);
     gEfiShellProtocol = nullptr;
     gEfiShellParametersProtocol = nullptr;
     RemoveStringPackages(gShellCore.ShellHiiHandle);
@@ -129,6 +127,14 @@ TEST_F(PipesTest, EachStageReadsWhatTheOneBeforeWrote) {
   EXPECT_EQ(RunCommandLine(u"say abc |a count | count", nullptr), EFI_SUCCESS);
   ExpectConsoleBack();
   EXPECT_EQ(Transcript(), "<12 bytes: abc>\r\n<36 bytes: <05 bytes: abc>>\r\n");
+}
+
+TEST_F(PipesTest, StagesAreExpandedOnceWithTheWholeLine) {
+  ASSERT_EQ(SetEnvInternal(u"path", u"fs0:\\", TRUE), EFI_SUCCESS);
+  // Expanded again as a stage, the escaped "%path%" would turn into fs0:\ too.
+  EXPECT_EQ(RunCommandLine(u"say x | say ^%path^% %path%", nullptr), EFI_SUCCESS);
+  ExpectConsoleBack();
+  EXPECT_EQ(Transcript(), "%path%fs0:\\\r\n");
 }
 
 TEST_F(PipesTest, OutputToAVariableAndBackIntoAPipe) {

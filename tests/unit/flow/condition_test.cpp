@@ -6,8 +6,8 @@
 #include "hostfw/testing/firmware_test.h"
 #include "shell/commands/flow/condition_expression.h"
 #include "shell/commands/flow/condition_number.h"
-#include "shell/commands/flow/flow_library.h"
 #include "shell/commands/flow/for_range.h"
+#include "shell/commands/flow/level1_library.h"
 #include "shell/lib/library_state.h"
 
 namespace {

@@ -1,5 +1,3 @@
-#include "shell/commands/flow/flow_commands.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
@@ -7,10 +5,11 @@
 
 #include "hostfw/testing/firmware_test.h"
 #include "platform/uefi/protocols/shell_parameters.h"
-#include "shell/commands/flow/flow_library.h"
-#include "shell/core/script_stack.h"
+#include "shell/commands/flow/level1_commands.h"
+#include "shell/commands/flow/level1_library.h"
 #include "shell/lib/exit_request.h"
 #include "shell/lib/library_state.h"
+#include "shell/lib/script_stack.h"
 #include "tests/unit/cmdline/test_text.h"
 
 namespace {

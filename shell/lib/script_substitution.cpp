@@ -1,4 +1,4 @@
-#include "shell/core/script_substitution.h"
+#include "shell/lib/script_substitution.h"
 
 #include "platform/runtime/pool.h"
 #include "platform/runtime/str16.h"

@@ -1,10 +1,9 @@
-#include "shell/core/script_file.h"
+#include "shell/core/script_load.h"
 
 #include "platform/runtime/pool.h"
 #include "platform/runtime/str16.h"
 #include "platform/uefi/protocols/simple_file_system.h"
 #include "shell/core/read_line.h"
-#include "shell/core/script_substitution.h"
 
 namespace {
 
@@ -35,11 +34,6 @@ EFI_STATUS CopyArguments(SHELL_SCRIPT_FILE* Script, const CHAR16* Path, CHAR16* 
 }
 
 }  // namespace
-
-SHELL_SCRIPT_LINE* CurrentScriptLine(SHELL_SCRIPT_FILE* Script) {
-  if (Script == nullptr || Script->CurrentLine == nullptr || Script->CurrentLine == &Script->Lines) return nullptr;
-  return ScriptLineOf(Script->CurrentLine);
-}
 
 EFI_STATUS LoadScriptFile(const CHAR16* Path, VOID* File, CHAR16* const* Argv, UINTN Argc, SHELL_SCRIPT_FILE** Script) {
   auto* New = static_cast<SHELL_SCRIPT_FILE*>(AllocateZeroPool(sizeof(SHELL_SCRIPT_FILE)));
@@ -72,22 +66,4 @@ EFI_STATUS LoadScriptFile(const CHAR16* Path, VOID* File, CHAR16* const* Argv, U
   }
   *Script = New;
   return EFI_SUCCESS;
-}
-
-void FreeScriptFile(SHELL_SCRIPT_FILE* Script) {
-  if (Script == nullptr) return;
-  FreePool(Script->ScriptName);
-  if (Script->Argv != nullptr) {
-    for (UINTN Index = 0; Index < Script->Argc; ++Index) FreePool(Script->Argv[Index]);
-    FreePool(Script->Argv);
-  }
-  while (!IsListEmpty(&Script->Lines)) {
-    SHELL_SCRIPT_LINE* Line = ScriptLineOf(Script->Lines.ForwardLink);
-    RemoveEntryList(&Line->Link);
-    FreePool(Line->CommandLine);
-    FreePool(Line->Data);
-    FreePool(Line);
-  }
-  FreeScriptSubstitutions(Script);
-  FreePool(Script);
 }

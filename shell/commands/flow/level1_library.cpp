@@ -1,9 +1,9 @@
-#include "shell/commands/flow/flow_library.h"
+#include "shell/commands/flow/level1_library.h"
 
-#include "shell/commands/flow/flow_commands.h"
-#include "shell/commands/flow/flow_strings.h"
+#include "shell/commands/flow/level1_commands.h"
+#include "shell/commands/flow/level1_group.h"
 
-constinit EFI_HII_HANDLE gFlowHiiHandle = nullptr;
+constinit EFI_HII_HANDLE gLevel1HiiHandle = nullptr;
 
 namespace {
 
@@ -25,8 +25,8 @@ constinit const SHELL_COMMAND_LIBRARY LEVEL1_COMMAND_LIBRARY = {
     .ManFileName = ManFileName,
     .ProfileName = u"",
     .Commands = LEVEL1_COMMANDS,
-    .Strings = FLOW_STRINGS,
+    .Strings = LEVEL1_STRINGS,
     .Aliases = {},
-    .HiiHandle = &gFlowHiiHandle,
+    .HiiHandle = &gLevel1HiiHandle,
     .AskedFor = nullptr,
 };

@@ -1,10 +1,9 @@
-#include "shell/core/find_file.h"
+#include "shell/lib/find_file.h"
 
 #include "platform/runtime/pool.h"
 #include "platform/runtime/str16.h"
 #include "platform/uefi/protocols/shell.h"
 #include "platform/uefi/protocols/simple_file_system.h"
-#include "shell/core/environment.h"
 #include "shell/lib/library_state.h"
 
 namespace {
@@ -41,14 +40,15 @@ BOOLEAN IsExistingFile(const CHAR16* Path) {
 CHAR16* FindFile(const CHAR16* FileName) {
   if (FileName == nullptr || FileName[0] == 0) return nullptr;
   if (IsExistingFile(FileName)) return StrDup(FileName);
+  if (gEfiShellProtocol == nullptr) return nullptr;
 
-  POOL_PTR<CHAR16> Cwd(GetEnv(u"cwd"));
-  if (Cwd) {
-    if (CHAR16* Found = ExistingOrNull(Joined(Cwd.Get(), FileName))) return Found;
+  // The shell's strings stay valid until the next prompt.
+  if (const CHAR16* Cwd = gEfiShellProtocol->GetEnv(u"cwd")) {
+    if (CHAR16* Found = ExistingOrNull(Joined(Cwd, FileName))) return Found;
   }
-  POOL_PTR<CHAR16> SearchPath(GetEnv(u"path"));
-  if (!SearchPath) return nullptr;
-  const CHAR16* Entry = SearchPath.Get();
+  const CHAR16* SearchPath = gEfiShellProtocol->GetEnv(u"path");
+  if (SearchPath == nullptr) return nullptr;
+  const CHAR16* Entry = SearchPath;
   while (*Entry != 0) {
     const CHAR16* End = StrChr(Entry, u';');
     const UINTN Length = End != nullptr ? static_cast<UINTN>(End - Entry) : StrLen(Entry);

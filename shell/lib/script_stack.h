@@ -1,7 +1,7 @@
 // The scripts that run, newest first: a script that runs another pushes it.
 #pragma once
 
-#include "shell/core/script_file.h"
+#include "shell/lib/script_file.h"
 
 // The innermost running script, or nullptr when none runs.
 SHELL_SCRIPT_FILE* GetCurrentScript();

@@ -2,7 +2,7 @@
 // positional parameters: the loop variables of `for`.
 #pragma once
 
-#include "shell/core/script_file.h"
+#include "shell/lib/script_file.h"
 
 // The entry whose pattern equals Pattern (case-sensitively), or nullptr.
 SCRIPT_SUBSTITUTION* FindScriptSubstitution(SHELL_SCRIPT_FILE* Script, const CHAR16* Pattern);

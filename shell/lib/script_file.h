@@ -1,6 +1,6 @@
 // A running script: its arguments, its lines as loaded, where it stands, and
-// the substitutions that loops add. The flow-control commands steer a script
-// by moving CurrentLine and by keeping their state on the lines.
+// the substitutions that loops add. The core's script engine builds and runs
+// it; the flow-control commands steer it through script_control.h only.
 #pragma once
 
 #include "platform/runtime/list.h"
@@ -40,9 +40,5 @@ inline SHELL_SCRIPT_LINE* ScriptLineOf(LIST_ENTRY* Link) { return BASE_CR(Link, 
 // The current line, or nullptr when the script has none.
 SHELL_SCRIPT_LINE* CurrentScriptLine(SHELL_SCRIPT_FILE* Script);
 
-// Loads the script at Path (an open file: File) with the arguments Argv
-// (Argc entries, entry 0 replaced by Path). Empty lines and lines starting
-// with "#" are counted but not kept. EFI_OUT_OF_RESOURCES frees what was built.
-EFI_STATUS LoadScriptFile(const CHAR16* Path, VOID* File, CHAR16* const* Argv, UINTN Argc, SHELL_SCRIPT_FILE** Script);
 // Frees the name, the arguments, every line with its Data, and the substitutions.
 void FreeScriptFile(SHELL_SCRIPT_FILE* Script);

@@ -1,4 +1,4 @@
-#include "shell/core/script_stack.h"
+#include "shell/lib/script_stack.h"
 
 #include "platform/runtime/pool.h"
 
