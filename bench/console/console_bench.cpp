@@ -1,11 +1,12 @@
 // What `type` of a large file costs. On the handles themselves: 10 MB of
 // ASCII text read from a host volume in 16000-byte pieces through the ASCII
 // wrapper (widened to UCS-2), each piece written to the NUL handle, or into a
-// memory file as a pipe stage would. As whole runs: `type big.txt > nul` and
-// `type big.txt | stdin_echo -count` at the shell's prompt in uefi-host, less
-// the time of a run that only starts the shell. The host's cat of the same
-// file to /dev/null is the yardstick; the figures are bytes of the file per
-// second, and vs_cat is the ratio to cat (1: as fast as cat).
+// memory file as a pipe stage would; the figures are bytes of the file per
+// second, and vs_cat is the rate over that of the host's cat of the same file
+// to /dev/null (1: as fast as cat). As whole runs of the shell in uefi-host:
+// `type` of the file to NUL, to a file and through a pipe against cat doing
+// the same, and 1 MB of it to the console (whose history is soon full)
+// against the same to NUL.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -17,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/whole_run.h"
 #include "hostfw/core/firmware.h"
 #include "hostfw/devices/devices.h"
 #include "platform/runtime/firmware.h"
@@ -150,40 +152,54 @@ void TypeIntoPipe(benchmark::State& State) {
 }
 BENCHMARK(TypeIntoPipe)->Unit(benchmark::kMillisecond);
 
-// Seconds of one uefi-host run of the shell on the volume, typing Keys.
-double RunShell(const VOLUME_SETUP& Setup, const std::string& Keys) {
-  const std::string Command = std::string("'") + TESSEL_UEFI_HOST + "' --fs '" + Setup.Directory().string() +
-                              "' --keys '" + Keys + "' '" + TESSEL_IMAGES +
-                              "/Shell.efi' -nomap -nostartup -noversion >/dev/null 2>&1 </dev/null";
-  const auto Start = CLOCK::now();
-  // The run ends with "no more input" (status 125), which is how it should end.
-  (void)std::system(Command.c_str());
-  return std::chrono::duration<double>(CLOCK::now() - Start).count();
+// Whole runs of `type` at the shell, each less a run of a script that types
+// nothing, against the host's cat doing the same work in the same program.
+void Script(const VOLUME_SETUP& Setup, const std::string& Name, const std::string& Line) {
+  std::ofstream(Setup.Directory() / Name) << "@echo -off\nfs0:\n" << Line << "\n";
 }
 
-void TypeCommand(benchmark::State& State, const std::string& Line) {
+double ShellSeconds(const VOLUME_SETUP& Setup, const std::string& Name) {
+  constexpr int RUNS = 3;
+  return bench::Seconds(bench::ShellScriptRun({Setup.Directory()}, Name), RUNS) -
+         bench::Seconds(bench::ShellScriptRun({Setup.Directory()}, "empty.nsh"), RUNS);
+}
+
+void TypeCommands() {
   VOLUME_SETUP Setup;
-  fs::copy_file(fs::path(TESSEL_IMAGES) / "stdin_echo.efi", Setup.Directory() / "stdin_echo.efi");
-  const double CatRate = CatBytesPerSecond(Setup.BigFilePath());
-  const double StartUp = RunShell(Setup, "fs0:{enter}");
-  double Spent = 0;
-  for (auto _ : State) {
-    const double Seconds = RunShell(Setup, "fs0:{enter}" + Line + "{enter}") - StartUp;
-    State.SetIterationTime(Seconds > 0 ? Seconds : 1e-9);
-    Spent += Seconds;
+  constexpr int RUNS = 3;
+  const fs::path Folder = Setup.Directory();
+  fs::copy_file(fs::path(bench::Images()) / "stdin_echo.efi", Folder / "stdin_echo.efi");
+  {
+    std::ifstream In(Folder / "big.txt", std::ios::binary);
+    std::string Head(1 << 20, '\0');
+    In.read(Head.data(), static_cast<std::streamsize>(Head.size()));
+    std::ofstream(Folder / "one.txt", std::ios::binary) << Head;
   }
-  State.SetBytesProcessed(static_cast<int64_t>(State.iterations()) * static_cast<int64_t>(FILE_SIZE));
-  if (Spent > 0 && CatRate > 0) {
-    State.counters["vs_cat"] = static_cast<double>(State.iterations()) * FILE_SIZE / Spent / CatRate;
-  }
+  Script(Setup, "empty.nsh", "");
+  Script(Setup, "nul.nsh", "type big.txt > nul");
+  Script(Setup, "file.nsh", "type big.txt > out.txt");
+  Script(Setup, "pipe.nsh", "type big.txt | stdin_echo -count");
+  Script(Setup, "console.nsh", "type one.txt");
+  Script(Setup, "console-nul.nsh", "type one.txt > nul");
+  const std::string Big = bench::Quote(Folder / "big.txt");
+  bench::PrintRatio("console", "type of 10 MB to NUL", ShellSeconds(Setup, "nul.nsh"),
+                    bench::Seconds("cat " + Big + " > /dev/null", RUNS), "cat > /dev/null");
+  bench::PrintRatio("console", "type of 10 MB to a file", ShellSeconds(Setup, "file.nsh"),
+                    bench::Seconds("cat " + Big + " > " + bench::Quote(Folder / "cat-out.txt"), RUNS), "cat > file");
+  bench::PrintRatio("console", "type of 10 MB through a pipe", ShellSeconds(Setup, "pipe.nsh"),
+                    bench::Seconds("cat " + Big + " | wc -c", RUNS), "cat | wc -c");
+  const double Console = ShellSeconds(Setup, "console.nsh");
+  const double Nul = ShellSeconds(Setup, "console-nul.nsh");
+  std::printf("console: type of 1 MB to the console (history full): %.3f s, to NUL %.3f s (ratio %.1f)\n", Console,
+              Nul, Nul > 0 ? Console / Nul : 0.0);
 }
-
-void TypeCommandToNul(benchmark::State& State) { TypeCommand(State, "type big.txt > nul"); }
-BENCHMARK(TypeCommandToNul)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
-
-void TypeCommandThroughPipe(benchmark::State& State) { TypeCommand(State, "type big.txt | stdin_echo -count"); }
-BENCHMARK(TypeCommandThroughPipe)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  TypeCommands();
+  return 0;
+}
