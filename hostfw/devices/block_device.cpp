@@ -5,6 +5,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "hostfw/core/crc32.h"
+
 namespace hostfw {
 
 std::shared_ptr<BLOCK_STORE> BLOCK_STORE::OverFile(int Fd, UINT64 Blocks) {
@@ -147,15 +149,6 @@ EFI_STATUS EFIAPI BLOCK_DEVICE::FlushBlocks(EFI_BLOCK_IO_PROTOCOL* This) {
 
 // ---------------------------------------------------------------------------
 // Partition tables
-
-UINT32 Crc32(const UINT8* Data, size_t Size) {
-  UINT32 Crc = 0xFFFFFFFFu;
-  for (size_t I = 0; I < Size; ++I) {
-    Crc ^= Data[I];
-    for (int Bit = 0; Bit < 8; ++Bit) Crc = (Crc >> 1) ^ (0xEDB88320u & (0u - (Crc & 1u)));
-  }
-  return ~Crc;
-}
 
 namespace {
 

@@ -70,9 +70,6 @@ class BLOCK_DEVICE {
   IO Io{};
 };
 
-// IEEE CRC32, as GPT headers and entry arrays carry it.
-UINT32 Crc32(const UINT8* Data, size_t Size);
-
 // The first blocks of a memory disk that holds one partition at PartitionLba:
 // a protective MBR and both GPT headers and entry arrays, or a classic MBR.
 void WriteGptLayout(BLOCK_STORE& Store, const EFI_GUID& DiskGuid, const EFI_GUID& PartitionGuid, UINT64 PartitionLba,

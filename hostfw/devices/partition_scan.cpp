@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "hostfw/core/crc32.h"
+
 namespace hostfw {
 
 namespace {
