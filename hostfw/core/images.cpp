@@ -72,6 +72,13 @@ IMAGES::IMAGE* IMAGES::Find(EFI_HANDLE Handle) const {
   return It == Images.end() ? nullptr : It->second.get();
 }
 
+namespace {
+
+// SetPosition to this moves to the end of a file (UEFI 2.10, 13.5.12).
+constexpr UINT64 END_OF_FILE_POSITION = 0xFFFFFFFFFFFFFFFFULL;
+
+}  // namespace
+
 EFI_STATUS IMAGES::ReadFromDevicePath(EFI_DEVICE_PATH_PROTOCOL* Path, std::vector<uint8_t>& Bytes, EFI_HANDLE& Device,
                                       EFI_DEVICE_PATH_PROTOCOL*& FilePart) {
   // As a real firmware: find the volume that owns the leading part of the
@@ -93,16 +100,23 @@ EFI_STATUS IMAGES::ReadFromDevicePath(EFI_DEVICE_PATH_PROTOCOL* Path, std::vecto
   Status = Root->Open(Root, &File, Name.c_str(), EFI_FILE_MODE_READ, 0);
   (void)Root->Close(Root);
   if (EFI_ERROR(Status)) return Status;
-  // Read to the end in pieces; the size need not be asked for first.
-  Bytes.clear();
-  std::vector<uint8_t> Piece(1 << 16);
+  // The end position gives the size, so the whole file comes in one read; the
+  // buffer still grows if more arrives. A directory has no end position and
+  // reads as directory entries, never as an image.
+  UINT64 End = 0;
+  if (!EFI_ERROR(File->SetPosition(File, END_OF_FILE_POSITION)) && !EFI_ERROR(File->GetPosition(File, &End)))
+    (void)File->SetPosition(File, 0);
+  // One byte beyond the size, so that the read which finds the end needs no growth.
+  Bytes.resize(End < (1u << 16) ? (1u << 16) : End + 1);
+  size_t Done = 0;
   for (;;) {
-    UINTN Size = Piece.size();
-    Status = File->Read(File, &Size, Piece.data());
-    if (EFI_ERROR(Status)) break;
-    if (Size == 0) break;
-    Bytes.insert(Bytes.end(), Piece.begin(), Piece.begin() + static_cast<long>(Size));
+    if (Done == Bytes.size()) Bytes.resize(Bytes.size() * 2);
+    UINTN Size = Bytes.size() - Done;
+    Status = File->Read(File, &Size, Bytes.data() + Done);
+    if (EFI_ERROR(Status) || Size == 0) break;
+    Done += Size;
   }
+  Bytes.resize(Done);
   (void)File->Close(File);
   // A directory reads as directory entries, never as an image.
   return EFI_ERROR(Status) ? Status : EFI_SUCCESS;
@@ -118,13 +132,13 @@ bool IsMemoryMapped(const EFI_DEVICE_PATH_PROTOCOL* Node) {
 
 }  // namespace
 
-void IMAGES::RememberMemoryImage(const EFI_DEVICE_PATH_PROTOCOL* Path, const std::vector<uint8_t>& Bytes) {
+void IMAGES::RememberMemoryImage(const EFI_DEVICE_PATH_PROTOCOL* Path, std::vector<uint8_t>&& Bytes) {
   if (!IsMemoryMapped(Path)) return;
   for (const auto& [Known, Content] : MemoryImages)
     if (MatchPrefix(AsPath(Known), Path) >= 0 && Content == Bytes) return;
   DEVICE_PATH_BYTES Node(reinterpret_cast<const uint8_t*>(Path), reinterpret_cast<const uint8_t*>(Path) + NodeLength(Path));
   AppendEnd(Node);
-  MemoryImages.emplace_back(std::move(Node), Bytes);
+  MemoryImages.emplace_back(std::move(Node), std::move(Bytes));
 }
 
 bool IMAGES::ReadFromMemoryPath(const EFI_DEVICE_PATH_PROTOCOL* Path, std::vector<uint8_t>& Bytes) const {
@@ -218,7 +232,7 @@ EFI_STATUS IMAGES::LoadImage(BOOLEAN, EFI_HANDLE Parent, EFI_DEVICE_PATH_PROTOCO
   }
   EFI_STATUS Status = Instantiate(*Image, Bytes);
   if (EFI_ERROR(Status)) return Status;
-  if (Source != nullptr && DevicePath != nullptr) RememberMemoryImage(DevicePath, Bytes);
+  if (Source != nullptr && DevicePath != nullptr) RememberMemoryImage(DevicePath, std::move(Bytes));
 
   if (DevicePath != nullptr) {
     Image->FullPath = CopyPath(DevicePath);

@@ -63,7 +63,7 @@ class IMAGES {
   EFI_STATUS ReadFromDevicePath(EFI_DEVICE_PATH_PROTOCOL* Path, std::vector<uint8_t>& Bytes, EFI_HANDLE& Device,
                                 EFI_DEVICE_PATH_PROTOCOL*& FilePart);
   bool ReadFromMemoryPath(const EFI_DEVICE_PATH_PROTOCOL* Path, std::vector<uint8_t>& Bytes) const;
-  void RememberMemoryImage(const EFI_DEVICE_PATH_PROTOCOL* Path, const std::vector<uint8_t>& Bytes);
+  void RememberMemoryImage(const EFI_DEVICE_PATH_PROTOCOL* Path, std::vector<uint8_t>&& Bytes);
   EFI_STATUS Instantiate(IMAGE& Image, const std::vector<uint8_t>& Bytes);
   EFI_STATUS Enter(EFI_HANDLE ImageHandle, IMAGE* Image);
   void Release(EFI_HANDLE Handle);
