@@ -18,12 +18,15 @@ struct CONSOLE_LOGGER {
   EFI_HANDLE OldConHandle;
   UINTN ScreenCount;
   // ScreenCount x RowsPerScreen lines of ColsPerScreen + 2 characters; the
-  // spare two hold a terminator when a line is printed whole.
+  // spare two hold a terminator when a line is printed whole. The lines are a
+  // ring: history line 0 is stored at OldestLine, so a full history drops its
+  // oldest line by moving OldestLine instead of the text.
   CHAR16* Buffer;
   UINTN BufferSize;
   // One attribute per cell of the history.
   UINT32* Attributes;
   UINTN AttribSize;
+  UINTN OldestLine;
   UINTN HomeStartRow;     // history line on screen row 0 when not scrolled back
   UINTN CurrentStartRow;  // history line on screen row 0 now
   UINTN RowsPerScreen;

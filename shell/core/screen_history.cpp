@@ -8,9 +8,16 @@ namespace {
 
 UINTN TotalRows(const CONSOLE_LOGGER* Logger) { return Logger->ScreenCount * Logger->RowsPerScreen; }
 UINTN LineStride(const CONSOLE_LOGGER* Logger) { return Logger->ColsPerScreen + 2; }
-CHAR16* TextLine(CONSOLE_LOGGER* Logger, UINTN Row) { return Logger->Buffer + Row * LineStride(Logger); }
+// Where history line Row is stored in the ring.
+UINTN StoredLine(const CONSOLE_LOGGER* Logger, UINTN Row) {
+  const UINTN Line = Logger->OldestLine + Row;
+  return Line < TotalRows(Logger) ? Line : Line - TotalRows(Logger);
+}
+CHAR16* TextLine(CONSOLE_LOGGER* Logger, UINTN Row) {
+  return Logger->Buffer + StoredLine(Logger, Row) * LineStride(Logger);
+}
 UINT32* AttributeLine(CONSOLE_LOGGER* Logger, UINTN Row) {
-  return Logger->Attributes + Row * Logger->ColsPerScreen;
+  return Logger->Attributes + StoredLine(Logger, Row) * Logger->ColsPerScreen;
 }
 
 void BlankLine(CONSOLE_LOGGER* Logger, UINTN Row, UINT32 Attribute) {
@@ -36,13 +43,10 @@ void LineFeed(CONSOLE_LOGGER* Logger) {
     }
     return;
   }
-  // The oldest line falls out of a full history; the cursor stays on the last.
-  const UINTN Stride = LineStride(Logger);
-  const UINTN Kept = TotalRows(Logger) - 1;
-  CopyMem(Logger->Buffer, Logger->Buffer + Stride, Kept * Stride * sizeof(CHAR16));
-  CopyMem(Logger->Attributes, Logger->Attributes + Logger->ColsPerScreen,
-          Kept * Logger->ColsPerScreen * sizeof(UINT32));
-  BlankLine(Logger, Kept, CurrentAttribute(Logger));
+  // The oldest line falls out of a full history and its storage becomes the
+  // new last line; the cursor stays on the last.
+  Logger->OldestLine = StoredLine(Logger, 1);
+  BlankLine(Logger, TotalRows(Logger) - 1, CurrentAttribute(Logger));
 }
 
 void PutCharacter(CONSOLE_LOGGER* Logger, CHAR16 Char) {
@@ -99,6 +103,7 @@ EFI_STATUS ResetBuffers(CONSOLE_LOGGER* Logger) {
   Logger->AttribSize = Lines * Columns * sizeof(UINT32);
   Logger->RowsPerScreen = Rows;
   Logger->ColsPerScreen = Columns;
+  Logger->OldestLine = 0;
   Logger->HistoryMode = *Console->Mode;
   // Cells never written show as blanks in the colour of the moment, as the
   // cleared screen they stand for does.
