@@ -2,6 +2,7 @@
 
 #include <sys/mman.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -26,7 +27,6 @@ uint64_t PagesFor(uint64_t Bytes) { return (Bytes + EFI_PAGE_SIZE - 1) / EFI_PAG
 }  // namespace
 
 MEMORY::~MEMORY() {
-  for (auto& [Address, Block] : Pool) std::free(Address);
   for (auto& [Address, Block] : PageBlocks) Release(Block);
 }
 
@@ -56,27 +56,30 @@ bool MEMORY::ShouldFail() {
   return false;
 }
 
+uint64_t& MEMORY::PoolBytesOf(uint32_t Type) {
+  for (auto& [Known, Bytes] : PoolBytes)
+    if (Known == Type) return Bytes;
+  PoolBytes.emplace_back(Type, 0);
+  return PoolBytes.back().second;
+}
+
 EFI_STATUS MEMORY::AllocatePool(EFI_MEMORY_TYPE Type, UINTN Size, void** Buffer) {
   if (Buffer == nullptr || !IsValidAllocationType(Type)) return EFI_INVALID_PARAMETER;
   if (ShouldFail()) return EFI_OUT_OF_RESOURCES;
-  // Pool memory is 8-byte aligned (UEFI 2.10, 7.2.4); malloc gives 16.
-  void* Address = std::malloc(Size == 0 ? 1 : Size);
+  // Pool memory is 8-byte aligned (UEFI 2.10, 7.2.4); the pool gives 16.
+  void* Address = Pool.Allocate(Size, Type, NextSerial);
   if (Address == nullptr) return EFI_OUT_OF_RESOURCES;
-  Pool[Address] = BLOCK{Address, Size, Type, NextSerial++, false};
-  PoolBytes[Type] += Size;
+  ++NextSerial;
+  PoolBytesOf(Type) += Size;
   ++MapKey;
   *Buffer = Address;
   return EFI_SUCCESS;
 }
 
 EFI_STATUS MEMORY::FreePool(void* Buffer) {
-  auto It = Pool.find(Buffer);
-  if (It == Pool.end()) return EFI_INVALID_PARAMETER;
-  uint64_t& Bytes = PoolBytes[It->second.Type];
-  Bytes -= It->second.Size;
-  if (Bytes == 0) PoolBytes.erase(It->second.Type);
-  Pool.erase(It);
-  std::free(Buffer);
+  POOL_ALLOCATOR::LIVE_BLOCK Freed{};
+  if (!Pool.Free(Buffer, &Freed)) return EFI_INVALID_PARAMETER;
+  PoolBytesOf(Freed.Type) -= Freed.Size;
   ++MapKey;
   return EFI_SUCCESS;
 }
@@ -144,7 +147,9 @@ EFI_STATUS MEMORY::GetMemoryMap(UINTN* MapSize, EFI_MEMORY_DESCRIPTOR* Map, UINT
   Take(EfiRuntimeServicesData, RUNTIME_DATA_PAGES, EFI_MEMORY_RUNTIME);
   // The firmware's own data, then the pool as it stands, one region per type.
   Take(EfiBootServicesData, BOOT_DATA_BASE_PAGES, 0);
-  for (const auto& [Type, Bytes] : PoolBytes)
+  std::vector<std::pair<uint32_t, uint64_t>> ByType = PoolBytes;
+  std::sort(ByType.begin(), ByType.end());
+  for (const auto& [Type, Bytes] : ByType)
     Take(Type, PagesFor(Bytes), Type == EfiRuntimeServicesData || Type == EfiRuntimeServicesCode ? EFI_MEMORY_RUNTIME : 0);
   Take(EfiLoaderCode, PagesFor(ImageBytes), 0);
   uint64_t Used = (Next - RAM_BASE) / EFI_PAGE_SIZE;
@@ -170,10 +175,13 @@ EFI_STATUS MEMORY::GetMemoryMap(UINTN* MapSize, EFI_MEMORY_DESCRIPTOR* Map, UINT
 
 std::vector<MEMORY::BLOCK> MEMORY::LiveSince(uint64_t Serial) const {
   std::vector<BLOCK> Result;
-  for (const auto& [Address, Block] : Pool)
-    if (Block.Serial >= Serial) Result.push_back(Block);
+  Pool.ForEachLive([&](const POOL_ALLOCATOR::LIVE_BLOCK& Block) {
+    if (Block.Serial >= Serial)
+      Result.push_back(BLOCK{Block.Address, Block.Size, static_cast<EFI_MEMORY_TYPE>(Block.Type), Block.Serial, false});
+  });
   for (const auto& [Address, Block] : PageBlocks)
     if (Block.Serial >= Serial) Result.push_back(Block);
+  std::sort(Result.begin(), Result.end(), [](const BLOCK& A, const BLOCK& B) { return A.Serial < B.Serial; });
   return Result;
 }
 

@@ -4,8 +4,10 @@
 
 #include <cstdint>
 #include <map>
+#include <utility>
 #include <vector>
 
+#include "hostfw/core/pool_allocator.h"
 #include "platform/uefi/system_table.h"
 
 namespace hostfw {
@@ -42,6 +44,7 @@ class MEMORY {
     bool Mapped = false;  // pages from mmap (low memory), not from the heap
   };
   uint64_t Serial() const { return NextSerial; }
+  // In the order they were allocated.
   std::vector<BLOCK> LiveSince(uint64_t Serial) const;
 
   // Bytes of loaded images, shown as loader code in the memory map.
@@ -52,13 +55,15 @@ class MEMORY {
  private:
   bool ShouldFail();
   static void Release(const BLOCK& Block);
+  uint64_t& PoolBytesOf(uint32_t Type);
 
-  std::map<void*, BLOCK> Pool;
+  POOL_ALLOCATOR Pool;
   std::map<EFI_PHYSICAL_ADDRESS, BLOCK> PageBlocks;
   uint64_t Requests = 0;
   uint64_t FailAt = 0;
   uint64_t NextSerial = 1;
-  std::map<uint32_t, uint64_t> PoolBytes;  // by memory type
+  // Pool bytes by memory type: the few types in use, in a short list.
+  std::vector<std::pair<uint32_t, uint64_t>> PoolBytes;
   uint64_t ImageBytes = 0;
   UINTN MapKey = 1;
 };

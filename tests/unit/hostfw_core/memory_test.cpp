@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <utility>
 #include <vector>
 
 #include "hostfw/core/run_options.h"
@@ -93,6 +95,46 @@ TEST_F(MEMORY_TEST, LeaksAreSeen) {
     if (B.Address == Leak && B.Size == 24) Seen = true;
   EXPECT_TRUE(Seen);
   EXPECT_EQ(BS()->FreePool(Leak), EFI_SUCCESS);
+}
+
+// Sizes around every class boundary and beyond the largest class, freed in
+// an order unlike the allocation order, so that the live table's probing,
+// growth and deletion and the free lists' reuse are all crossed; writing
+// every byte of every block lets the sanitizer catch a block handed out
+// smaller than asked or twice at once.
+TEST_F(MEMORY_TEST, ManyPoolBlocksOfEverySizeStayDistinctAndAreFreedInAnyOrder) {
+  const uint64_t Start = Firmware().Memory().Serial();
+  std::vector<std::pair<UINT8*, UINTN>> Blocks;
+  for (int Round = 0; Round < 2; ++Round) {
+    for (UINTN I = 0; I < 3000; ++I) {
+      const UINTN Boundary = UINTN{16} << (I % 14);
+      const UINTN Size = I % 3 == 0 ? Boundary : I % 3 == 1 ? Boundary + 1 : I % 17;
+      void* Buffer = nullptr;
+      ASSERT_EQ(BS()->AllocatePool(EfiBootServicesData, Size, &Buffer), EFI_SUCCESS);
+      ASSERT_EQ(reinterpret_cast<UINTN>(Buffer) % 16, 0u);
+      std::memset(Buffer, static_cast<int>(I), Size);
+      Blocks.emplace_back(static_cast<UINT8*>(Buffer), Size);
+    }
+    // Every other block goes back, the later ones first.
+    for (size_t I = Blocks.size(); I-- > 0;) {
+      if (I % 2 == 1) continue;
+      ASSERT_EQ(BS()->FreePool(Blocks[I].first), EFI_SUCCESS);
+      Blocks.erase(Blocks.begin() + static_cast<ptrdiff_t>(I));
+    }
+  }
+  EXPECT_EQ(Firmware().Memory().LiveSince(Start).size(), Blocks.size());
+  // Each block still holds only what was written into it: no other block overlaps it.
+  for (const auto& [Bytes, Size] : Blocks) {
+    for (UINTN At = 1; At < Size; ++At) ASSERT_EQ(Bytes[At], Bytes[0]);
+  }
+  for (const auto& [Bytes, Size] : Blocks) ASSERT_EQ(BS()->FreePool(Bytes), EFI_SUCCESS);
+  for (const auto& [Bytes, Size] : Blocks) ASSERT_EQ(BS()->FreePool(Bytes), EFI_INVALID_PARAMETER);
+  EXPECT_TRUE(Firmware().Memory().LiveSince(Start).empty());
+  // A pointer inside a live block is no block of its own.
+  void* Buffer = nullptr;
+  ASSERT_EQ(BS()->AllocatePool(EfiBootServicesData, 64, &Buffer), EFI_SUCCESS);
+  EXPECT_EQ(BS()->FreePool(static_cast<UINT8*>(Buffer) + 16), EFI_INVALID_PARAMETER);
+  EXPECT_EQ(BS()->FreePool(Buffer), EFI_SUCCESS);
 }
 
 TEST(SYSTEM_TABLE, HeaderAndServicesAreComplete) {
