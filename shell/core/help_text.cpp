@@ -7,9 +7,9 @@
 #include "shell/core/image_directory.h"
 #include "shell/core/man_page.h"
 #include "shell/core/read_line.h"
+#include "shell/lib/command_library.h"
 #include "shell/lib/command_registry.h"
 #include "shell/lib/find_file.h"
-#include "shell/lib/hii_text.h"
 #include "shell/lib/library_state.h"
 
 namespace {
@@ -31,7 +31,7 @@ CHAR16* WithExtension(const CHAR16* Name, const CHAR16* Extension) {
 
 CHAR16* HiiPage(const CHAR16* Command) {
   if (const SHELL_COMMAND_ENTRY* Entry = FindCommand(Command)) {
-    return GetHiiString(Entry->HiiHandle, Entry->HelpStringId, nullptr);
+    return GetCommandHelpPage(*Entry);
   }
   EFI_SHELL_DYNAMIC_COMMAND_PROTOCOL* Dynamic = FindDynamicCommand(Command);
   return Dynamic != nullptr ? Dynamic->GetHelp(Dynamic, "en") : nullptr;

@@ -2,6 +2,7 @@
 
 #include "platform/runtime/pool.h"
 #include "platform/runtime/status_or.h"
+#include "shell/lib/hii_text.h"
 
 namespace {
 
@@ -15,17 +16,53 @@ void InsertByNumber(HII_STRING* Rows, UINTN* Count, const HII_STRING& Row) {
   ++*Count;
 }
 
-EFI_STATUS AddLibraryPackage(const SHELL_COMMAND_LIBRARY& Library) {
+// The rows from number 2 up to the last one, a blank text in every gap: U-Boot
+// refuses a string package that skips numbers, and a library's messages and
+// help pages share one numbering, so each of its two packages has the
+// other's numbers as gaps. Sorted holds Count rows in ascending order; the
+// table's rows are pool memory the caller frees.
+EFI_STATUS WithoutGaps(const HII_STRING* Sorted, UINTN Count, HII_STRING_TABLE* Table) {
+  constexpr EFI_STRING_ID FIRST = 2;
+  const UINTN Last = Count == 0 ? FIRST - 1 : Sorted[Count - 1].Id;
+  POOL_PTR<HII_STRING> Rows = AllocateArray<HII_STRING>(Last + 1 - FIRST);
+  if (!Rows) return EFI_OUT_OF_RESOURCES;
+  // A number used twice, or below the first, is the library's own fault;
+  // the package builder refuses it as it refuses any table out of order.
+  for (UINTN I = 0; I < Count; ++I) {
+    if (Sorted[I].Id < FIRST || (I > 0 && Sorted[I].Id == Sorted[I - 1].Id)) return EFI_INVALID_PARAMETER;
+  }
+  UINTN Next = 0;
+  for (UINTN Id = FIRST; Id <= Last; ++Id) {
+    const bool Present = Next < Count && Sorted[Next].Id == Id;
+    Rows.Get()[Id - FIRST] = Present ? Sorted[Next++] : HII_STRING{static_cast<EFI_STRING_ID>(Id), u""};
+  }
+  *Table = {"en-US", u"English", Rows.Release(), Last + 1 - FIRST};
+  return EFI_SUCCESS;
+}
+
+using COLLECT_ROWS = EFI_STATUS (*)(const SHELL_COMMAND_LIBRARY& Library, HII_STRING_TABLE* Table);
+
+EFI_STATUS AddPackage(const SHELL_COMMAND_LIBRARY& Library, COLLECT_ROWS Collect, const EFI_GUID& Guid,
+                      EFI_HII_HANDLE* Handle) {
   HII_STRING_TABLE Table = {};
-  TRY_STATUS(CollectLibraryStrings(Library, &Table));
+  TRY_STATUS(Collect(Library, &Table));
   POOL_PTR<HII_STRING> Rows(const_cast<HII_STRING*>(Table.Strings));
-  return AddStringPackages(*Library.PackageListGuid, &Table, 1, Library.HiiHandle);
+  return AddStringPackages(Guid, &Table, 1, Handle);
+}
+
+// A package list of its own needs a GUID of its own.
+EFI_GUID HelpPackageListGuid(const SHELL_COMMAND_LIBRARY& Library) {
+  EFI_GUID Guid = *Library.PackageListGuid;
+  Guid.Data4[7] = static_cast<UINT8>(~Guid.Data4[7]);
+  return Guid;
 }
 
 void RegisterLibrary(const SHELL_COMMAND_LIBRARY& Library, const CHAR16* ProfileName) {
   for (const SHELL_COMMAND_DEFINITION* Command : Library.Commands) {
-    RegisterCommand(Command->Name, Command->Handler, Library.ManFileName, Command->MinimumLevel, ProfileName,
-                    Command->CanAffectLastError, *Library.HiiHandle, Command->HelpPage.Id);
+    SHELL_COMMAND_ENTRY* Entry =
+        RegisterCommand(Command->Name, Command->Handler, Library.ManFileName, Command->MinimumLevel, ProfileName,
+                        Command->CanAffectLastError, *Library.HiiHandle, Command->HelpPage.Id);
+    if (Entry != nullptr) Entry->Library = &Library;
   }
   for (const SHELL_ALIAS_DEFINITION& Alias : Library.Aliases) RegisterBuiltInAlias(Alias.CommandText, Alias.AliasName);
 }
@@ -33,7 +70,9 @@ void RegisterLibrary(const SHELL_COMMAND_LIBRARY& Library, const CHAR16* Profile
 EFI_STATUS Construct(const SHELL_COMMAND_LIBRARY& Library, const CHAR16* AskingProfile) {
   // A library asked for a second time keeps the package it has.
   const bool HasPackage = Library.PackageListGuid != nullptr;
-  if (HasPackage && *Library.HiiHandle == nullptr) TRY_STATUS(AddLibraryPackage(Library));
+  if (HasPackage && *Library.HiiHandle == nullptr) {
+    TRY_STATUS(AddPackage(Library, CollectLibraryStrings, *Library.PackageListGuid, Library.HiiHandle));
+  }
   const CHAR16* ProfileName = Library.ProfileName != nullptr ? Library.ProfileName : AskingProfile;
   if (HasPackage) RegisterLibrary(Library, ProfileName);
   if (Library.AskedFor != nullptr) return Construct(*Library.AskedFor, ProfileName);
@@ -44,17 +83,33 @@ EFI_STATUS Construct(const SHELL_COMMAND_LIBRARY& Library, const CHAR16* AskingP
 
 EFI_STATUS CollectLibraryStrings(const SHELL_COMMAND_LIBRARY& Library, HII_STRING_TABLE* Table) {
   UINTN Total = Library.Strings.Count;
-  for (const SHELL_COMMAND_DEFINITION* Command : Library.Commands) Total += 1 + Command->Strings.Count;
+  for (const SHELL_COMMAND_DEFINITION* Command : Library.Commands) Total += Command->Strings.Count;
   POOL_PTR<HII_STRING> Rows = AllocateArray<HII_STRING>(Total);
   if (!Rows) return EFI_OUT_OF_RESOURCES;
   UINTN Count = 0;
   for (const HII_STRING& Row : Library.Strings) InsertByNumber(Rows.Get(), &Count, Row);
   for (const SHELL_COMMAND_DEFINITION* Command : Library.Commands) {
-    InsertByNumber(Rows.Get(), &Count, Command->HelpPage);
     for (const HII_STRING& Row : Command->Strings) InsertByNumber(Rows.Get(), &Count, Row);
   }
-  *Table = {"en-US", u"English", Rows.Release(), Count};
-  return EFI_SUCCESS;
+  return WithoutGaps(Rows.Get(), Count, Table);
+}
+
+EFI_STATUS CollectHelpPages(const SHELL_COMMAND_LIBRARY& Library, HII_STRING_TABLE* Table) {
+  POOL_PTR<HII_STRING> Rows = AllocateArray<HII_STRING>(Library.Commands.Count);
+  if (!Rows) return EFI_OUT_OF_RESOURCES;
+  UINTN Count = 0;
+  for (const SHELL_COMMAND_DEFINITION* Command : Library.Commands) InsertByNumber(Rows.Get(), &Count, Command->HelpPage);
+  return WithoutGaps(Rows.Get(), Count, Table);
+}
+
+CHAR16* GetCommandHelpPage(const SHELL_COMMAND_ENTRY& Command) {
+  const SHELL_COMMAND_LIBRARY* Library = Command.Library;
+  if (Library == nullptr) return GetHiiString(Command.HiiHandle, Command.HelpStringId, nullptr);
+  if (*Library->HelpHiiHandle == nullptr &&
+      EFI_ERROR(AddPackage(*Library, CollectHelpPages, HelpPackageListGuid(*Library), Library->HelpHiiHandle))) {
+    return nullptr;
+  }
+  return GetHiiString(*Library->HelpHiiHandle, Command.HelpStringId, nullptr);
 }
 
 EFI_STATUS ConstructCommandLibrary(const SHELL_COMMAND_LIBRARY& Library) { return Construct(Library, u""); }
@@ -63,6 +118,8 @@ void DestructCommandLibrary(const SHELL_COMMAND_LIBRARY& Library) {
   if (Library.PackageListGuid != nullptr) {
     RemoveStringPackages(*Library.HiiHandle);
     *Library.HiiHandle = nullptr;
+    RemoveStringPackages(*Library.HelpHiiHandle);
+    *Library.HelpHiiHandle = nullptr;
   }
   if (Library.AskedFor != nullptr) DestructCommandLibrary(*Library.AskedFor);
 }

@@ -1,7 +1,10 @@
 // A command library as constant records: its commands, each with its help page
 // and the messages only it prints, the messages its commands share, and its
 // built-in aliases. The library constructor builds the library's string
-// package from all of them and, only when that worked, registers the rest.
+// package from the messages and, only when that worked, registers the rest.
+// The help pages, most of the text and seldom read, become a second package
+// only when a page is first asked for, so start-up neither builds nor
+// registers them.
 #pragma once
 
 #include "platform/hii/string_package.h"
@@ -39,6 +42,10 @@ struct SHELL_COMMAND_LIBRARY {
   SPAN<SHELL_ALIAS_DEFINITION> Aliases;
   // Where the library keeps the handle of its package for its own messages.
   EFI_HII_HANDLE* HiiHandle;
+  // Where it keeps the handle of its help pages' package once one is asked
+  // for; that package list's GUID is PackageListGuid with its last byte
+  // inverted.
+  EFI_HII_HANDLE* HelpHiiHandle;
   // A library with a package of its own (bcfg) that this one registers after
   // its own commands, under this one's profile. The first library to ask
   // adds its package; a later request changes nothing, as the first
@@ -50,7 +57,7 @@ struct SHELL_COMMAND_LIBRARY {
 // registers its commands and aliases, then those of the library it asks for.
 // A package that cannot be added leaves the library unregistered.
 EFI_STATUS ConstructCommandLibrary(const SHELL_COMMAND_LIBRARY& Library);
-// Removes the library's package (the registry itself is freed as a whole).
+// Removes the library's packages (the registry itself is freed as a whole).
 void DestructCommandLibrary(const SHELL_COMMAND_LIBRARY& Library);
 
 // The libraries of an image in their registration order: the first
@@ -60,6 +67,14 @@ void ConstructCommandLibraries(SPAN<const SHELL_COMMAND_LIBRARY*> Libraries);
 // Removes the libraries' packages and frees the registry.
 void DestructCommandLibraries(SPAN<const SHELL_COMMAND_LIBRARY*> Libraries);
 
-// The library's strings and its commands' help pages and strings, sorted by
-// number, in pool memory the caller frees: the rows of its package.
+// The library's strings and its commands' strings, sorted by number, in pool
+// memory the caller frees: the rows of its package. The help pages share the
+// library's numbering; their numbers, and any other gap, are blank rows.
 EFI_STATUS CollectLibraryStrings(const SHELL_COMMAND_LIBRARY& Library, HII_STRING_TABLE* Table);
+// Its commands' help pages likewise, the strings' numbers blank: the rows of
+// its help package.
+EFI_STATUS CollectHelpPages(const SHELL_COMMAND_LIBRARY& Library, HII_STRING_TABLE* Table);
+
+// The command's help page, newly allocated (the caller frees it); nullptr
+// when there is none or its package cannot be added.
+CHAR16* GetCommandHelpPage(const SHELL_COMMAND_ENTRY& Command);

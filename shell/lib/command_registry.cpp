@@ -35,16 +35,17 @@ void InitializeCommandRegistry() {
   gProfileString = nullptr;
 }
 
-void RegisterCommand(const CHAR16* Name, SHELL_COMMAND_HANDLER Handler, SHELL_GET_MAN_FILE_NAME HelpFileName,
-                     UINT32 /*MinimumLevel*/, const CHAR16* ProfileName, BOOLEAN CanAffectLastError,
-                     EFI_HII_HANDLE HiiHandle, EFI_STRING_ID HelpStringId) {
-  if (IsCommandRegistered(Name)) return;
+SHELL_COMMAND_ENTRY* RegisterCommand(const CHAR16* Name, SHELL_COMMAND_HANDLER Handler,
+                                     SHELL_GET_MAN_FILE_NAME HelpFileName, UINT32 /*MinimumLevel*/,
+                                     const CHAR16* ProfileName, BOOLEAN CanAffectLastError, EFI_HII_HANDLE HiiHandle,
+                                     EFI_STRING_ID HelpStringId) {
+  if (IsCommandRegistered(Name)) return nullptr;
   auto* Entry = static_cast<SHELL_COMMAND_ENTRY*>(AllocateZeroPool(sizeof(SHELL_COMMAND_ENTRY)));
-  if (Entry == nullptr) return;
+  if (Entry == nullptr) return nullptr;
   Entry->CommandName = StrDup(Name);
   if (Entry->CommandName == nullptr) {
     FreePool(Entry);
-    return;
+    return nullptr;
   }
   Entry->HelpFileName = HelpFileName;
   Entry->Handler = Handler;
@@ -55,6 +56,7 @@ void RegisterCommand(const CHAR16* Name, SHELL_COMMAND_HANDLER Handler, SHELL_GE
   InsertSorted(&gCommandList, &Entry->Link, [](LIST_ENTRY* New, LIST_ENTRY* Old) {
     return CompareNames(CommandOf(New)->CommandName, CommandOf(Old)->CommandName) <= 0;
   });
+  return Entry;
 }
 
 void RegisterBuiltInAlias(const CHAR16* CommandText, const CHAR16* AliasName) {

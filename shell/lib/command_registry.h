@@ -11,6 +11,8 @@
 using SHELL_COMMAND_HANDLER = SHELL_STATUS (*)(EFI_HANDLE ImageHandle, EFI_SYSTEM_TABLE* SystemTable);
 using SHELL_GET_MAN_FILE_NAME = const CHAR16* (*)();
 
+struct SHELL_COMMAND_LIBRARY;
+
 struct SHELL_COMMAND_ENTRY {
   LIST_ENTRY Link;
   CHAR16* CommandName;  // owned copy
@@ -19,6 +21,10 @@ struct SHELL_COMMAND_ENTRY {
   BOOLEAN CanAffectLastError;
   EFI_HII_HANDLE HiiHandle;
   EFI_STRING_ID HelpStringId;
+  // The library that defined the command, whose help pages are a package of
+  // their own added on the first request (GetCommandHelpPage); nullptr for a
+  // command registered on its own, whose page is in HiiHandle's package.
+  const SHELL_COMMAND_LIBRARY* Library;
 };
 
 struct SHELL_ALIAS_REGISTRATION {
@@ -29,9 +35,11 @@ struct SHELL_ALIAS_REGISTRATION {
 
 // The first registration of a name wins; allocation failures drop that one
 // command silently. MinimumLevel is accepted and not kept: the shell is level 3.
-void RegisterCommand(const CHAR16* Name, SHELL_COMMAND_HANDLER Handler, SHELL_GET_MAN_FILE_NAME HelpFileName,
-                     UINT32 MinimumLevel, const CHAR16* ProfileName, BOOLEAN CanAffectLastError,
-                     EFI_HII_HANDLE HiiHandle, EFI_STRING_ID HelpStringId);
+// The new entry, or nullptr when the command was not registered.
+SHELL_COMMAND_ENTRY* RegisterCommand(const CHAR16* Name, SHELL_COMMAND_HANDLER Handler,
+                                     SHELL_GET_MAN_FILE_NAME HelpFileName, UINT32 MinimumLevel,
+                                     const CHAR16* ProfileName, BOOLEAN CanAffectLastError, EFI_HII_HANDLE HiiHandle,
+                                     EFI_STRING_ID HelpStringId);
 void RegisterBuiltInAlias(const CHAR16* CommandText, const CHAR16* AliasName);
 
 BOOLEAN IsCommandRegistered(const CHAR16* Name);

@@ -7,6 +7,8 @@ constinit EFI_HII_HANDLE gLevel2HiiHandle = nullptr;
 
 namespace {
 
+constinit EFI_HII_HANDLE gHelpHiiHandle = nullptr;
+
 constexpr EFI_GUID LEVEL2_PACKAGE_LIST_GUID = {
     0x7e550201, 0x5a1c, 0x4d3e, {0x9b, 0x62, 0x54, 0x45, 0x53, 0x4c, 0x32, 0x01}};
 
@@ -34,5 +36,6 @@ constinit const SHELL_COMMAND_LIBRARY LEVEL2_COMMAND_LIBRARY = {
     .Strings = LEVEL2_STRINGS,
     .Aliases = LEVEL2_ALIASES,
     .HiiHandle = &gLevel2HiiHandle,
+    .HelpHiiHandle = &gHelpHiiHandle,
     .AskedFor = nullptr,
 };

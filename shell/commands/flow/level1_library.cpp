@@ -7,6 +7,8 @@ constinit EFI_HII_HANDLE gLevel1HiiHandle = nullptr;
 
 namespace {
 
+constinit EFI_HII_HANDLE gHelpHiiHandle = nullptr;
+
 constexpr EFI_GUID LEVEL1_PACKAGE_LIST_GUID = {
     0x2a3b6f1e, 0x8c4d, 0x4b7a, {0x9e, 0x51, 0x3d, 0x0c, 0x6b, 0x72, 0xa4, 0x19}};
 
@@ -28,5 +30,6 @@ constinit const SHELL_COMMAND_LIBRARY LEVEL1_COMMAND_LIBRARY = {
     .Strings = LEVEL1_STRINGS,
     .Aliases = {},
     .HiiHandle = &gLevel1HiiHandle,
+    .HelpHiiHandle = &gHelpHiiHandle,
     .AskedFor = nullptr,
 };

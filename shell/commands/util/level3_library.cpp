@@ -7,6 +7,8 @@ constinit EFI_HII_HANDLE gLevel3HiiHandle = nullptr;
 
 namespace {
 
+constinit EFI_HII_HANDLE gHelpHiiHandle = nullptr;
+
 constexpr EFI_GUID LEVEL3_PACKAGE_LIST_GUID = {
     0x7e550301, 0x5a1c, 0x4d3e, {0x9b, 0x62, 0x54, 0x45, 0x53, 0x4c, 0x33, 0x01}};
 
@@ -32,5 +34,6 @@ constinit const SHELL_COMMAND_LIBRARY LEVEL3_COMMAND_LIBRARY = {
     .Strings = LEVEL3_STRINGS,
     .Aliases = LEVEL3_ALIASES,
     .HiiHandle = &gLevel3HiiHandle,
+    .HelpHiiHandle = &gHelpHiiHandle,
     .AskedFor = nullptr,
 };
