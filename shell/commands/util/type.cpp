@@ -22,41 +22,66 @@ SHELL_STATUS CheckOneMode(const ARG_PACKAGE_PTR& Args) {
 
 constexpr COMMAND_SHAPE TYPE_SHAPE = {
     .Name = u"type", .Options = TYPE_OPTIONS, .MinArguments = 1, .CheckFirst = CheckOneMode};
-constexpr UINTN CHUNK_SIZE = 4096;
+// Large reads keep the calls per byte low. The text goes out a slice of the
+// read at a time, from one buffer reused for the whole file: a slow console
+// (115200 baud prints about 11 KB a second) still sees Ctrl-C and Ctrl-S
+// within a slice.
+constexpr UINTN READ_SIZE = 64 * 1024;
+constexpr UINTN SLICE_SIZE = 4096;
+// An ASCII byte shows as at most two characters (a bare LF as CR LF).
+constexpr UINTN SHOWN_CAPACITY = 2 * SLICE_SIZE + 1;
 constexpr CHAR16 BYTE_ORDER_MARK = 0xFEFF;
 
 enum class TEXT_MODE { UNDECIDED, ASCII, UCS2 };
 
 // Line ends are normalised to CR LF, so a bare LF (also one that starts a
-// chunk) gains its CR.
+// chunk) gains its CR. Put returns where the next character goes.
 struct LINE_STATE {
   BOOLEAN AfterCr = FALSE;
+
+  CHAR16* Put(CHAR16* Out, CHAR16 Char, bool Printable) {
+    if (Char == u'\n') {
+      if (!AfterCr) *Out++ = u'\r';
+      *Out++ = u'\n';
+      AfterCr = FALSE;
+      return Out;
+    }
+    AfterCr = Char == u'\r';
+    *Out++ = Char == u'\r' || Printable ? Char : u'.';
+    return Out;
+  }
 };
 
-[[nodiscard]] bool AppendShown(STRING_BUILDER& Out, CHAR16 Char, bool Printable, LINE_STATE& Line) {
-  if (Char == u'\n') {
-    const bool Ok = (Line.AfterCr || Out.TryAppendChar(u'\r')) && Out.TryAppendChar(u'\n');
-    Line.AfterCr = FALSE;
-    return Ok;
+// Shows Bytes[Start, End) in Shown (NUL-terminated); returns its length.
+UINTN ShowSlice(const UINT8* Bytes, UINTN Start, UINTN End, TEXT_MODE Mode, LINE_STATE& Line, CHAR16* Shown) {
+  CHAR16* Out = Shown;
+  if (Mode == TEXT_MODE::ASCII) {
+    for (UINTN I = Start; I < End; ++I) Out = Line.Put(Out, Bytes[I], Bytes[I] >= 0x20 && Bytes[I] <= 0x7E);
+  } else {
+    for (UINTN I = Start; I + 1 < End; I += 2) {
+      const CHAR16 Char = static_cast<CHAR16>(Bytes[I] | (Bytes[I + 1] << 8));
+      Out = Line.Put(Out, Char, Char >= 0x20);
+    }
   }
-  Line.AfterCr = Char == u'\r';
-  return Out.TryAppendChar(Char == u'\r' || Printable ? Char : u'.');
+  *Out = 0;
+  return static_cast<UINTN>(Out - Shown);
 }
 
 // The file's data goes out as text: PrintText, so that "%H" or "^%" inside a
 // file are never taken for mark-up.
 EFI_STATUS PrintFile(SHELL_FILE_HANDLE Handle, TEXT_MODE Mode) {
-  POOL_PTR<UINT8> Buffer(static_cast<UINT8*>(AllocatePool(CHUNK_SIZE)));
-  if (Buffer.Get() == nullptr) return EFI_OUT_OF_RESOURCES;
+  POOL_PTR<UINT8> Read = AllocateArray<UINT8>(READ_SIZE);
+  POOL_PTR<CHAR16> Shown = AllocateArray<CHAR16>(SHOWN_CAPACITY);
+  if (!Read || !Shown) return EFI_OUT_OF_RESOURCES;
+  const UINT8* Bytes = Read.Get();
   TRY_STATUS(gEfiShellProtocol->SetFilePosition(Handle, 0));
   LINE_STATE Line;
   bool First = true;
-  UINTN Size = CHUNK_SIZE;
+  UINTN Size = READ_SIZE;
   do {
     if (IsBreakRequested()) return EFI_ABORTED;
-    Size = CHUNK_SIZE;
-    TRY_STATUS(gEfiShellProtocol->ReadFile(Handle, &Size, Buffer.Get()));
-    const UINT8* Bytes = Buffer.Get();
+    Size = READ_SIZE;
+    TRY_STATUS(gEfiShellProtocol->ReadFile(Handle, &Size, Read.Get()));
     UINTN Start = 0;
     if (First) {
       const bool Marked = Size >= 2 && (Bytes[0] | (Bytes[1] << 8)) == BYTE_ORDER_MARK;
@@ -65,19 +90,14 @@ EFI_STATUS PrintFile(SHELL_FILE_HANDLE Handle, TEXT_MODE Mode) {
       if (Marked && Mode == TEXT_MODE::UCS2) Start = 2;
       First = false;
     }
-    STRING_BUILDER Out;
-    if (Mode == TEXT_MODE::ASCII) {
-      for (UINTN I = Start; I < Size; ++I) {
-        if (!AppendShown(Out, Bytes[I], Bytes[I] >= 0x20 && Bytes[I] <= 0x7E, Line)) return EFI_OUT_OF_RESOURCES;
-      }
-    } else {
-      for (UINTN I = Start; I + 1 < Size; I += 2) {
-        const CHAR16 Char = static_cast<CHAR16>(Bytes[I] | (Bytes[I + 1] << 8));
-        if (!AppendShown(Out, Char, Char >= 0x20, Line)) return EFI_OUT_OF_RESOURCES;
+    for (UINTN Slice = 0; Slice < Size; Slice += SLICE_SIZE) {
+      if (Slice != 0 && IsBreakRequested()) return EFI_ABORTED;
+      const UINTN End = Size - Slice < SLICE_SIZE ? Size : Slice + SLICE_SIZE;
+      if (ShowSlice(Bytes, Slice < Start ? Start : Slice, End, Mode, Line, Shown.Get()) != 0) {
+        TRY_STATUS(PrintText(Shown.Get()));
       }
     }
-    if (Out.Length() != 0) TRY_STATUS(PrintText(Out.Text()));
-  } while (Size == CHUNK_SIZE);
+  } while (Size == READ_SIZE);
   return PrintText(u"\r\n");
 }
 
