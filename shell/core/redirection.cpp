@@ -88,7 +88,8 @@ EFI_STATUS WrapAscii(SHELL_FILE_HANDLE* File) {
 
 EFI_STATUS OpenOutputFile(const REDIRECT_TARGET& Target, SHELL_FILE_HANDLE* File) {
   const bool Nul = IsNulName(Target.Name);
-  if (!Target.Append) (void)gEfiShellProtocol->DeleteFileByName(Target.Name);
+  // NUL is a device, never a file: nothing on a volume is looked up for it.
+  if (!Target.Append && !Nul) (void)gEfiShellProtocol->DeleteFileByName(Target.Name);
   TRY_STATUS(gEfiShellProtocol->OpenFileByName(Target.Name, File,
                                                EFI_FILE_MODE_READ | EFI_FILE_MODE_WRITE | EFI_FILE_MODE_CREATE));
   // The NUL device has no encoding to match and takes no mark.
