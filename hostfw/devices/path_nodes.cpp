@@ -1,5 +1,7 @@
 #include "hostfw/devices/path_nodes.h"
 
+#include <cstddef>
+
 namespace hostfw {
 
 PATH_BUILDER& PATH_BUILDER::PciRoot(UINT32 Uid) {
@@ -14,6 +16,35 @@ PATH_BUILDER& PATH_BUILDER::Pci(UINT8 Device, UINT8 Function) {
   Node.Device = Device;
   Node.Function = Function;
   return Add(Node, HARDWARE_DEVICE_PATH, HW_PCI_DP);
+}
+
+PATH_BUILDER& PATH_BUILDER::AcpiAdr(UINT32 Adr) {
+  ACPI_ADR_NODE Node{};
+  Node.Adr = Adr;
+  return Add(Node, ACPI_DEVICE_PATH, ACPI_ADR_DP);
+}
+
+PATH_BUILDER& PATH_BUILDER::FirmwareVolume(const EFI_GUID& Volume) {
+  GUID_NODE Node{};
+  Node.Guid = Volume;
+  return Add(Node, MEDIA_DEVICE_PATH, MEDIA_PIWG_FW_VOL_DP);
+}
+
+PATH_BUILDER& PATH_BUILDER::FirmwareFile(const EFI_GUID& File) {
+  GUID_NODE Node{};
+  Node.Guid = File;
+  return Add(Node, MEDIA_DEVICE_PATH, MEDIA_PIWG_FW_FILE_DP);
+}
+
+PATH_BUILDER& PATH_BUILDER::Append(const EFI_DEVICE_PATH_PROTOCOL* Node) {
+  while (Node != nullptr && Node->Type != END_DEVICE_PATH_TYPE) {
+    const size_t Length = static_cast<size_t>(Node->Length[0]) | (static_cast<size_t>(Node->Length[1]) << 8);
+    if (Length < sizeof(EFI_DEVICE_PATH_PROTOCOL)) break;
+    const auto* Bytes = reinterpret_cast<const UINT8*>(Node);
+    Path.insert(Path.end(), Bytes, Bytes + Length);
+    Node = reinterpret_cast<const EFI_DEVICE_PATH_PROTOCOL*>(Bytes + Length);
+  }
+  return *this;
 }
 
 std::vector<UINT8> PATH_BUILDER::Finish() const {

@@ -45,6 +45,12 @@ struct USB_NODE {
 };
 static_assert(sizeof(USB_NODE) == 6);
 
+struct GUID_NODE {
+  EFI_DEVICE_PATH_PROTOCOL Header;
+  EFI_GUID Guid;
+};
+static_assert(sizeof(GUID_NODE) == 20);
+
 struct HARD_DRIVE_NODE {
   EFI_DEVICE_PATH_PROTOCOL Header;
   UINT32 PartitionNumber;
@@ -65,6 +71,8 @@ constexpr UINT8 ACPI_ADR_DP = 0x03;
 constexpr UINT8 MSG_USB_DP = 0x05;
 constexpr UINT8 MSG_SATA_DP = 0x12;
 constexpr UINT8 MEDIA_HARDDRIVE_DP = 0x01;
+constexpr UINT8 MEDIA_PIWG_FW_FILE_DP = 0x06;
+constexpr UINT8 MEDIA_PIWG_FW_VOL_DP = 0x07;
 
 constexpr UINT32 EisaPnpId(UINT32 Product) { return (Product << 16) | 0x41D0; }
 constexpr UINT8 MBR_TYPE_PCAT = 0x01;
@@ -87,6 +95,12 @@ class PATH_BUILDER {
   }
   PATH_BUILDER& PciRoot(UINT32 Uid);
   PATH_BUILDER& Pci(UINT8 Device, UINT8 Function);
+  PATH_BUILDER& AcpiAdr(UINT32 Adr);
+  // Fv(<guid>) and FvFile(<guid>): a firmware volume and a file in it.
+  PATH_BUILDER& FirmwareVolume(const EFI_GUID& Volume);
+  PATH_BUILDER& FirmwareFile(const EFI_GUID& File);
+  // Appends the nodes of Path (without its end node).
+  PATH_BUILDER& Append(const EFI_DEVICE_PATH_PROTOCOL* Path);
   std::vector<UINT8> Finish() const;
 
  private:
