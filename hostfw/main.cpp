@@ -14,6 +14,7 @@
 #include "hostfw/core/private_files.h"
 #include "hostfw/core/run_options.h"
 #include "hostfw/devices/devices.h"
+#include "hostfw/devices/driver_tree.h"
 #include "hostfw/devices/sample_drivers.h"
 #include "hostfw/devices/utf8.h"
 
@@ -178,6 +179,12 @@ int Run(const RUN_OPTIONS& Options) {
     }
   }
   if (!EFI_ERROR(Status)) Status = InstallSampleDrivers();
+  SAMPLE_DATA Samples;
+  if (!ParseSampleData(Options.SampleData, &Samples, &Error)) {
+    UninstallDevices();
+    return Fail("--sample-data: " + Error);
+  }
+  if (!EFI_ERROR(Status)) Status = InstallDriverTree(Samples);
   if (EFI_ERROR(Status)) {
     UninstallDevices();
     return Fail("cannot install the devices: " + StatusName(Status));

@@ -92,8 +92,15 @@ EFI_STATUS HANDLE_DATABASE::ConnectController(EFI_HANDLE Controller, EFI_HANDLE*
   if (Find(Controller) == nullptr) return EFI_INVALID_PARAMETER;
   EFI_STATUS Status = ConnectOne(Controller, DriverImages, Remaining);
   if (Recursive && Find(Controller) != nullptr) {
-    for (EFI_HANDLE Child : ChildrenOf(Controller, nullptr))
-      if (Find(Child) != nullptr) (void)ConnectController(Child, nullptr, nullptr, TRUE);
+    // A driver that names an ancestor as its child makes a loop: the walk
+    // does not enter a controller it is already inside.
+    Connecting.push_back(Controller);
+    for (EFI_HANDLE Child : ChildrenOf(Controller, nullptr)) {
+      if (Find(Child) != nullptr && std::find(Connecting.begin(), Connecting.end(), Child) == Connecting.end()) {
+        (void)ConnectController(Child, nullptr, nullptr, TRUE);
+      }
+    }
+    Connecting.pop_back();
   }
   return Status;
 }

@@ -118,6 +118,7 @@ class HANDLE_DATABASE {
   std::unordered_set<const void*> Live;          // the same handles, for validation
   std::vector<std::unique_ptr<HANDLE>> Retired;  // removed handles, never freed while the firmware runs
   std::vector<std::unique_ptr<REGISTRATION>> Registrations;
+  std::vector<EFI_HANDLE> Connecting;  // the controllers a recursive connect is inside
 };
 
 }  // namespace hostfw

@@ -350,7 +350,13 @@ EFI_STATUS IMAGES::Exit(EFI_HANDLE ImageHandle, EFI_STATUS ExitStatus, UINTN Exi
 
 EFI_STATUS IMAGES::UnloadImage(EFI_HANDLE ImageHandle) {
   IMAGE* Image = Find(ImageHandle);
-  if (Image == nullptr) return EFI_INVALID_PARAMETER;
+  if (Image == nullptr) {
+    // A driver built into the firmware has a loaded image but no host file:
+    // its Unload takes its protocols, the image's among them, off itself.
+    auto* Loaded = static_cast<EFI_LOADED_IMAGE_PROTOCOL*>(Handles.InterfaceOf(ImageHandle, EFI_LOADED_IMAGE_PROTOCOL::GUID));
+    if (Loaded == nullptr || ImageHandle == Firmware) return EFI_INVALID_PARAMETER;
+    return Loaded->Unload == nullptr ? EFI_UNSUPPORTED : Loaded->Unload(ImageHandle);
+  }
   if (Image->Started) {
     if (std::find(Running.begin(), Running.end(), ImageHandle) != Running.end()) return EFI_INVALID_PARAMETER;
     if (Image->Loaded.Unload == nullptr) return EFI_UNSUPPORTED;

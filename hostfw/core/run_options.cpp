@@ -36,6 +36,8 @@ bool ParseRunOptions(const std::vector<std::string>& Args, RUN_OPTIONS& Options,
     } else if (A == "--driver") {
       if (!Value(A, V)) return false;
       Options.Drivers.push_back(V);
+    } else if (A == "--sample-data") {
+      if (!Value(A, Options.SampleData)) return false;
     } else if (A == "--vars") {
       if (!Value(A, Options.VariableFile)) return false;
     } else if (A == "--screen") {
@@ -122,6 +124,8 @@ const char* RunUsage() {
          "  --driver IMAGE     load and start a driver image (boot-service or runtime)\n"
          "                     before IMAGE (repeatable: started in the order given;\n"
          "                     one that fails to load or start ends the run, 126)\n"
+         "  --sample-data KEY=VALUE[,...]\n"
+         "                     what the sample drivers of the PCI tree answer (see below)\n"
          "  --vars FILE        keep non-volatile variables in FILE (read at start,\n"
          "                     rewritten after every change)\n"
          "  --screen COLSxROWS the console's text mode (default 80x25)\n"

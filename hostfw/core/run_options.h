@@ -13,6 +13,7 @@ struct RUN_OPTIONS {
   std::vector<std::string> Volumes;  // --fs specs, in order
   std::vector<std::string> Disks;    // --disk specs, in order
   std::vector<std::string> Drivers;  // --driver images, started in this order
+  std::string SampleData;            // --sample-data: what the sample drivers answer
   std::string VariableFile;
   std::string Screen;
   std::string Console;  // --console spec

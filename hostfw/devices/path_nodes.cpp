@@ -1,6 +1,6 @@
 #include "hostfw/devices/path_nodes.h"
 
-#include <cstddef>
+#include "hostfw/core/device_path_nodes.h"
 
 namespace hostfw {
 
@@ -36,14 +36,8 @@ PATH_BUILDER& PATH_BUILDER::FirmwareFile(const EFI_GUID& File) {
   return Add(Node, MEDIA_DEVICE_PATH, MEDIA_PIWG_FW_FILE_DP);
 }
 
-PATH_BUILDER& PATH_BUILDER::Append(const EFI_DEVICE_PATH_PROTOCOL* Node) {
-  while (Node != nullptr && Node->Type != END_DEVICE_PATH_TYPE) {
-    const size_t Length = static_cast<size_t>(Node->Length[0]) | (static_cast<size_t>(Node->Length[1]) << 8);
-    if (Length < sizeof(EFI_DEVICE_PATH_PROTOCOL)) break;
-    const auto* Bytes = reinterpret_cast<const UINT8*>(Node);
-    Path.insert(Path.end(), Bytes, Bytes + Length);
-    Node = reinterpret_cast<const EFI_DEVICE_PATH_PROTOCOL*>(Bytes + Length);
-  }
+PATH_BUILDER& PATH_BUILDER::Append(const EFI_DEVICE_PATH_PROTOCOL* Prefix) {
+  if (Prefix != nullptr) AppendPathBody(Path, Prefix);
   return *this;
 }
 

@@ -1,0 +1,14 @@
+// The driver tree of the host firmware: a PCI root bridge over the built-in
+// configuration-space model, the PCI bus driver, the sample display, network
+// and idle drivers, Debug Support, and (when SAMPLE_DATA asks for it) a
+// driver that loops the tree; the root bridge is then connected recursively,
+// as a boot manager connects its consoles.
+#pragma once
+
+#include "hostfw/devices/sample_data.h"
+
+namespace hostfw {
+
+EFI_STATUS InstallDriverTree(const SAMPLE_DATA& Data);
+
+}  // namespace hostfw
