@@ -11,6 +11,7 @@
 //   drivers   print how many boot-service driver images are loaded
 #include "platform/runtime/entry.h"
 #include "platform/runtime/firmware.h"
+#include "platform/uefi/protocols/device_path.h"
 #include "platform/uefi/protocols/loaded_image.h"
 #include "platform/uefi/protocols/simple_text_input.h"
 #include "platform/uefi/protocols/simple_text_output.h"
@@ -33,7 +34,8 @@ bool OptionsAre(const EFI_LOADED_IMAGE_PROTOCOL* Loaded, const char* Word) {
 }
 
 // Boot-service drivers loaded from a file or from memory, so not the
-// firmware's own image.
+// firmware's own image nor the drivers built into its firmware volume
+// (whose file path is an FvFile node).
 UINTN CountDrivers() {
   UINTN Count = 0;
   EFI_HANDLE* Handles = nullptr;
@@ -44,7 +46,9 @@ UINTN CountDrivers() {
     void* Interface = nullptr;
     if (EFI_ERROR(gBS->HandleProtocol(Handles[I], &EFI_LOADED_IMAGE_PROTOCOL::GUID, &Interface))) continue;
     auto* Image = static_cast<EFI_LOADED_IMAGE_PROTOCOL*>(Interface);
-    if (Image->ImageCodeType == EfiBootServicesCode && Image->FilePath != nullptr) ++Drivers;
+    const bool FromVolume =
+        Image->FilePath != nullptr && Image->FilePath->Type == MEDIA_DEVICE_PATH && Image->FilePath->SubType == 0x06;
+    if (Image->ImageCodeType == EfiBootServicesCode && Image->FilePath != nullptr && !FromVolume) ++Drivers;
   }
   (void)gBS->FreePool(Handles);
   return Drivers;
