@@ -217,7 +217,8 @@ EFI_STATUS InstallDisk(const std::string& ImagePath, const DISK_OPTIONS& Options
 // implementation, each on a handle of its own.
 EFI_STATUS InstallUnicodeCollation();
 
-// HII database and HII string protocols on one handle.
+// The HII database, string and configuration routing protocols on one handle:
+// the form browser's own implementation (browser/hii), run as the firmware's.
 EFI_STATUS InstallHii();
 
 // ---------------------------------------------------------------------------

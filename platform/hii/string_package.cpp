@@ -1,5 +1,6 @@
 #include "platform/hii/string_package.h"
 
+#include "platform/hii/string_blocks.h"
 #include "platform/runtime/pool.h"
 #include "platform/runtime/str16.h"
 #include "platform/uefi/protocols/hii_database.h"
@@ -8,38 +9,6 @@ namespace {
 
 // HII readers take string 1 of each package as the language's printable name.
 constexpr EFI_STRING_ID LANGUAGE_NAME_ID = 1;
-
-// Appends bytes at a running offset; a null Output only measures, so one
-// routine both sizes and fills the list. Packages have no alignment, so every
-// record goes in by copying bytes.
-struct BYTE_WRITER {
-  UINT8* Output;
-  UINTN Offset;
-
-  void Put(const void* Bytes, UINTN Size) {
-    if (Output != nullptr) CopyMem(Output + Offset, Bytes, Size);
-    Offset += Size;
-  }
-  void PutByte(UINT8 Byte) { Put(&Byte, 1); }
-  void PutString(const CHAR16* Text) { Put(Text, StrSize(Text)); }
-  void PutAt(UINTN At, const void* Bytes, UINTN Size) {
-    if (Output != nullptr) CopyMem(Output + At, Bytes, Size);
-  }
-};
-
-void WriteSkip(BYTE_WRITER& Writer, UINTN Count) {
-  while (Count > 0) {
-    if (Count <= 0xFF) {
-      Writer.PutByte(EFI_HII_SIBT_SKIP1);
-      Writer.PutByte(static_cast<UINT8>(Count));
-      return;
-    }
-    const UINT16 Step = Count > 0xFFFF ? 0xFFFF : static_cast<UINT16>(Count);
-    Writer.PutByte(EFI_HII_SIBT_SKIP2);
-    Writer.Put(&Step, sizeof(Step));
-    Count -= Step;
-  }
-}
 
 bool IsWellFormed(const HII_STRING_TABLE& Table) {
   if (Table.Language == nullptr || Table.Language[0] == '\0' || Table.LanguageName == nullptr) return false;
@@ -66,13 +35,11 @@ UINTN WriteStringPackage(BYTE_WRITER& Writer, const HII_STRING_TABLE& Table) {
   Writer.Put(&Header, SIZE_OF_EFI_HII_STRING_PACKAGE_HDR);
   Writer.Put(Table.Language, LanguageSize);
 
-  Writer.PutByte(EFI_HII_SIBT_STRING_UCS2);
-  Writer.PutString(Table.LanguageName);
+  WriteUcs2Block(Writer, Table.LanguageName, StrSize(Table.LanguageName));
   UINTN Next = LANGUAGE_NAME_ID + 1;
   for (UINTN I = 0; I < Table.Count; ++I) {
-    WriteSkip(Writer, Table.Strings[I].Id - Next);
-    Writer.PutByte(EFI_HII_SIBT_STRING_UCS2);
-    Writer.PutString(Table.Strings[I].Text);
+    WriteSkipBlocks(Writer, Table.Strings[I].Id - Next);
+    WriteUcs2Block(Writer, Table.Strings[I].Text, StrSize(Table.Strings[I].Text));
     Next = static_cast<UINTN>(Table.Strings[I].Id) + 1;
   }
   Writer.PutByte(EFI_HII_SIBT_END);

@@ -1,5 +1,6 @@
 #include "shell/core/execute.h"
 
+#include "platform/hii/string_package.h"
 #include "platform/runtime/str16.h"
 #include "platform/uefi/protocols/shell_parameters.h"
 #include "platform/uefi/protocols/shell_status.h"
@@ -42,6 +43,8 @@ class EXECUTE_TEST : public SHELL_STATE_TEST {
   void TearDown() override {
     while (GetCurrentScript() != nullptr) PopScript();
     gEfiShellParametersProtocol = nullptr;
+    RemoveStringPackages(gShellCore.ShellHiiHandle);
+    gShellCore.ShellHiiHandle = nullptr;
     SHELL_STATE_TEST::TearDown();
   }
 

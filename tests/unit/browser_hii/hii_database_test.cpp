@@ -1,13 +1,15 @@
 // The HII database and string services, over packages built here byte by byte.
+#include "browser/hii/hii_database.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
 #include <vector>
 
-#include "hostfw/devices/hii_database.h"
+#include "hostfw/testing/firmware_test.h"
+#include "platform/runtime/pool.h"
 
-namespace hostfw {
 namespace {
 
 constexpr EFI_GUID LIST_GUID = {0x11111111, 0x2222, 0x3333, {0x44, 0x44, 0x55, 0x55, 0x55, 0x55, 0x55, 0x55}};
@@ -84,6 +86,25 @@ std::vector<UINT8> TwoLanguages() {
   return PackageList({StringPackage("en-US", English.Data), StringPackage("fr-FR;fr-CA", French.Data)});
 }
 
+// Databases made by a test; freed before the fixture looks for leaks.
+class HII_DATABASE_TEST : public hostfw::FIRMWARE_TEST {
+ protected:
+  HII_DATABASE& NewDatabase() {
+    HII_DATABASE* Made = nullptr;
+    EXPECT_EQ(HII_DATABASE::Create(&Made), EFI_SUCCESS);
+    Made_.push_back(Made);
+    return *Made;
+  }
+  void TearDown() override {
+    for (HII_DATABASE* Database : Made_) PoolDelete(Database);
+    FIRMWARE_TEST::TearDown();
+  }
+
+ private:
+  std::vector<HII_DATABASE*> Made_;
+};
+using HII_STRING_TEST = HII_DATABASE_TEST;
+
 std::u16string Get(HII_DATABASE& Hii, EFI_HII_HANDLE Handle, const char* Language, EFI_STRING_ID Id,
                    EFI_STATUS* Status = nullptr) {
   CHAR16 Buffer[64];
@@ -93,8 +114,8 @@ std::u16string Get(HII_DATABASE& Hii, EFI_HII_HANDLE Handle, const char* Languag
   return EFI_ERROR(Result) ? std::u16string() : std::u16string(Buffer);
 }
 
-TEST(HII_STRING_TEST, GetStringByLanguageAndId) {
-  HII_DATABASE Hii;
+TEST_F(HII_STRING_TEST, GetStringByLanguageAndId) {
+  HII_DATABASE& Hii = NewDatabase();
   std::vector<UINT8> List = TwoLanguages();
   EFI_HII_HANDLE Handle = nullptr;
   ASSERT_EQ(Hii.NewPackageList(AsList(List), nullptr, &Handle), EFI_SUCCESS);
@@ -157,8 +178,8 @@ TEST(HII_STRING_TEST, GetStringByLanguageAndId) {
   EXPECT_EQ(Hii.GetSecondaryLanguages(Handle, "it-IT", Languages, &LanguagesSize), EFI_INVALID_LANGUAGE);
 }
 
-TEST(HII_STRING_TEST, NewAndSetStringSurviveExport) {
-  HII_DATABASE Hii;
+TEST_F(HII_STRING_TEST, NewAndSetStringSurviveExport) {
+  HII_DATABASE& Hii = NewDatabase();
   std::vector<UINT8> List = TwoLanguages();
   EFI_HII_HANDLE Handle = nullptr;
   ASSERT_EQ(Hii.NewPackageList(AsList(List), nullptr, &Handle), EFI_SUCCESS);
@@ -178,7 +199,7 @@ TEST(HII_STRING_TEST, NewAndSetStringSurviveExport) {
   std::vector<UINT8> Exported(Size);
   ASSERT_EQ(Hii.ExportPackageLists(Handle, &Size, reinterpret_cast<EFI_HII_PACKAGE_LIST_HEADER*>(Exported.data())),
             EFI_SUCCESS);
-  HII_DATABASE Copy;
+  HII_DATABASE& Copy = NewDatabase();
   EFI_HII_HANDLE CopyHandle = nullptr;
   ASSERT_EQ(Copy.NewPackageList(AsList(Exported), nullptr, &CopyHandle), EFI_SUCCESS);
   EXPECT_EQ(Get(Copy, CopyHandle, "en-US", 1), u"Hi");
@@ -201,8 +222,8 @@ EFI_STATUS EFIAPI RecordNotify(UINT8 Type, const EFI_GUID*, const EFI_HII_PACKAG
   return EFI_SUCCESS;
 }
 
-TEST(HII_DATABASE_TEST, ListsUpdatesRemovalAndNotifications) {
-  HII_DATABASE Hii;
+TEST_F(HII_DATABASE_TEST, ListsUpdatesRemovalAndNotifications) {
+  HII_DATABASE& Hii = NewDatabase();
   gNotifications.clear();
   EFI_HANDLE Notify = nullptr;
   ASSERT_EQ(Hii.RegisterPackageNotify(EFI_HII_PACKAGE_STRINGS, nullptr, RecordNotify,
@@ -287,8 +308,62 @@ TEST(HII_DATABASE_TEST, ListsUpdatesRemovalAndNotifications) {
   EXPECT_EQ(Hii.PackageListCount(), 1u);
 }
 
-TEST(HII_DATABASE_TEST, RejectsMalformedPackages) {
-  HII_DATABASE Hii;
+std::vector<UINT8> Export(HII_DATABASE& Hii, EFI_HII_HANDLE Handle) {
+  UINTN Size = 0;
+  EXPECT_EQ(Hii.ExportPackageLists(Handle, &Size, nullptr), EFI_BUFFER_TOO_SMALL);
+  std::vector<UINT8> Bytes(Size);
+  EXPECT_EQ(Hii.ExportPackageLists(Handle, &Size, reinterpret_cast<EFI_HII_PACKAGE_LIST_HEADER*>(Bytes.data())),
+            EFI_SUCCESS);
+  return Bytes;
+}
+
+// A package of any type with a few bytes of its own.
+std::vector<UINT8> RawPackage(UINT8 Type, std::vector<UINT8> Body) {
+  std::vector<UINT8> Package = {static_cast<UINT8>(Body.size() + 4), 0, 0, Type};
+  Package.insert(Package.end(), Body.begin(), Body.end());
+  return Package;
+}
+
+TEST_F(HII_DATABASE_TEST, ExportedListsReimportUnchanged) {
+  HII_DATABASE& Hii = NewDatabase();
+  std::vector<UINT8> Strings = TwoLanguages();
+  EFI_HII_HANDLE A = nullptr;
+  ASSERT_EQ(Hii.NewPackageList(AsList(Strings), nullptr, &A), EFI_SUCCESS);
+  EFI_STRING_ID Id = 0;
+  ASSERT_EQ(Hii.NewString(A, &Id, "fr-FR", u"Neuf"), EFI_SUCCESS);
+  ASSERT_EQ(Hii.SetString(A, 4, "en-US", u"Uno"), EFI_SUCCESS);
+  EFI_GUID Guid = {7, 7, 7, {7, 7, 7, 7, 7, 7, 7, 7}};
+  std::vector<UINT8> GuidBody(reinterpret_cast<UINT8*>(&Guid), reinterpret_cast<UINT8*>(&Guid) + sizeof(Guid));
+  GuidBody.push_back(0x42);
+  std::vector<UINT8> Others = PackageList({RawPackage(EFI_HII_PACKAGE_FORMS, {0x0E, 0x02}),
+                                           RawPackage(EFI_HII_PACKAGE_TYPE_GUID, GuidBody),
+                                           RawPackage(EFI_HII_PACKAGE_DEVICE_PATH, {0x7F, 0xFF, 4, 0}),
+                                           RawPackage(EFI_HII_PACKAGE_FONTS, {1, 2, 3}),
+                                           RawPackage(EFI_HII_PACKAGE_SIMPLE_FONTS, {4, 5}),
+                                           RawPackage(EFI_HII_PACKAGE_IMAGES, {6})},
+                                          Guid);
+  EFI_HII_HANDLE B = nullptr;
+  ASSERT_EQ(Hii.NewPackageList(AsList(Others), nullptr, &B), EFI_SUCCESS);
+  EXPECT_EQ(Export(Hii, B), Others) << "packages other than strings come back as they went in";
+
+  std::vector<UINT8> All = Export(Hii, nullptr);
+  HII_DATABASE& Copy = NewDatabase();
+  for (size_t At = 0; At < All.size();) {
+    UINT32 Length;
+    std::memcpy(&Length, All.data() + At + 16, 4);
+    ASSERT_GE(Length, sizeof(EFI_HII_PACKAGE_LIST_HEADER));
+    EFI_HII_HANDLE Handle = nullptr;
+    ASSERT_EQ(Copy.NewPackageList(reinterpret_cast<const EFI_HII_PACKAGE_LIST_HEADER*>(All.data() + At), nullptr,
+                                  &Handle),
+              EFI_SUCCESS);
+    At += Length;
+  }
+  EXPECT_EQ(Export(Copy, nullptr), All);
+  EXPECT_EQ(Copy.PackageListCount(), 2u);
+}
+
+TEST_F(HII_DATABASE_TEST, RejectsMalformedPackages) {
+  HII_DATABASE& Hii = NewDatabase();
   EFI_HII_HANDLE Handle = nullptr;
   // A package running past the end of its list.
   std::vector<UINT8> Overrun = PackageList({{0x40, 0, 0, EFI_HII_PACKAGE_FORMS}});
@@ -301,7 +376,7 @@ TEST(HII_DATABASE_TEST, RejectsMalformedPackages) {
   EXPECT_EQ(Hii.PackageListCount(), 0u);
 }
 
-TEST(HII_DATABASE_TEST, DamagedPackagesNeverReadOutsideTheirBytes) {
+TEST_F(HII_DATABASE_TEST, DamagedPackagesNeverReadOutsideTheirBytes) {
   // Every truncation of a package list, and every single-byte change of it,
   // is either taken or refused; the sanitizers catch any read past the copy.
   std::vector<UINT8> Good = TwoLanguages();
@@ -309,7 +384,7 @@ TEST(HII_DATABASE_TEST, DamagedPackagesNeverReadOutsideTheirBytes) {
     std::vector<UINT8> Cut(Good.begin(), Good.begin() + static_cast<std::ptrdiff_t>(Length));
     UINT32 ListLength = static_cast<UINT32>(Length);
     std::memcpy(Cut.data() + 16, &ListLength, 4);
-    HII_DATABASE Hii;
+    HII_DATABASE& Hii = NewDatabase();
     EFI_HII_HANDLE Handle = nullptr;
     EFI_STATUS Status = Hii.NewPackageList(AsList(Cut), nullptr, &Handle);
     EXPECT_TRUE(Status == EFI_SUCCESS || Status == EFI_INVALID_PARAMETER) << Length;
@@ -319,7 +394,7 @@ TEST(HII_DATABASE_TEST, DamagedPackagesNeverReadOutsideTheirBytes) {
     for (UINT8 Value : {UINT8{0x00}, UINT8{0x7F}, UINT8{0xFF}}) {
       std::vector<UINT8> Bad = Good;
       Bad[At] = Value;
-      HII_DATABASE Hii;
+      HII_DATABASE& Hii = NewDatabase();
       EFI_HII_HANDLE Handle = nullptr;
       if (Hii.NewPackageList(AsList(Bad), nullptr, &Handle) != EFI_SUCCESS) continue;
       for (EFI_STRING_ID Id = 1; Id < 10; ++Id) (void)Get(Hii, Handle, "en-US", Id);
@@ -329,8 +404,8 @@ TEST(HII_DATABASE_TEST, DamagedPackagesNeverReadOutsideTheirBytes) {
   }
 }
 
-TEST(HII_DATABASE_TEST, KeyboardLayouts) {
-  HII_DATABASE Hii;
+TEST_F(HII_DATABASE_TEST, KeyboardLayouts) {
+  HII_DATABASE& Hii = NewDatabase();
   EFI_GUID Layout = {0xaaaa, 1, 2, {3, 4, 5, 6, 7, 8, 9, 10}};
   BYTES Keyboard;
   Keyboard.U32(0).U16(1);
@@ -367,4 +442,3 @@ TEST(HII_DATABASE_TEST, KeyboardLayouts) {
 }
 
 }  // namespace
-}  // namespace hostfw
