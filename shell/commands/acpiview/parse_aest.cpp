@@ -1,0 +1,262 @@
+// AEST: the error sources of the Arm error architecture (RAS): processors,
+// memory controllers, SMMUs, GICs and vendor nodes, each with its error
+// record interface and interrupts.
+#include "shell/commands/acpiview/field_parser.h"
+#include "shell/commands/acpiview/structure_walk.h"
+#include "shell/commands/acpiview/table_parsers.h"
+#include "shell/commands/acpiview/value_printers.h"
+#include "shell/commands/acpiview/view_output.h"
+#include "shell/commands/acpiview/view_state.h"
+
+namespace {
+
+enum AEST_NODE_TYPE : UINT32 {
+  PROCESSOR_NODE = 0,
+  MEMORY_CONTROLLER_NODE = 1,
+  SMMU_NODE = 2,
+  VENDOR_NODE = 3,
+  GIC_NODE = 4,
+};
+
+enum PROCESSOR_RESOURCE : UINT32 {
+  CACHE_RESOURCE = 0,
+  TLB_RESOURCE = 1,
+  GENERIC_RESOURCE = 2,
+};
+
+constexpr UINT32 INTERRUPT_LENGTH = 12;
+constexpr UINT32 MAX_GIC_INTERFACE_TYPE = 3;
+// Bits 1:0 of a processor node's flags: the node is global or shared.
+constexpr UINT32 GLOBAL_OR_SHARED = 0x3;
+
+constinit const UINT8* gNodeDataOffset = nullptr;
+constinit const UINT8* gInterfaceOffset = nullptr;
+constinit const UINT8* gInterruptOffset = nullptr;
+constinit const UINT8* gInterruptCount = nullptr;
+constinit const UINT8* gProcessorId = nullptr;
+constinit const UINT8* gResourceType = nullptr;
+
+void ValidateProcessorFlags(const UINT8* Field, const VOID*) {
+  if ((ReadU8(Field) & GLOBAL_OR_SHARED) == 0 || CapturedU32(gProcessorId) == 0) return;
+  CountError();
+  ViewPrint(u"\nERROR: 'ACPI Processor ID' field must be set to 0 for global or shared nodes.");
+}
+
+void ValidateGicInterfaceType(const UINT8* Field, const VOID*) {
+  const UINT32 Type = ReadU32(Field);
+  if (Type <= MAX_GIC_INTERFACE_TYPE) return;
+  CountError();
+  ViewPrint(u"\nError: Invalid GIC Interface type %d", Type);
+}
+
+void ValidateInterfaceType(const UINT8* Field, const VOID*) {
+  if (ReadU8(Field) <= 1) return;
+  CountError();
+  ViewPrint(u"\nError: Interface type should be 0 or 1");
+}
+
+void ValidateInterruptType(const UINT8* Field, const VOID*) {
+  if (ReadU8(Field) <= 1) return;
+  CountError();
+  ViewPrint(u"\nError: Interrupt type should be 0 or 1");
+}
+
+void ValidateInterruptFlags(const UINT8* Field, const VOID*) {
+  if (ReadU8(Field) <= 1) return;
+  CountError();
+  ViewPrint(u"\nError: Reserved Flag bits not set to 0");
+}
+
+constexpr ACPI_FIELD_DESCRIPTOR AEST_FIELDS[] = {ACPI_PLAIN_HEADER_FIELDS};
+
+constexpr ACPI_FIELD_DESCRIPTOR NODE_HEADER_FIELDS[] = {
+    {u"Type", 1, 0, u"%d", nullptr, nullptr, nullptr, nullptr},
+    {u"Length", 2, 1, u"%d", nullptr, nullptr, nullptr, nullptr},
+    {u"Reserved", 1, 3, u"0x%x", nullptr, nullptr, nullptr, nullptr},
+    {u"Node Data Offset", 4, 4, u"%d", nullptr, &gNodeDataOffset, nullptr, nullptr},
+    {u"Node Interface Offset", 4, 8, u"%d", nullptr, &gInterfaceOffset, nullptr, nullptr},
+    {u"Node Interrupt Array Offset", 4, 12, u"%d", nullptr, &gInterruptOffset, nullptr, nullptr},
+    {u"Node Interrupt Count", 4, 16, u"%d", nullptr, &gInterruptCount, nullptr, nullptr},
+    {u"Timestamp Rate", 8, 20, u"%ld", nullptr, nullptr, nullptr, nullptr},
+    {u"Reserved1", 8, 28, u"0x%lx", nullptr, nullptr, nullptr, nullptr},
+    {u"Error Injection Countdown Rate", 8, 36, u"%ld", nullptr, nullptr, nullptr, nullptr},
+};
+
+constexpr ACPI_FIELD_DESCRIPTOR PROCESSOR_FIELDS[] = {
+    {u"ACPI Processor ID", 4, 0, u"0x%x", nullptr, &gProcessorId, nullptr, nullptr},
+    {u"Resource Type", 1, 4, u"%d", nullptr, &gResourceType, nullptr, nullptr},
+    {u"Reserved", 1, 5, u"0x%x", nullptr, nullptr, nullptr, nullptr},
+    {u"Flags", 1, 6, u"0x%x", nullptr, nullptr, ValidateProcessorFlags, nullptr},
+    {u"Revision", 1, 7, u"%d", nullptr, nullptr, nullptr, nullptr},
+    {u"Processor Affinity Level Indicator", 8, 8, u"0x%lx", nullptr, nullptr, nullptr, nullptr},
+};
+
+constexpr ACPI_FIELD_DESCRIPTOR CACHE_RESOURCE_FIELDS[] = {
+    {u"Cache Reference", 4, 0, u"0x%x", nullptr, nullptr, nullptr, nullptr},
+    {u"Reserved", 4, 4, u"%d", nullptr, nullptr, nullptr, nullptr},
+};
+
+constexpr ACPI_FIELD_DESCRIPTOR TLB_RESOURCE_FIELDS[] = {
+    {u"TLB Level", 4, 0, u"%d", nullptr, nullptr, nullptr, nullptr},
+    {u"Reserved", 4, 4, u"%d", nullptr, nullptr, nullptr, nullptr},
+};
+
+constexpr ACPI_FIELD_DESCRIPTOR GENERIC_RESOURCE_FIELDS[] = {
+    {u"Vendor Defined Data", 4, 0, u"0x%x", nullptr, nullptr, nullptr, nullptr},
+};
+
+constexpr ACPI_FIELD_DESCRIPTOR MEMORY_CONTROLLER_FIELDS[] = {
+    {u"Proximity Domain", 4, 0, u"0x%x", nullptr, nullptr, nullptr, nullptr},
+};
+
+constexpr ACPI_FIELD_DESCRIPTOR SMMU_FIELDS[] = {
+    {u"IORT Node Reference", 4, 0, u"0x%x", nullptr, nullptr, nullptr, nullptr},
+    {u"SubComponent Reference", 4, 4, u"0x%x", nullptr, nullptr, nullptr, nullptr},
+};
+
+constexpr ACPI_FIELD_DESCRIPTOR VENDOR_FIELDS[] = {
+    {u"Hardware ID", 4, 0, u"0x%x", nullptr, nullptr, nullptr, nullptr},
+    {u"Unique ID", 4, 4, u"0x%x", nullptr, nullptr, nullptr, nullptr},
+    {u"Vendor Specific Data", 16, 8, nullptr, Dump16Bytes, nullptr, nullptr, nullptr},
+};
+
+constexpr ACPI_FIELD_DESCRIPTOR GIC_FIELDS[] = {
+    {u"GIC Interface Type", 4, 0, u"0x%x", nullptr, nullptr, ValidateGicInterfaceType, nullptr},
+    {u"GIC Interface Reference", 4, 4, u"0x%x", nullptr, nullptr, nullptr, nullptr},
+};
+
+constexpr ACPI_FIELD_DESCRIPTOR INTERFACE_FIELDS[] = {
+    {u"Interface Type", 1, 0, u"%d", nullptr, nullptr, ValidateInterfaceType, nullptr},
+    {u"Reserved", 3, 1, u"0x%x", DumpUint24, nullptr, nullptr, nullptr},
+    {u"Flags", 4, 4, u"0x%x", nullptr, nullptr, nullptr, nullptr},
+    {u"Base Address", 8, 8, u"0x%lx", nullptr, nullptr, nullptr, nullptr},
+    {u"Start Error Record Index", 4, 16, u"0x%x", nullptr, nullptr, nullptr, nullptr},
+    {u"Number of Error Records", 4, 20, u"0x%x", nullptr, nullptr, nullptr, nullptr},
+    {u"Error Records Implemented", 8, 24, u"0x%lx", nullptr, nullptr, nullptr, nullptr},
+    {u"Error Records Support", 8, 32, u"0x%lx", nullptr, nullptr, nullptr, nullptr},
+    {u"Addressing Mode", 8, 40, u"0x%lx", nullptr, nullptr, nullptr, nullptr},
+};
+
+constexpr ACPI_FIELD_DESCRIPTOR INTERRUPT_FIELDS[] = {
+    {u"Interrupt Type", 1, 0, u"%d", nullptr, nullptr, ValidateInterruptType, nullptr},
+    {u"Reserved", 2, 1, u"0x%x", nullptr, nullptr, nullptr, nullptr},
+    {u"Interrupt Flags", 1, 3, u"0x%x", nullptr, nullptr, ValidateInterruptFlags, nullptr},
+    {u"Interrupt GSIV", 4, 4, u"0x%x", nullptr, nullptr, nullptr, nullptr},
+    {u"ID", 1, 8, u"0x%x", nullptr, nullptr, nullptr, nullptr},
+    {u"Reserved1", 3, 9, u"0x%x", DumpUint24, nullptr, nullptr, nullptr},
+};
+
+// Each of the node's three offsets must point past its header and inside it.
+BOOLEAN CheckNodeOffset(const CHAR16* What, UINT32 Offset, UINT32 HeaderSize, UINT32 Length) {
+  if (Offset >= HeaderSize && Offset < Length) return TRUE;
+  CountError();
+  ViewPrint(u"ERROR: Invalid %s Offset: %d.\n       It should be between %d and %d.\n", What, Offset, HeaderSize,
+            Length);
+  return FALSE;
+}
+
+void ParseProcessorNode(const UINT8* Data, UINT32 Length) {
+  const UINT32 Offset = ParseFields(TRUE, 2, "Processor", Data, Length, PROCESSOR_FIELDS);
+  if (gResourceType == nullptr) {
+    CountError();
+    ViewPrint(u"ERROR: Insufficient Processor Error Node length. Length = %d.\n", Length);
+    return;
+  }
+  const UINT8* Resource = Data + Offset;
+  const UINT32 Left = Length - Offset;
+  switch (ReadU8(gResourceType)) {
+    case CACHE_RESOURCE:
+      (void)ParseFields(TRUE, 2, "Cache Resource", Resource, Left, CACHE_RESOURCE_FIELDS);
+      return;
+    case TLB_RESOURCE:
+      (void)ParseFields(TRUE, 2, "TLB Resource", Resource, Left, TLB_RESOURCE_FIELDS);
+      return;
+    case GENERIC_RESOURCE:
+      (void)ParseFields(TRUE, 2, "Generic Resource", Resource, Left, GENERIC_RESOURCE_FIELDS);
+      return;
+    default:
+      CountError();
+      ViewPrint(u"ERROR: Invalid Processor Resource Type.");
+      return;
+  }
+}
+
+void ParseNodeData(UINT32 Type, const UINT8* Data, UINT32 Length) {
+  switch (Type) {
+    case PROCESSOR_NODE:
+      ParseProcessorNode(Data, Length);
+      return;
+    case MEMORY_CONTROLLER_NODE:
+      (void)ParseFields(TRUE, 2, "Memory Controller", Data, Length, MEMORY_CONTROLLER_FIELDS);
+      return;
+    case SMMU_NODE:
+      (void)ParseFields(TRUE, 2, "SMMU", Data, Length, SMMU_FIELDS);
+      return;
+    case VENDOR_NODE:
+      (void)ParseFields(TRUE, 2, "Vendor-defined", Data, Length, VENDOR_FIELDS);
+      return;
+    case GIC_NODE:
+      (void)ParseFields(TRUE, 2, "GIC", Data, Length, GIC_FIELDS);
+      return;
+    default:
+      CountError();
+      ViewPrint(u"ERROR: Invalid Error Node Type.\n");
+      return;
+  }
+}
+
+void ParseInterrupts(const UINT8* Node, UINT32 Length, UINT32 Offset, UINT32 Count) {
+  if (!ArrayFits(Offset, Count, INTERRUPT_LENGTH, Length)) {
+    CountError();
+    ViewPrint(u"ERROR: Node not long enough for Interrupt Array.\n       Length left = %d, Required = %ld, Interrupt "
+              u"Count = %d\n",
+              Length - Offset, static_cast<UINT64>(Count) * INTERRUPT_LENGTH, Count);
+    return;
+  }
+  for (UINT32 Index = 0; Index < Count; ++Index) {
+    CHAR8 Title[32];
+    (void)ParseFields(TRUE, 2, IndexedTitle(Title, sizeof(Title), "Node Interrupt", Index),
+                      Node + Offset + Index * INTERRUPT_LENGTH, INTERRUPT_LENGTH, INTERRUPT_FIELDS);
+  }
+}
+
+void ParseErrorNode(UINT32 Type, const UINT8* Node, UINT32 Length, UINT32) {
+  const UINT32 HeaderSize = ParseFields(TRUE, 2, "Error Node", Node, Length, NODE_HEADER_FIELDS);
+  if (gInterruptCount == nullptr) {
+    CountError();
+    ViewPrint(u"ERROR: Insufficient length left for Node Structure.\n       Length left = %d.\n", Length);
+    return;
+  }
+  const UINT32 DataOffset = ReadU32(gNodeDataOffset);
+  const UINT32 InterfaceOffset = ReadU32(gInterfaceOffset);
+  const UINT32 InterruptOffset = ReadU32(gInterruptOffset);
+  const UINT32 InterruptCount = ReadU32(gInterruptCount);
+  const BOOLEAN DataValid = CheckNodeOffset(u"Node Data", DataOffset, HeaderSize, Length);
+  const BOOLEAN InterfaceValid = CheckNodeOffset(u"Node Interface", InterfaceOffset, HeaderSize, Length);
+  // A node without interrupts may leave its array offset at the node's end.
+  const BOOLEAN InterruptsValid =
+      InterruptCount == 0 || CheckNodeOffset(u"Node Interrupt Array", InterruptOffset, HeaderSize, Length);
+  if (!DataValid || !InterfaceValid || !InterruptsValid) return;
+
+  // Each part ends where the next one the node places after it begins.
+  const UINT32 DataEnd = InterfaceOffset > DataOffset ? InterfaceOffset : Length;
+  ParseNodeData(Type, Node + DataOffset, DataEnd - DataOffset);
+  const UINT32 InterfaceEnd = InterruptCount != 0 && InterruptOffset > InterfaceOffset ? InterruptOffset : Length;
+  (void)ParseFields(TRUE, 2, "Node Interface", Node + InterfaceOffset, InterfaceEnd - InterfaceOffset,
+                    INTERFACE_FIELDS);
+  ParseInterrupts(Node, Length, InterruptOffset, InterruptCount);
+}
+
+constexpr STRUCTURE_LIST ERROR_NODES = {
+    0, 1, 1, 2,
+    u"ERROR: Insufficient length left for Node Structure.\n       Length left = %d.\n",
+    u"ERROR: Invalid AEST Node length. Length = %d. Offset = %d. AcpiTableLength = %d.\n",
+};
+
+}  // namespace
+
+void ParseAcpiAest(BOOLEAN Trace, const UINT8* Table, UINT32 Length, UINT8) {
+  if (!Trace) return;
+  const UINT32 Offset = ParseFields(TRUE, 0, "AEST", Table, Length, AEST_FIELDS);
+  WalkStructures(ERROR_NODES, Table, Length, Offset, ~0ULL, ParseErrorNode);
+}

@@ -1,0 +1,44 @@
+// APMT: the Arm performance monitoring units outside the processors (CoreSight
+// PMU architecture), one node each.
+#include "shell/commands/acpiview/field_parser.h"
+#include "shell/commands/acpiview/structure_walk.h"
+#include "shell/commands/acpiview/table_parsers.h"
+#include "shell/commands/acpiview/value_printers.h"
+
+namespace {
+
+constexpr ACPI_FIELD_DESCRIPTOR APMT_FIELDS[] = {ACPI_PLAIN_HEADER_FIELDS};
+
+constexpr ACPI_FIELD_DESCRIPTOR PMU_NODE_FIELDS[] = {
+    {u"Length", 2, 0, u"%d", nullptr, nullptr, nullptr, nullptr},
+    {u"Node flags", 1, 2, u"0x%x", nullptr, nullptr, nullptr, nullptr},
+    {u"Node type", 1, 3, u"0x%x", nullptr, nullptr, nullptr, nullptr},
+    {u"Identifier", 4, 4, u"0x%x", nullptr, nullptr, nullptr, nullptr},
+    {u"Node Instance primary", 8, 8, u"0x%lx", nullptr, nullptr, nullptr, nullptr},
+    {u"Node Instance secondary", 4, 16, u"0x%x", nullptr, nullptr, nullptr, nullptr},
+    {u"Base address 0", 8, 20, u"0x%lx", nullptr, nullptr, nullptr, nullptr},
+    {u"Base address 1", 8, 28, u"0x%lx", nullptr, nullptr, nullptr, nullptr},
+    {u"Overflow interrupt", 4, 36, u"0x%x", nullptr, nullptr, nullptr, nullptr},
+    {u"Reserved1", 4, 40, u"0x%x", nullptr, nullptr, nullptr, nullptr},
+    {u"Overflow interrupt flags", 4, 44, u"0x%x", nullptr, nullptr, nullptr, nullptr},
+    {u"Processor affinity", 4, 48, u"0x%x", nullptr, nullptr, nullptr, nullptr},
+    {u"Implementation ID", 4, 52, u"0x%x", nullptr, nullptr, nullptr, nullptr},
+};
+
+void ParsePmuNode(UINT32, const UINT8* Node, UINT32 Length, UINT32) {
+  (void)ParseFields(TRUE, 2, "Arm PMU node", Node, Length, PMU_NODE_FIELDS);
+}
+
+constexpr STRUCTURE_LIST PMU_NODES = {
+    3, 1, 0, 2,
+    u"ERROR: Insufficient remaining table buffer length to read the Node structure. Length = %d.\n",
+    u"ERROR: Invalid Node length. Length = %d. Offset = %d. AcpiTableLength = %d.\n",
+};
+
+}  // namespace
+
+void ParseAcpiApmt(BOOLEAN Trace, const UINT8* Table, UINT32 Length, UINT8) {
+  if (!Trace) return;
+  const UINT32 Offset = ParseFields(TRUE, 0, "APMT", Table, Length, APMT_FIELDS);
+  WalkStructures(PMU_NODES, Table, Length, Offset, ~0ULL, ParsePmuNode);
+}

@@ -1,0 +1,29 @@
+// FACS: the firmware's shared memory with the OS for waking and the global lock.
+#include "shell/commands/acpiview/field_parser.h"
+#include "shell/commands/acpiview/table_parsers.h"
+#include "shell/commands/acpiview/value_printers.h"
+
+namespace {
+
+constexpr ACPI_FIELD_DESCRIPTOR FACS_FIELDS[] = {
+    {u"Signature", 4, 0, nullptr, Dump4Chars, nullptr, nullptr, nullptr},
+    {u"Length", 4, 4, u"%d", nullptr, nullptr, nullptr, nullptr},
+    {u"Hardware Signature", 4, 8, u"0x%x", nullptr, nullptr, nullptr, nullptr},
+    {u"Firmware Waking Vector", 4, 12, u"0x%x", nullptr, nullptr, nullptr, nullptr},
+    {u"Global Lock", 4, 16, u"0x%x", nullptr, nullptr, nullptr, nullptr},
+    {u"Flags", 4, 20, u"0x%x", nullptr, nullptr, nullptr, nullptr},
+    {u"X Firmware Walking Vector", 8, 24, u"0x%lx", nullptr, nullptr, nullptr, nullptr},
+    {u"Version", 1, 32, u"%d", nullptr, nullptr, nullptr, nullptr},
+    {u"Reserved", 3, 33, u"0x%x", DumpUint24, nullptr, nullptr, nullptr},
+    {u"OSPM Flags", 4, 36, u"0x%x", nullptr, nullptr, nullptr, nullptr},
+    {u"Reserved", 8, 40, u"0x%lx", nullptr, nullptr, nullptr, nullptr},
+    {u"Reserved", 8, 48, u"0x%lx", nullptr, nullptr, nullptr, nullptr},
+    {u"Reserved", 8, 56, u"0x%lx", nullptr, nullptr, nullptr, nullptr},
+};
+
+}  // namespace
+
+void ParseAcpiFacs(BOOLEAN Trace, const UINT8* Table, UINT32 Length, UINT8) {
+  if (!Trace) return;
+  (void)ParseFields(TRUE, 0, "FACS", Table, Length, FACS_FIELDS);
+}

@@ -1,0 +1,196 @@
+// FADT ("FACP"): fixed hardware description; it names the DSDT and the FACS,
+// which the walk reaches through it.
+#include "platform/uefi/protocols/simple_text_output.h"
+#include "platform/runtime/pool.h"
+#include "shell/commands/acpiview/field_parser.h"
+#include "shell/commands/acpiview/parser_registry.h"
+#include "shell/commands/acpiview/process_table.h"
+#include "shell/commands/acpiview/table_parsers.h"
+#include "shell/commands/acpiview/value_printers.h"
+#include "shell/commands/acpiview/view_output.h"
+#include "shell/commands/acpiview/view_state.h"
+
+namespace {
+
+constexpr UINT32 HW_REDUCED_ACPI = 1U << 20;
+constexpr UINT32 FACS_LENGTH_OFFSET = 4;
+constexpr UINT32 FACS_VERSION_OFFSET = 32;
+
+constinit const UINT8* gOemTableId = nullptr;
+constinit const UINT8* gFirmwareCtrl = nullptr;
+constinit const UINT8* gDsdt = nullptr;
+constinit const UINT8* gFlags = nullptr;
+constinit const UINT8* gMinorVersion = nullptr;
+constinit const UINT8* gXFirmwareCtrl = nullptr;
+constinit const UINT8* gXDsdt = nullptr;
+
+// Arm platforms have no FACS-based firmware waking: both pointers stay zero.
+void ValidateFirmwareCtrl(const UINT8* Field, const VOID*) {
+  if (ReadU32(Field) == 0) return;
+  CountError();
+  ViewPrint(u"\nERROR: Firmware Control must be zero for ARM platforms.");
+}
+
+void ValidateXFirmwareCtrl(const UINT8* Field, const VOID*) {
+  if (ReadU64(Field) == 0) return;
+  CountError();
+  ViewPrint(u"\nERROR: X Firmware Control must be zero for ARM platforms.");
+}
+
+void ValidateFlags(const UINT8* Field, const VOID*) {
+  if ((ReadU32(Field) & HW_REDUCED_ACPI) != 0) return;
+  CountError();
+  ViewPrint(u"\nERROR: HW_REDUCED_ACPI flag must be set for ARM platforms.");
+}
+
+constexpr ACPI_FIELD_DESCRIPTOR FLAG_BITS[] = {
+    {u"WBINVD", 1, 0, u"%d", nullptr, nullptr, nullptr, nullptr},
+    {u"WBINVD_FLUSH", 1, 1, u"%d", nullptr, nullptr, nullptr, nullptr},
+    {u"PROC_C1", 1, 2, u"%d", nullptr, nullptr, nullptr, nullptr},
+    {u"P_LVL2_UP", 1, 3, u"%d", nullptr, nullptr, nullptr, nullptr},
+    {u"PWR_BUTTON", 1, 4, u"%d", nullptr, nullptr, nullptr, nullptr},
+    {u"SLP_BUTTON", 1, 5, u"%d", nullptr, nullptr, nullptr, nullptr},
+    {u"FIX_RTC", 1, 6, u"%d", nullptr, nullptr, nullptr, nullptr},
+    {u"RTC_S4", 1, 7, u"%d", nullptr, nullptr, nullptr, nullptr},
+    {u"TMR_VAL_EXT", 1, 8, u"%d", nullptr, nullptr, nullptr, nullptr},
+    {u"DCK_CAP", 1, 9, u"%d", nullptr, nullptr, nullptr, nullptr},
+    {u"RESET_REG_SUP", 1, 10, u"%d", nullptr, nullptr, nullptr, nullptr},
+    {u"SEALED_CASE", 1, 11, u"%d", nullptr, nullptr, nullptr, nullptr},
+    {u"HEADLESS", 1, 12, u"%d", nullptr, nullptr, nullptr, nullptr},
+    {u"CPU_SW_SLP", 1, 13, u"%d", nullptr, nullptr, nullptr, nullptr},
+    {u"PCI_EXP_WAK", 1, 14, u"%d", nullptr, nullptr, nullptr, nullptr},
+    {u"USE_PLATFORM_CLOCK", 1, 15, u"%d", nullptr, nullptr, nullptr, nullptr},
+    {u"S4_RTC_STS_VALID", 1, 16, u"%d", nullptr, nullptr, nullptr, nullptr},
+    {u"REMOTE_POWER_ON_CAPABLE", 1, 17, u"%d", nullptr, nullptr, nullptr, nullptr},
+    {u"FORCE_APIC_CLUSTER_MODEL", 1, 18, u"%d", nullptr, nullptr, nullptr, nullptr},
+    {u"FORCE_APIC_PHYSICAL_DESTINATION_MODE", 1, 19, u"%d", nullptr, nullptr, nullptr, nullptr},
+    {u"HW_REDUCED_ACPI", 1, 20, u"%d", nullptr, nullptr, nullptr, nullptr},
+    {u"LOW_POWER_S0_IDLE_CAPABLE", 1, 21, u"%d", nullptr, nullptr, nullptr, nullptr},
+    {u"PERSISTENT_CPU_CACHES", 2, 22, u"%d", nullptr, nullptr, nullptr, nullptr},
+    {u"Reserved", 8, 24, u"0x%x", nullptr, nullptr, nullptr, nullptr},
+};
+
+void DumpFlags(const CHAR16* Format, const UINT8* Field) {
+  ViewPrint(Format, ReadU32(Field));
+  ViewPrint(u"\n");
+  ParseBitFields(ReadU32(Field), FLAG_BITS);
+}
+
+constexpr ACPI_FIELD_DESCRIPTOR FADT_FIELDS[] = {
+    ACPI_HEADER_FIELDS(nullptr, nullptr, nullptr, &gOemTableId),
+    {u"FIRMWARE_CTRL", 4, 36, u"0x%x", nullptr, &gFirmwareCtrl, ValidateFirmwareCtrl, nullptr},
+    {u"DSDT", 4, 40, u"0x%x", nullptr, &gDsdt, nullptr, nullptr},
+    {u"Reserved", 1, 44, u"%x", nullptr, nullptr, nullptr, nullptr},
+    {u"Preferred_PM_Profile", 1, 45, u"0x%x", nullptr, nullptr, nullptr, nullptr},
+    {u"SCI_INT", 2, 46, u"0x%x", nullptr, nullptr, nullptr, nullptr},
+    {u"SMI_CMD", 4, 48, u"0x%x", nullptr, nullptr, nullptr, nullptr},
+    {u"ACPI_ENABLE", 1, 52, u"0x%x", nullptr, nullptr, nullptr, nullptr},
+    {u"ACPI_DISABLE", 1, 53, u"0x%x", nullptr, nullptr, nullptr, nullptr},
+    {u"S4BIOS_REQ", 1, 54, u"0x%x", nullptr, nullptr, nullptr, nullptr},
+    {u"PSTATE_CNT", 1, 55, u"0x%x", nullptr, nullptr, nullptr, nullptr},
+    {u"PM1a_EVT_BLK", 4, 56, u"0x%x", nullptr, nullptr, nullptr, nullptr},
+    {u"PM1b_EVT_BLK", 4, 60, u"0x%x", nullptr, nullptr, nullptr, nullptr},
+    {u"PM1a_CNT_BLK", 4, 64, u"0x%x", nullptr, nullptr, nullptr, nullptr},
+    {u"PM1b_CNT_BLK", 4, 68, u"0x%x", nullptr, nullptr, nullptr, nullptr},
+    {u"PM2_CNT_BLK", 4, 72, u"0x%x", nullptr, nullptr, nullptr, nullptr},
+    {u"PM_TMR_BLK", 4, 76, u"0x%x", nullptr, nullptr, nullptr, nullptr},
+    {u"GPE0_BLK", 4, 80, u"0x%x", nullptr, nullptr, nullptr, nullptr},
+    {u"GPE1_BLK", 4, 84, u"0x%x", nullptr, nullptr, nullptr, nullptr},
+    {u"PM1_EVT_LEN", 1, 88, u"0x%x", nullptr, nullptr, nullptr, nullptr},
+    {u"PM1_CNT_LEN", 1, 89, u"0x%x", nullptr, nullptr, nullptr, nullptr},
+    {u"PM2_CNT_LEN", 1, 90, u"0x%x", nullptr, nullptr, nullptr, nullptr},
+    {u"PM_TMR_LEN", 1, 91, u"0x%x", nullptr, nullptr, nullptr, nullptr},
+    {u"GPE0_BLK_LEN", 1, 92, u"0x%x", nullptr, nullptr, nullptr, nullptr},
+    {u"GPE1_BLK_LEN", 1, 93, u"0x%x", nullptr, nullptr, nullptr, nullptr},
+    {u"GPE1_BASE", 1, 94, u"0x%x", nullptr, nullptr, nullptr, nullptr},
+    {u"CST_CNT", 1, 95, u"0x%x", nullptr, nullptr, nullptr, nullptr},
+    {u"P_LVL2_LAT", 2, 96, u"0x%x", nullptr, nullptr, nullptr, nullptr},
+    {u"P_LVL3_LAT", 2, 98, u"0x%x", nullptr, nullptr, nullptr, nullptr},
+    {u"FLUSH_SIZE", 2, 100, u"0x%x", nullptr, nullptr, nullptr, nullptr},
+    {u"FLUSH_STRIDE", 2, 102, u"0x%x", nullptr, nullptr, nullptr, nullptr},
+    {u"DUTY_OFFSET", 1, 104, u"0x%x", nullptr, nullptr, nullptr, nullptr},
+    {u"DUTY_WIDTH", 1, 105, u"0x%x", nullptr, nullptr, nullptr, nullptr},
+    {u"DAY_ALRM", 1, 106, u"0x%x", nullptr, nullptr, nullptr, nullptr},
+    {u"MON_ALRM", 1, 107, u"0x%x", nullptr, nullptr, nullptr, nullptr},
+    {u"CENTURY", 1, 108, u"0x%x", nullptr, nullptr, nullptr, nullptr},
+    {u"IAPC_BOOT_ARCH", 2, 109, u"0x%x", nullptr, nullptr, nullptr, nullptr},
+    {u"Reserved", 1, 111, u"0x%x", nullptr, nullptr, nullptr, nullptr},
+    {u"Flags", 4, 112, u"0x%x", DumpFlags, &gFlags, ValidateFlags, nullptr},
+    {u"RESET_REG", 12, 116, nullptr, DumpGas, nullptr, nullptr, nullptr},
+    {u"RESET_VALUE", 1, 128, u"0x%x", nullptr, nullptr, nullptr, nullptr},
+    {u"ARM_BOOT_ARCH", 2, 129, u"0x%x", nullptr, nullptr, nullptr, nullptr},
+    {u"FADT Minor Version", 1, 131, u"0x%x", nullptr, &gMinorVersion, nullptr, nullptr},
+    {u"X_FIRMWARE_CTRL", 8, 132, u"0x%lx", nullptr, &gXFirmwareCtrl, ValidateXFirmwareCtrl, nullptr},
+    {u"X_DSDT", 8, 140, u"0x%lx", nullptr, &gXDsdt, nullptr, nullptr},
+    {u"X_PM1a_EVT_BLK", 12, 148, nullptr, DumpGas, nullptr, nullptr, nullptr},
+    {u"X_PM1b_EVT_BLK", 12, 160, nullptr, DumpGas, nullptr, nullptr, nullptr},
+    {u"X_PM1a_CNT_BLK", 12, 172, nullptr, DumpGas, nullptr, nullptr, nullptr},
+    {u"X_PM1b_CNT_BLK", 12, 184, nullptr, DumpGas, nullptr, nullptr, nullptr},
+    {u"X_PM2_CNT_BLK", 12, 196, nullptr, DumpGas, nullptr, nullptr, nullptr},
+    {u"X_PM_TMR_BLK", 12, 208, nullptr, DumpGas, nullptr, nullptr, nullptr},
+    {u"X_GPE0_BLK", 12, 220, nullptr, DumpGas, nullptr, nullptr, nullptr},
+    {u"X_GPE1_BLK", 12, 232, nullptr, DumpGas, nullptr, nullptr, nullptr},
+    {u"SLEEP_CONTROL_REG", 12, 244, nullptr, DumpGas, nullptr, nullptr, nullptr},
+    {u"SLEEP_STATUS_REG", 12, 256, nullptr, DumpGas, nullptr, nullptr, nullptr},
+    {u"Hypervisor VendorIdentity", 8, 268, u"0x%lx", nullptr, nullptr, nullptr, nullptr},
+};
+
+const UINT8* TableAt(UINT64 Address) { return reinterpret_cast<const UINT8*>(static_cast<UINTN>(Address)); }
+
+// The 64-bit pointer wins when both are set; the 32-bit one serves tables
+// that predate it.
+UINT64 PreferredPointer(const UINT8* Wide, const UINT8* Narrow) {
+  const UINT64 Address = CapturedU64(Wide);
+  return Address != 0 ? Address : CapturedU32(Narrow);
+}
+
+// The FACS has no checksum and no standard header: it is shown without a
+// raw dump or checksum and is not one of the -r tables.
+void ProcessFacs(BOOLEAN Trace, UINT64 Address) {
+  const UINT8* Facs = TableAt(Address);
+  UINT32 Length = 0;
+  if (!ReadTableLength(Facs, FACS_LENGTH_OFFSET, &Length)) return;
+  const UINT32 Signature = SignatureOf("FACS");
+  const BOOLEAN Shown = BeginTable(Signature, Facs, Length);
+  const ACPI_TABLE_PARSER Parser = GetTableParser(Signature);
+  if (Parser == nullptr) {
+    if (Trace) ViewPrint(u"ERROR: No registered parser found for FACS.\n");
+    return;
+  }
+  const UINT8 Version = Length > FACS_VERSION_OFFSET ? Facs[FACS_VERSION_OFFSET] : 0;
+  Parser(Shown, Facs, Length, Version);
+}
+
+}  // namespace
+
+void ParseAcpiFadt(BOOLEAN Trace, const UINT8* Table, UINT32 Length, UINT8 Revision) {
+  (void)ParseFields(Trace, 0, "FADT", Table, Length, FADT_FIELDS);
+  if (Trace) {
+    if (gMinorVersion != nullptr) {
+      ViewPrint(u"\nSummary:\n");
+      PrintFieldLabel(2, u"FADT Version");
+      ViewPrint(u"%d.%d\n", static_cast<UINT32>(Revision), static_cast<UINT32>(ReadU8(gMinorVersion)));
+    }
+    const UINT8* XsdtId = XsdtOemTableId();
+    if (gOemTableId != nullptr && XsdtId != nullptr && CompareMem(gOemTableId, XsdtId, 8) != 0) {
+      CountError();
+      ViewPrint(u"ERROR: OEM Table Id does not match with RSDT/XSDT.\n");
+    }
+  }
+
+  const UINT64 Facs = PreferredPointer(gXFirmwareCtrl, gFirmwareCtrl);
+  if (Facs != 0) {
+    ProcessFacs(Trace, Facs);
+  } else if (Trace && (CapturedU32(gFlags) & HW_REDUCED_ACPI) == 0) {
+    CountError();
+    ViewPrint(u"ERROR: No FACS table found, both X_FIRMWARE_CTRL and FIRMWARE_CTRL are zero.\n");
+  }
+
+  const UINT64 Dsdt = PreferredPointer(gXDsdt, gDsdt);
+  if (Dsdt != 0) {
+    ProcessTable(TableAt(Dsdt));
+  } else if (Trace) {
+    CountError();
+    ViewPrint(u"ERROR: Both X_DSDT and DSDT are invalid.\n");
+  }
+}

@@ -1,0 +1,217 @@
+// MADT ("APIC"): the interrupt controllers: on Arm the GIC CPU interfaces,
+// distributor, redistributors, ITSes and MSI frames.
+#include "shell/commands/acpiview/field_parser.h"
+#include "shell/commands/acpiview/structure_walk.h"
+#include "shell/commands/acpiview/table_parsers.h"
+#include "shell/commands/acpiview/value_printers.h"
+#include "shell/commands/acpiview/view_output.h"
+#include "shell/commands/acpiview/view_state.h"
+
+namespace {
+
+// The PPI ranges an interrupt of one processor may use: 16-31, and from
+// GICv3.1 on the extended range 1056-1119.
+constexpr UINT32 PPI_FIRST = 16;
+constexpr UINT32 PPI_LAST = 31;
+constexpr UINT32 EXTENDED_PPI_FIRST = 1056;
+constexpr UINT32 EXTENDED_PPI_LAST = 1119;
+// The PPI that server base system architecture level 3 assigns to SPE.
+constexpr UINT32 SBSA_SPE_OVERFLOW_PPI = 21;
+
+constinit UINT32 gGicdCount = 0;
+
+BOOLEAN IsPpi(UINT32 Interrupt) {
+  return (Interrupt >= PPI_FIRST && Interrupt <= PPI_LAST) ||
+         (Interrupt >= EXTENDED_PPI_FIRST && Interrupt <= EXTENDED_PPI_LAST);
+}
+
+void ValidateSpeOverflowInterrupt(const UINT8* Field, const VOID*) {
+  const UINT32 Interrupt = ReadU16(Field);
+  if (Interrupt == 0) return;
+  if (!IsPpi(Interrupt)) {
+    CountError();
+    ViewPrint(u"\nERROR: SPE Overflow Interrupt ID of %d is not in the allowed PPI ID ranges of %d-%d or %d-%d (for "
+              u"GICv3.1 or later).",
+              Interrupt, PPI_FIRST, PPI_LAST, EXTENDED_PPI_FIRST, EXTENDED_PPI_LAST);
+  } else if (Interrupt != SBSA_SPE_OVERFLOW_PPI) {
+    CountWarning();
+    ViewPrint(u"\nWARNING: SPE Overflow Interrupt ID of %d is not compliant with SBSA Level 3 PPI ID assignment: %d.",
+              Interrupt, SBSA_SPE_OVERFLOW_PPI);
+  }
+}
+
+void ValidateTrbeInterrupt(const UINT8* Field, const VOID*) {
+  const UINT32 Interrupt = ReadU16(Field);
+  if (Interrupt == 0 || IsPpi(Interrupt)) return;
+  CountError();
+  ViewPrint(u"\nERROR: TRBE Interrupt ID of %d is not in the allowed PPI ID ranges of %d-%d or %d-%d (for GICv3.1 or "
+            u"later).",
+            Interrupt, PPI_FIRST, PPI_LAST, EXTENDED_PPI_FIRST, EXTENDED_PPI_LAST);
+}
+
+// SPIs are numbered from 0 in the GIC's own space.
+void ValidateSystemVectorBase(const UINT8* Field, const VOID*) {
+  if (ReadU32(Field) == 0) return;
+  CountError();
+  ViewPrint(u"\nERROR: System Vector Base must be zero.");
+}
+
+constexpr ACPI_FIELD_DESCRIPTOR LOCAL_APIC_FLAG_BITS[] = {
+    {u"Enabled", 1, 0, u"%d", nullptr, nullptr, nullptr, nullptr},
+    {u"Online Capable", 1, 1, u"%d", nullptr, nullptr, nullptr, nullptr},
+    {u"Reserved", 30, 2, u"0x%x", nullptr, nullptr, nullptr, nullptr},
+};
+
+void DumpLocalApicFlags(const CHAR16* Format, const UINT8* Field) {
+  ViewPrint(Format, ReadU32(Field));
+  ViewPrint(u"\n");
+  ParseBitFields(ReadU32(Field), LOCAL_APIC_FLAG_BITS);
+}
+
+constexpr ACPI_FIELD_DESCRIPTOR MADT_FIELDS[] = {
+    ACPI_PLAIN_HEADER_FIELDS,
+    {u"Local Interrupt Controller Address", 4, 36, u"0x%x", nullptr, nullptr, nullptr, nullptr},
+    {u"Flags", 4, 40, u"0x%x", nullptr, nullptr, nullptr, nullptr},
+};
+
+#define MADT_STRUCTURE_HEADER                                      \
+  {u"Type", 1, 0, u"0x%x", nullptr, nullptr, nullptr, nullptr},    \
+      {u"Length", 1, 1, u"%d", nullptr, nullptr, nullptr, nullptr}
+
+constexpr ACPI_FIELD_DESCRIPTOR LOCAL_APIC_FIELDS[] = {
+    MADT_STRUCTURE_HEADER,
+    {u"ACPI Processor UID", 1, 2, u"0x%x", nullptr, nullptr, nullptr, nullptr},
+    {u"APIC ID", 1, 3, u"0x%x", nullptr, nullptr, nullptr, nullptr},
+    {u"Flags", 4, 4, u"0x%x", DumpLocalApicFlags, nullptr, nullptr, nullptr},
+};
+
+constexpr ACPI_FIELD_DESCRIPTOR IO_APIC_FIELDS[] = {
+    MADT_STRUCTURE_HEADER,
+    {u"I/O APIC ID", 1, 2, u"0x%x", nullptr, nullptr, nullptr, nullptr},
+    {u"Reserved", 1, 3, u"0x%x", nullptr, nullptr, nullptr, nullptr},
+    {u"I/O APIC Address", 4, 4, u"0x%x", nullptr, nullptr, nullptr, nullptr},
+    {u"Global System Interrupt Base", 4, 8, u"0x%x", nullptr, nullptr, nullptr, nullptr},
+};
+
+constexpr ACPI_FIELD_DESCRIPTOR INTERRUPT_SOURCE_OVERRIDE_FIELDS[] = {
+    MADT_STRUCTURE_HEADER,
+    {u"Bus", 1, 2, u"0x%x", nullptr, nullptr, nullptr, nullptr},
+    {u"Source", 1, 3, u"0x%x", nullptr, nullptr, nullptr, nullptr},
+    {u"Global System Interrupt", 4, 4, u"0x%x", nullptr, nullptr, nullptr, nullptr},
+    {u"Flags", 2, 8, u"0x%x", nullptr, nullptr, nullptr, nullptr},
+};
+
+constexpr ACPI_FIELD_DESCRIPTOR LOCAL_X2APIC_FIELDS[] = {
+    MADT_STRUCTURE_HEADER,
+    {u"Reserved", 2, 2, u"0x%x", nullptr, nullptr, nullptr, nullptr},
+    {u"X2APIC ID", 4, 4, u"0x%x", nullptr, nullptr, nullptr, nullptr},
+    {u"Flags", 4, 8, u"0x%x", DumpLocalApicFlags, nullptr, nullptr, nullptr},
+    {u"ACPI Processor UID", 4, 12, u"0x%x", nullptr, nullptr, nullptr, nullptr},
+};
+
+constexpr ACPI_FIELD_DESCRIPTOR LOCAL_X2APIC_NMI_FIELDS[] = {
+    MADT_STRUCTURE_HEADER,
+    {u"Flags", 2, 2, u"0x%x", nullptr, nullptr, nullptr, nullptr},
+    {u"ACPI Processor UID", 4, 4, u"0x%x", nullptr, nullptr, nullptr, nullptr},
+    {u"Local x2APIC LINT#", 1, 8, u"0x%x", nullptr, nullptr, nullptr, nullptr},
+    {u"Reserved", 3, 9, u"0x%x", DumpUint24, nullptr, nullptr, nullptr},
+};
+
+constexpr ACPI_FIELD_DESCRIPTOR GICC_FIELDS[] = {
+    MADT_STRUCTURE_HEADER,
+    {u"Reserved", 2, 2, u"0x%x", nullptr, nullptr, nullptr, nullptr},
+    {u"CPU Interface Number", 4, 4, u"0x%x", nullptr, nullptr, nullptr, nullptr},
+    {u"ACPI Processor UID", 4, 8, u"0x%x", nullptr, nullptr, nullptr, nullptr},
+    {u"Flags", 4, 12, u"0x%x", nullptr, nullptr, nullptr, nullptr},
+    {u"Parking Protocol Version", 4, 16, u"0x%x", nullptr, nullptr, nullptr, nullptr},
+    {u"Performance Interrupt GSIV", 4, 20, u"0x%x", nullptr, nullptr, nullptr, nullptr},
+    {u"Parked Address", 8, 24, u"0x%lx", nullptr, nullptr, nullptr, nullptr},
+    {u"Physical Base Address", 8, 32, u"0x%lx", nullptr, nullptr, nullptr, nullptr},
+    {u"GICV", 8, 40, u"0x%lx", nullptr, nullptr, nullptr, nullptr},
+    {u"GICH", 8, 48, u"0x%lx", nullptr, nullptr, nullptr, nullptr},
+    {u"VGIC Maintenance interrupt", 4, 56, u"0x%x", nullptr, nullptr, nullptr, nullptr},
+    {u"GICR Base Address", 8, 60, u"0x%lx", nullptr, nullptr, nullptr, nullptr},
+    {u"MPIDR", 8, 68, u"0x%lx", nullptr, nullptr, nullptr, nullptr},
+    {u"Processor Power Efficiency Class", 1, 76, u"0x%x", nullptr, nullptr, nullptr, nullptr},
+    {u"Reserved", 1, 77, u"0x%x", nullptr, nullptr, nullptr, nullptr},
+    {u"SPE overflow Interrupt", 2, 78, u"0x%x", nullptr, nullptr, ValidateSpeOverflowInterrupt, nullptr},
+    {u"TRBE Interrupt", 2, 80, u"0x%x", nullptr, nullptr, ValidateTrbeInterrupt, nullptr},
+};
+
+constexpr ACPI_FIELD_DESCRIPTOR GICD_FIELDS[] = {
+    MADT_STRUCTURE_HEADER,
+    {u"Reserved", 2, 2, u"0x%x", nullptr, nullptr, nullptr, nullptr},
+    {u"GIC ID", 4, 4, u"0x%x", nullptr, nullptr, nullptr, nullptr},
+    {u"Physical Base Address", 8, 8, u"0x%lx", nullptr, nullptr, nullptr, nullptr},
+    {u"System Vector Base", 4, 16, u"0x%x", nullptr, nullptr, ValidateSystemVectorBase, nullptr},
+    {u"GIC Version", 1, 20, u"%d", nullptr, nullptr, nullptr, nullptr},
+    {u"Reserved", 3, 21, u"0x%x", DumpUint24, nullptr, nullptr, nullptr},
+};
+
+constexpr ACPI_FIELD_DESCRIPTOR GIC_MSI_FRAME_FIELDS[] = {
+    MADT_STRUCTURE_HEADER,
+    {u"Reserved", 2, 2, u"0x%x", nullptr, nullptr, nullptr, nullptr},
+    {u"MSI Frame ID", 4, 4, u"0x%x", nullptr, nullptr, nullptr, nullptr},
+    {u"Physical Base Address", 8, 8, u"0x%lx", nullptr, nullptr, nullptr, nullptr},
+    {u"Flags", 4, 16, u"0x%x", nullptr, nullptr, nullptr, nullptr},
+    {u"SPI Count", 2, 20, u"%d", nullptr, nullptr, nullptr, nullptr},
+    {u"SPI Base", 2, 22, u"%d", nullptr, nullptr, nullptr, nullptr},
+};
+
+constexpr ACPI_FIELD_DESCRIPTOR GICR_FIELDS[] = {
+    MADT_STRUCTURE_HEADER,
+    {u"Reserved", 2, 2, u"0x%x", nullptr, nullptr, nullptr, nullptr},
+    {u"Discovery Range Base Address", 8, 4, u"0x%lx", nullptr, nullptr, nullptr, nullptr},
+    {u"Discovery Range Length", 4, 12, u"0x%x", nullptr, nullptr, nullptr, nullptr},
+};
+
+constexpr ACPI_FIELD_DESCRIPTOR GIC_ITS_FIELDS[] = {
+    MADT_STRUCTURE_HEADER,
+    {u"Reserved", 2, 2, u"0x%x", nullptr, nullptr, nullptr, nullptr},
+    {u"GIC ITS ID", 4, 4, u"0x%x", nullptr, nullptr, nullptr, nullptr},
+    {u"Physical Base Address", 8, 8, u"0x%lx", nullptr, nullptr, nullptr, nullptr},
+    {u"Reserved", 4, 16, u"0x%x", nullptr, nullptr, nullptr, nullptr},
+};
+
+constexpr UINT32 GICD_TYPE = 12;
+constexpr STRUCTURE_KIND KINDS[] = {
+    STRUCTURE_KIND_OF(0, "PROCESSOR LOCAL APIC", LOCAL_APIC_FIELDS),
+    STRUCTURE_KIND_OF(1, "IO APIC", IO_APIC_FIELDS),
+    STRUCTURE_KIND_OF(2, "INTERRUPT SOURCE OVERRIDE", INTERRUPT_SOURCE_OVERRIDE_FIELDS),
+    STRUCTURE_KIND_OF(9, "PROCESSOR LOCAL X2APIC", LOCAL_X2APIC_FIELDS),
+    STRUCTURE_KIND_OF(10, "LOCAL x2APIC NMI", LOCAL_X2APIC_NMI_FIELDS),
+    STRUCTURE_KIND_OF(11, "GICC", GICC_FIELDS),
+    STRUCTURE_KIND_OF(GICD_TYPE, "GICD", GICD_FIELDS),
+    STRUCTURE_KIND_OF(13, "GIC MSI Frame", GIC_MSI_FRAME_FIELDS),
+    STRUCTURE_KIND_OF(14, "GICR", GICR_FIELDS),
+    STRUCTURE_KIND_OF(15, "GIC ITS", GIC_ITS_FIELDS),
+};
+
+void ParseInterruptController(UINT32 Type, const UINT8* Structure, UINT32 Length, UINT32) {
+  if (Type == GICD_TYPE && ++gGicdCount > 1) {
+    CountError();
+    ViewPrint(u"ERROR: Only one GICD must be present, GICDCount = %d\n", gGicdCount);
+  }
+  if (const STRUCTURE_KIND* Kind = FindStructureKind(KINDS, Type)) {
+    (void)ParseFields(TRUE, 2, Kind->Name, Structure, Length, Kind->Fields, Kind->FieldCount);
+    return;
+  }
+  CountError();
+  ViewPrint(u"ERROR: Unknown Interrupt Controller Structure, Type = %d, Length = %d\n", Type, Length);
+}
+
+constexpr STRUCTURE_LIST MADT_STRUCTURES = {
+    0, 1, 1, 1,
+    u"ERROR: Insufficient remaining table buffer length to read the Interrupt Controller Structure header. Length = "
+    u"%d.\n",
+    u"ERROR: Invalid Interrupt Controller Structure length. Length = %d. Offset = %d. AcpiTableLength = %d.\n",
+};
+
+}  // namespace
+
+void ParseAcpiMadt(BOOLEAN Trace, const UINT8* Table, UINT32 Length, UINT8) {
+  if (!Trace) return;
+  gGicdCount = 0;
+  const UINT32 Offset = ParseFields(TRUE, 0, "MADT", Table, Length, MADT_FIELDS);
+  WalkStructures(MADT_STRUCTURES, Table, Length, Offset, ~0ULL, ParseInterruptController);
+}

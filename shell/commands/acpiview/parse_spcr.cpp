@@ -1,0 +1,57 @@
+// SPCR: the serial port the firmware and the OS console share.
+#include "shell/commands/acpiview/field_parser.h"
+#include "shell/commands/acpiview/table_parsers.h"
+#include "shell/commands/acpiview/value_printers.h"
+#include "shell/commands/acpiview/view_output.h"
+#include "shell/commands/acpiview/view_state.h"
+
+namespace {
+
+// Arm platforms signal the port through the GIC (type 8, bit 3) and have no
+// PC-AT IRQ.
+constexpr UINT8 ARM_GIC_INTERRUPT = 8;
+
+void ValidateInterruptType(const UINT8* Field, const VOID*) {
+  const UINT32 Type = ReadU8(Field);
+  if (Type == ARM_GIC_INTERRUPT) return;
+  CountError();
+  ViewPrint(u"\nERROR: InterruptType = %d. This must be 8 on ARM Platforms", Type);
+}
+
+void ValidateIrq(const UINT8* Field, const VOID*) {
+  const UINT32 Irq = ReadU8(Field);
+  if (Irq == 0) return;
+  CountError();
+  ViewPrint(u"\nERROR: Irq = %d. This must be zero on ARM Platforms\n", Irq);
+}
+
+constexpr ACPI_FIELD_DESCRIPTOR SPCR_FIELDS[] = {
+    ACPI_PLAIN_HEADER_FIELDS,
+    {u"Interface Type", 1, 36, u"%d", nullptr, nullptr, nullptr, nullptr},
+    {u"Reserved", 3, 37, u"%x", DumpUint24, nullptr, nullptr, nullptr},
+    {u"Base Address", 12, 40, nullptr, DumpGas, nullptr, nullptr, nullptr},
+    {u"Interrupt Type", 1, 52, u"%d", nullptr, nullptr, ValidateInterruptType, nullptr},
+    {u"IRQ", 1, 53, u"%d", nullptr, nullptr, ValidateIrq, nullptr},
+    {u"Global System Interrupt", 4, 54, u"0x%x", nullptr, nullptr, nullptr, nullptr},
+    {u"Baud Rate", 1, 58, u"%d", nullptr, nullptr, nullptr, nullptr},
+    {u"Parity", 1, 59, u"%d", nullptr, nullptr, nullptr, nullptr},
+    {u"Stop Bits", 1, 60, u"%d", nullptr, nullptr, nullptr, nullptr},
+    {u"Flow Control", 1, 61, u"0x%x", nullptr, nullptr, nullptr, nullptr},
+    {u"Terminal Type", 1, 62, u"%d", nullptr, nullptr, nullptr, nullptr},
+    {u"Reserved", 1, 63, u"%x", nullptr, nullptr, nullptr, nullptr},
+    {u"PCI Device ID", 2, 64, u"0x%x", nullptr, nullptr, nullptr, nullptr},
+    {u"PCI Vendor ID", 2, 66, u"0x%x", nullptr, nullptr, nullptr, nullptr},
+    {u"PCI Bus Number", 1, 68, u"0x%x", nullptr, nullptr, nullptr, nullptr},
+    {u"PCI Device Number", 1, 69, u"0x%x", nullptr, nullptr, nullptr, nullptr},
+    {u"PCI Function Number", 1, 70, u"0x%x", nullptr, nullptr, nullptr, nullptr},
+    {u"PCI Flags", 4, 71, u"0x%x", nullptr, nullptr, nullptr, nullptr},
+    {u"PCI Segment", 1, 75, u"0x%x", nullptr, nullptr, nullptr, nullptr},
+    {u"Reserved", 4, 76, u"%x", nullptr, nullptr, nullptr, nullptr},
+};
+
+}  // namespace
+
+void ParseAcpiSpcr(BOOLEAN Trace, const UINT8* Table, UINT32 Length, UINT8) {
+  if (!Trace) return;
+  (void)ParseFields(TRUE, 0, "SPCR", Table, Length, SPCR_FIELDS);
+}
