@@ -178,6 +178,14 @@ int Run(const RUN_OPTIONS& Options) {
       return Fail("--disk " + Path + ": " + StatusName(Status));
     }
   }
+  if (!EFI_ERROR(Status) && (!Options.AcpiDirectory.empty() || !Options.AcpiRawFile.empty())) {
+    const bool Raw = !Options.AcpiRawFile.empty();
+    Status = Raw ? InstallAcpiRaw(Options.AcpiRawFile, &Error) : InstallAcpiTables(Options.AcpiDirectory, &Error);
+    if (EFI_ERROR(Status)) {
+      UninstallDevices();
+      return Fail((Raw ? "--acpi-raw " + Options.AcpiRawFile : "--acpi " + Options.AcpiDirectory) + ": " + Error);
+    }
+  }
   if (!EFI_ERROR(Status)) Status = InstallSampleDrivers();
   SAMPLE_DATA Samples;
   if (!ParseSampleData(Options.SampleData, &Samples, &Error)) {

@@ -89,10 +89,23 @@ EFI_STATUS MEMORY::AllocatePages(EFI_ALLOCATE_TYPE Type, EFI_MEMORY_TYPE MemoryT
   if (Memory == nullptr || Type >= MaxAllocateType || !IsValidAllocationType(MemoryType))
     return EFI_INVALID_PARAMETER;
   if (Pages == 0 || Pages > (1ULL << 36) / EFI_PAGE_SIZE) return Pages == 0 ? EFI_INVALID_PARAMETER : EFI_OUT_OF_RESOURCES;
-  // The host cannot place memory at a chosen address.
-  if (Type == AllocateAddress) return EFI_NOT_FOUND;
   if (ShouldFail()) return EFI_OUT_OF_RESOURCES;
   UINTN Bytes = Pages * EFI_PAGE_SIZE;
+  if (Type == AllocateAddress) {
+    // Only where the host has nothing mapped yet: MAP_FIXED_NOREPLACE never
+    // replaces a mapping (and a kernel that ignores the flag maps elsewhere).
+    void* Wanted = reinterpret_cast<void*>(*Memory);
+    if ((*Memory & (EFI_PAGE_SIZE - 1)) != 0) return EFI_NOT_FOUND;
+    void* Address = mmap(Wanted, Bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED_NOREPLACE, -1, 0);
+    if (Address == MAP_FAILED) return EFI_NOT_FOUND;
+    if (Address != Wanted) {
+      munmap(Address, Bytes);
+      return EFI_NOT_FOUND;
+    }
+    PageBlocks[*Memory] = BLOCK{Address, Bytes, MemoryType, NextSerial++, true, true};
+    ++MapKey;
+    return EFI_SUCCESS;
+  }
   void* Address = std::aligned_alloc(EFI_PAGE_SIZE, Bytes);
   if (Address == nullptr) return EFI_OUT_OF_RESOURCES;
   auto Physical = reinterpret_cast<EFI_PHYSICAL_ADDRESS>(Address);

@@ -38,6 +38,10 @@ bool ParseRunOptions(const std::vector<std::string>& Args, RUN_OPTIONS& Options,
       Options.Drivers.push_back(V);
     } else if (A == "--sample-data") {
       if (!Value(A, Options.SampleData)) return false;
+    } else if (A == "--acpi") {
+      if (!Value(A, Options.AcpiDirectory)) return false;
+    } else if (A == "--acpi-raw") {
+      if (!Value(A, Options.AcpiRawFile)) return false;
     } else if (A == "--vars") {
       if (!Value(A, Options.VariableFile)) return false;
     } else if (A == "--screen") {
@@ -82,6 +86,10 @@ bool ParseRunOptions(const std::vector<std::string>& Args, RUN_OPTIONS& Options,
     }
   }
   if (Options.Help) return true;
+  if (!Options.AcpiDirectory.empty() && !Options.AcpiRawFile.empty()) {
+    Error = "--acpi and --acpi-raw each give the whole ACPI table set: choose one";
+    return false;
+  }
   if (I >= Args.size()) {
     Error = "no image given";
     return false;
@@ -126,6 +134,10 @@ const char* RunUsage() {
          "                     one that fails to load or start ends the run, 126)\n"
          "  --sample-data KEY=VALUE[,...]\n"
          "                     what the sample drivers of the PCI tree answer (see below)\n"
+         "  --acpi DIR         ACPI tables, one raw table per file (as acpidump -b\n"
+         "                     writes them), with an RSDP and XSDT made for them\n"
+         "  --acpi-raw FILE    exactly FILE's bytes as the ACPI tables, an RSDP first, at\n"
+         "                     0x30000000: its pointers are that address plus offsets\n"
          "  --vars FILE        keep non-volatile variables in FILE (read at start,\n"
          "                     rewritten after every change)\n"
          "  --screen COLSxROWS the console's text mode (default 80x25)\n"

@@ -14,6 +14,8 @@ struct RUN_OPTIONS {
   std::vector<std::string> Disks;    // --disk specs, in order
   std::vector<std::string> Drivers;  // --driver images, started in this order
   std::string SampleData;            // --sample-data: what the sample drivers answer
+  std::string AcpiDirectory;         // --acpi
+  std::string AcpiRawFile;           // --acpi-raw
   std::string VariableFile;
   std::string Screen;
   std::string Console;  // --console spec

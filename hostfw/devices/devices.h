@@ -221,6 +221,23 @@ EFI_STATUS InstallUnicodeCollation();
 // the form browser's own implementation (browser/hii), run as the firmware's.
 EFI_STATUS InstallHii();
 
+// ACPI tables, published under the ACPI 2.0 configuration-table GUID in ACPI
+// reclaim memory (which the memory map shows), as firmware publishes them.
+//
+// `--acpi DIR`: every file in DIR is one raw table (as ACPI table extraction
+// tools write them), in file-name order; the host makes a revision-2 RSDP and
+// an XSDT for them, aims the FADT's DSDT and FACS pointers at the DSDT and
+// FACS among them and recomputes every checksum. An RSDP, XSDT or RSDT file
+// is ignored.
+EFI_STATUS InstallAcpiTables(const std::string& Directory, std::string* Error);
+
+// `--acpi-raw FILE`: exactly FILE's bytes at ACPI_RAW_BASE, the RSDP first,
+// for tables no firmware would make: the RSDP's and XSDT's pointers are
+// absolute addresses, ACPI_RAW_BASE plus the offset of what they name in the
+// file.
+constexpr UINT64 ACPI_RAW_BASE = 0x30000000ULL;
+EFI_STATUS InstallAcpiRaw(const std::string& File, std::string* Error);
+
 // ---------------------------------------------------------------------------
 
 // Removes everything the Install functions above installed, latest first, and
