@@ -5,6 +5,7 @@
 // profile belong to. A new library is its header and one line of the list.
 #pragma once
 
+#include "shell/commands/acpiview/acpiview_library.h"
 #include "shell/commands/files/level2_library.h"
 #include "shell/commands/flow/level1_library.h"
 #include "shell/commands/util/level3_library.h"
@@ -13,4 +14,5 @@ inline constexpr const SHELL_COMMAND_LIBRARY* SHELL_COMMAND_LIBRARIES[] = {
     &LEVEL2_COMMAND_LIBRARY,
     &LEVEL1_COMMAND_LIBRARY,
     &LEVEL3_COMMAND_LIBRARY,
+    &ACPIVIEW_COMMAND_LIBRARY,
 };

@@ -71,6 +71,7 @@ EFI_STATUS Construct(const SHELL_COMMAND_LIBRARY& Library, const CHAR16* AskingP
   // A library asked for a second time keeps the package it has.
   const bool HasPackage = Library.PackageListGuid != nullptr;
   if (HasPackage && *Library.HiiHandle == nullptr) {
+    if (Library.Prepare != nullptr) TRY_STATUS(Library.Prepare());
     TRY_STATUS(AddPackage(Library, CollectLibraryStrings, *Library.PackageListGuid, Library.HiiHandle));
   }
   const CHAR16* ProfileName = Library.ProfileName != nullptr ? Library.ProfileName : AskingProfile;

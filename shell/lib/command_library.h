@@ -51,6 +51,9 @@ struct SHELL_COMMAND_LIBRARY {
   // adds its package; a later request changes nothing, as the first
   // registration of a name wins.
   const SHELL_COMMAND_LIBRARY* AskedFor;
+  // Runs before the package is added; a failure (which it reports itself)
+  // leaves the library unregistered. nullptr: nothing to prepare.
+  EFI_STATUS (*Prepare)() = nullptr;
 };
 
 // Adds the library's package (every string number once, ascending) and

@@ -108,6 +108,9 @@ void ParseBitFields(UINT32 Value, const ACPI_FIELD_DESCRIPTOR* Fields, UINT32 Fi
     const UINT32 Bits = (Value >> Field.Offset) & (Field.Length >= 32 ? 0xFFFFFFFFU : (1U << Field.Length) - 1);
     UINT8 Copy[4] = {static_cast<UINT8>(Bits), static_cast<UINT8>(Bits >> 8), static_cast<UINT8>(Bits >> 16),
                      static_cast<UINT8>(Bits >> 24)};
+    // Each line is begun rather than ended, so that the caller's own line
+    // break ends the last one.
+    ViewPrint(u"\n");
     PrintFieldLabel(2, Field.Name);
     if (Field.Printer != nullptr) {
       Field.Printer(Field.Format, Copy);
@@ -116,7 +119,6 @@ void ParseBitFields(UINT32 Value, const ACPI_FIELD_DESCRIPTOR* Fields, UINT32 Fi
       (void)PrintSizedValue(Field.Format, Bytes, Bits);
     }
     if (ChecksEnabled() && Field.Validator != nullptr) Field.Validator(Copy, Field.Context);
-    ViewPrint(u"\n");
     Offset += Field.Length;
   }
   gAcpiView.Indent -= 2;

@@ -45,6 +45,8 @@ UINT32 ParseFields(BOOLEAN Trace, UINT32 Indent, const CHAR8* Name, const UINT8*
 // The bit-field variant over a copy of Value, 2 characters further in: each
 // row's Offset and Length are a bit position and a width within the 32 bits.
 // A row that would end beyond bit 32 is absent (and so is every row after it).
+// Each row's line starts with a line break and is left open, for a printer
+// that shows the whole value on its own line first.
 void ParseBitFields(UINT32 Value, const ACPI_FIELD_DESCRIPTOR* Fields, UINT32 FieldCount);
 template <UINT32 COUNT>
 void ParseBitFields(UINT32 Value, const ACPI_FIELD_DESCRIPTOR (&Fields)[COUNT]) {

@@ -72,7 +72,6 @@ constexpr ACPI_FIELD_DESCRIPTOR FLAG_BITS[] = {
 
 void DumpFlags(const CHAR16* Format, const UINT8* Field) {
   ViewPrint(Format, ReadU32(Field));
-  ViewPrint(u"\n");
   ParseBitFields(ReadU32(Field), FLAG_BITS);
 }
 

@@ -58,7 +58,6 @@ constexpr ACPI_FIELD_DESCRIPTOR CACHE_ATTRIBUTE_BITS[] = {
 
 void DumpCacheAttributes(const CHAR16* Format, const UINT8* Field) {
   ViewPrint(Format, ReadU32(Field));
-  ViewPrint(u"\n");
   ParseBitFields(ReadU32(Field), CACHE_ATTRIBUTE_BITS);
 }
 

@@ -64,7 +64,6 @@ constexpr ACPI_FIELD_DESCRIPTOR LOCAL_APIC_FLAG_BITS[] = {
 
 void DumpLocalApicFlags(const CHAR16* Format, const UINT8* Field) {
   ViewPrint(Format, ReadU32(Field));
-  ViewPrint(u"\n");
   ParseBitFields(ReadU32(Field), LOCAL_APIC_FLAG_BITS);
 }
 

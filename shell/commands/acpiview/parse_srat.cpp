@@ -46,7 +46,6 @@ constexpr ACPI_FIELD_DESCRIPTOR PCI_BDF_BITS[] = {
 
 void DumpPciBdf(const CHAR16* Format, const UINT8* Field) {
   ViewPrint(Format, ReadU16(Field));
-  ViewPrint(u"\n");
   ParseBitFields(ReadU16(Field), PCI_BDF_BITS);
 }
 

@@ -2,12 +2,11 @@
 
 #include "platform/runtime/pool.h"
 #include "platform/uefi/protocols/shell.h"
-#include "shell/commands/acpiview/acpiview_messages.h"
+#include "shell/commands/acpiview/acpiview_group.h"
 #include "shell/commands/acpiview/view_output.h"
 #include "shell/commands/acpiview/view_state.h"
 #include "shell/lib/formatter.h"
 #include "shell/lib/library_state.h"
-#include "shell/lib/print.h"
 
 namespace {
 
@@ -23,7 +22,7 @@ CHAR16* DumpFileName(const CHAR16* Name, UINT32 Number, const CHAR16* Extension)
 }
 
 void ReportCannotWrite() {
-  (void)PrintMessageAt(-1, -1, nullptr, gAcpiViewHiiHandle, STR_AV_CANNOT_WRITE, u"acpiview");
+  PrintAcpiView(STR_AV_CANNOT_WRITE, u"acpiview");
 }
 
 // Opens Name as a new, empty file. An existing file is deleted first: not

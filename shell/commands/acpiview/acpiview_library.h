@@ -1,0 +1,6 @@
+// The acpiview command library: the ACPI table viewer.
+#pragma once
+
+#include "shell/lib/command_library.h"
+
+extern const SHELL_COMMAND_LIBRARY ACPIVIEW_COMMAND_LIBRARY;
