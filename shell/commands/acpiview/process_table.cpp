@@ -54,7 +54,7 @@ BOOLEAN ReadTableLength(const UINT8* Table, UINT32 LengthOffset, UINT32* Length)
   *Length = ReadU32(Table + LengthOffset);
   if (*Length > Readable) {
     CountError();
-    ViewPrint(u"ERROR: The table at 0x%p claims %d bytes, more than the ACPI memory there holds (%ld).\n", Table,
+    ViewPrint(u"ERROR: The table at 0x%p claims %u bytes, more than the ACPI memory there holds (%ld).\n", Table,
               *Length, Readable);
     return FALSE;
   }
