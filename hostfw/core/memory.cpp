@@ -21,6 +21,7 @@ constexpr uint64_t RUNTIME_CODE_PAGES = 256;
 constexpr uint64_t RUNTIME_DATA_PAGES = 256;
 constexpr uint64_t BOOT_DATA_BASE_PAGES = 1024;
 constexpr uint64_t UART_BASE = 0x09000000ULL;
+constexpr uint64_t LOWEST_FIXED_ADDRESS = 0x10000ULL;
 
 uint64_t PagesFor(uint64_t Bytes) { return (Bytes + EFI_PAGE_SIZE - 1) / EFI_PAGE_SIZE; }
 
@@ -94,8 +95,10 @@ EFI_STATUS MEMORY::AllocatePages(EFI_ALLOCATE_TYPE Type, EFI_MEMORY_TYPE MemoryT
   if (Type == AllocateAddress) {
     // Only where the host has nothing mapped yet: MAP_FIXED_NOREPLACE never
     // replaces a mapping (and a kernel that ignores the flag maps elsewhere).
+    // The lowest 64 KiB stay unmapped, so that a null pointer never reads as
+    // memory, whatever rights the host process has.
     void* Wanted = reinterpret_cast<void*>(*Memory);
-    if ((*Memory & (EFI_PAGE_SIZE - 1)) != 0) return EFI_NOT_FOUND;
+    if ((*Memory & (EFI_PAGE_SIZE - 1)) != 0 || *Memory < LOWEST_FIXED_ADDRESS) return EFI_NOT_FOUND;
     void* Address = mmap(Wanted, Bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED_NOREPLACE, -1, 0);
     if (Address == MAP_FAILED) return EFI_NOT_FOUND;
     if (Address != Wanted) {

@@ -50,8 +50,15 @@ TEST_F(MEMORY_TEST, MemoryMapProbingAndDescriptors) {
   EXPECT_LE(Low + 2 * EFI_PAGE_SIZE - 1, 0xFFFFFFFFu);
   static_cast<volatile UINT8*>(reinterpret_cast<void*>(Low))[2 * EFI_PAGE_SIZE - 1] = 1;
   EXPECT_EQ(BS()->FreePages(Low, 2), EFI_SUCCESS);
-  EFI_PHYSICAL_ADDRESS Fixed = 0x1000;
-  EXPECT_EQ(BS()->AllocatePages(AllocateAddress, EfiBootServicesData, 1, &Fixed), EFI_NOT_FOUND);
+  // At a chosen address: only where nothing is, and never near address 0.
+  for (EFI_PHYSICAL_ADDRESS Taken : {EFI_PHYSICAL_ADDRESS{0x1000}, Pages, Pages + 1}) {
+    EXPECT_EQ(BS()->AllocatePages(AllocateAddress, EfiBootServicesData, 1, &Taken), EFI_NOT_FOUND) << Taken;
+  }
+  EFI_PHYSICAL_ADDRESS Fixed = 0x31000000;
+  ASSERT_EQ(BS()->AllocatePages(AllocateAddress, EfiACPIReclaimMemory, 2, &Fixed), EFI_SUCCESS);
+  EXPECT_EQ(Fixed, 0x31000000u);
+  static_cast<volatile UINT8*>(reinterpret_cast<void*>(Fixed))[2 * EFI_PAGE_SIZE - 1] = 1;
+  EXPECT_EQ(BS()->FreePages(Fixed, 2), EFI_SUCCESS);
   EXPECT_EQ(BS()->FreePages(Pages, 2), EFI_INVALID_PARAMETER);
   EXPECT_EQ(BS()->FreePages(Pages, 3), EFI_SUCCESS);
   EXPECT_EQ(BS()->FreePages(Pages, 3), EFI_NOT_FOUND);
