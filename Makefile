@@ -52,7 +52,7 @@ optimised: $(OPTIMISED_BUILD)/build.ninja
 # Only what the demo needs, so a first start does not wait for every test.
 run: deps $(HOST_BUILD)/build.ninja
 	ninja -C $(HOST_BUILD) -j $(JOBS) uefi-host Shell
-	$(HOST_BUILD)/uefi-host --fs demo --vars $(HOST_BUILD)/demo-vars.bin $(HOST_BUILD)/images/Shell.efi
+	$(HOST_BUILD)/uefi-host --fs demo --acpi demo/acpi --vars $(HOST_BUILD)/demo-vars.bin $(HOST_BUILD)/images/Shell.efi
 
 test: deps host aa64 optimised reproducible
 	ctest --test-dir $(HOST_BUILD) -j $(JOBS) --output-on-failure
