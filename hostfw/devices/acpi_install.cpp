@@ -59,12 +59,11 @@ EFI_STATUS InstallAcpiTables(const std::string& Directory, std::string* Error) {
     *Error = Files[Bad].filename().string() + " is not an ACPI table (its header's length is not its size)";
     return EFI_INVALID_PARAMETER;
   }
-  // Below 4 GiB, so that the 32-bit pointer fields can hold the addresses too.
   const UINTN Pages = PagesFor(AcpiTableSetSize(Tables.data(), Tables.size()));
-  EFI_PHYSICAL_ADDRESS Address = 0xFFFFFFFFULL;
-  EFI_STATUS Status = BootServices()->AllocatePages(AllocateMaxAddress, EfiACPIReclaimMemory, Pages, &Address);
+  EFI_PHYSICAL_ADDRESS Address = ACPI_TABLES_BASE;
+  EFI_STATUS Status = BootServices()->AllocatePages(AllocateAddress, EfiACPIReclaimMemory, Pages, &Address);
   if (EFI_ERROR(Status)) {
-    *Error = "no memory below 4 GiB for the tables";
+    *Error = "the host has no free memory at the tables' address";
     return Status;
   }
   BuildAcpiTableSet(Tables.data(), Tables.size(), reinterpret_cast<UINT8*>(Address));
@@ -78,7 +77,7 @@ EFI_STATUS InstallAcpiRaw(const std::string& File, std::string* Error) {
     return EFI_NOT_FOUND;
   }
   const UINTN Pages = PagesFor(Bytes.size());
-  EFI_PHYSICAL_ADDRESS Address = ACPI_RAW_BASE;
+  EFI_PHYSICAL_ADDRESS Address = ACPI_TABLES_BASE;
   EFI_STATUS Status = BootServices()->AllocatePages(AllocateAddress, EfiACPIReclaimMemory, Pages, &Address);
   if (EFI_ERROR(Status)) {
     *Error = "the host has no free memory at the raw tables' address";

@@ -222,8 +222,11 @@ EFI_STATUS InstallUnicodeCollation();
 EFI_STATUS InstallHii();
 
 // ACPI tables, published under the ACPI 2.0 configuration-table GUID in ACPI
-// reclaim memory (which the memory map shows), as firmware publishes them.
-//
+// reclaim memory (which the memory map shows) at ACPI_TABLES_BASE, as
+// firmware publishes them: at an address that is the same in every run and
+// below 4 GiB, so that the 32-bit pointer fields can hold it too.
+constexpr UINT64 ACPI_TABLES_BASE = 0x30000000ULL;
+
 // `--acpi DIR`: every file in DIR is one raw table (as ACPI table extraction
 // tools write them), in file-name order; the host makes a revision-2 RSDP and
 // an XSDT for them, aims the FADT's DSDT and FACS pointers at the DSDT and
@@ -231,11 +234,9 @@ EFI_STATUS InstallHii();
 // is ignored.
 EFI_STATUS InstallAcpiTables(const std::string& Directory, std::string* Error);
 
-// `--acpi-raw FILE`: exactly FILE's bytes at ACPI_RAW_BASE, the RSDP first,
-// for tables no firmware would make: the RSDP's and XSDT's pointers are
-// absolute addresses, ACPI_RAW_BASE plus the offset of what they name in the
-// file.
-constexpr UINT64 ACPI_RAW_BASE = 0x30000000ULL;
+// `--acpi-raw FILE`: exactly FILE's bytes, the RSDP first, for tables no
+// firmware would make: the RSDP's and XSDT's pointers are absolute
+// addresses, ACPI_TABLES_BASE plus the offset of what they name in the file.
 EFI_STATUS InstallAcpiRaw(const std::string& File, std::string* Error);
 
 // ---------------------------------------------------------------------------

@@ -68,7 +68,11 @@ std::vector<TEST_CASE> ReadCaseFile(const std::string& Path) {
       Case.HasAttributes = true;
       Case.Attributes = JoinBlock(BlockLines);
     } else if (BlockKind == "file") {
-      Case.Files.push_back({BlockArgument, JoinBlock(BlockLines)});
+      Case.Files.push_back({BlockArgument, JoinBlock(BlockLines), ""});
+    } else if (BlockKind == "file-bytes") {
+      const std::vector<std::string> Paths = SplitWords(BlockArgument);
+      if (Paths.size() != 2) Fail("file-bytes wants a volume path and a tree path");
+      Case.Files.push_back({Paths[0], "", Paths[1]});
     }
     BlockKind.clear();
     BlockLines.clear();
@@ -94,7 +98,7 @@ std::vector<TEST_CASE> ReadCaseFile(const std::string& Path) {
       BlockKind = Header.substr(0, Space);
       BlockArgument = Space == std::string::npos ? "" : Trim(Header.substr(Space + 1));
       if (BlockKind != "transcript" && BlockKind != "transcript-has" && BlockKind != "screen" &&
-          BlockKind != "attributes" && BlockKind != "file") {
+          BlockKind != "attributes" && BlockKind != "file" && BlockKind != "file-bytes") {
         Fail("unknown block '" + BlockKind + "'");
       }
       continue;

@@ -10,6 +10,9 @@ namespace systest {
 struct EXPECTED_FILE {
   std::string ShellPath;  // "0:\dir\name.txt": volume index, then the path on it
   std::string Content;
+  // For "--- file-bytes": the tree's file ("@/demo/...") whose bytes the
+  // volume's file must have, byte for byte.
+  std::string SameAs;
 };
 
 struct TEST_CASE {

@@ -47,6 +47,12 @@ std::string ShellQuote(const std::string& Text) {
 
 // Files on a volume are compared as text: UCS-2 with a byte-order mark is
 // turned into UTF-8 so that the case file can hold it.
+// "@/PATH" names a file of the source tree; anything else is as written.
+std::string TreePath(const std::string& Text) {
+  if (Text.rfind("@/", 0) != 0) return Text;
+  return (fs::path(TESSEL_SYSTEM_TESTS).parent_path().parent_path() / Text.substr(2)).string();
+}
+
 std::string DecodeVolumeFile(const std::string& Bytes) {
   if (Bytes.size() < 2 || static_cast<unsigned char>(Bytes[0]) != 0xFF ||
       static_cast<unsigned char>(Bytes[1]) != 0xFE) {
@@ -128,7 +134,7 @@ class SYSTEM_CASE : public ::testing::Test {
       Command += " --driver " + ShellQuote((fs::path(TESSEL_IMAGES) / Driver).string());
     }
     Command += " --keys " + ShellQuote(Case_.Keys);
-    for (const auto& Argument : Case_.HostArguments) Command += " " + ShellQuote(Argument);
+    for (const auto& Argument : Case_.HostArguments) Command += " " + ShellQuote(TreePath(Argument));
     Command += " " + ShellQuote((fs::path(TESSEL_IMAGES) / Case_.Image).string());
     if (!Case_.ImageArguments.empty()) Command += " " + Case_.ImageArguments;
     Command += " </dev/null 2>" + ShellQuote((Work / "stderr").string());
@@ -163,8 +169,13 @@ class SYSTEM_CASE : public ::testing::Test {
       EXPECT_EQ(Attributes, Case_.Attributes) << Where;
     }
     for (const auto& File : Case_.Files) {
-      EXPECT_EQ(DecodeVolumeFile(ReadFile(VolumeFilePath(Volumes, File.ShellPath))), File.Content)
-          << Where << ": " << File.ShellPath;
+      const std::string Bytes = ReadFile(VolumeFilePath(Volumes, File.ShellPath));
+      if (File.SameAs.empty()) {
+        EXPECT_EQ(DecodeVolumeFile(Bytes), File.Content) << Where << ": " << File.ShellPath;
+      } else {
+        EXPECT_TRUE(Bytes == ReadFile(TreePath(File.SameAs))) << Where << ": " << File.ShellPath << " differs from "
+                                                              << File.SameAs;
+      }
     }
     if (!HasFailure()) fs::remove_all(Work);
   }

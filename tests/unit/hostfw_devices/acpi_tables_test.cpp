@@ -127,10 +127,10 @@ TEST_F(ACPI_TABLES_TEST, RawTablesAreExactlyTheFileAtTheirAddress) {
   std::string Error;
   ASSERT_EQ(InstallAcpiRaw(Directory + "/raw.bin", &Error), EFI_SUCCESS) << Error;
   AcceptLiveState();
-  ASSERT_EQ(reinterpret_cast<UINTN>(Rsdp()), ACPI_RAW_BASE);
+  ASSERT_EQ(reinterpret_cast<UINTN>(Rsdp()), ACPI_TABLES_BASE);
   EXPECT_EQ(std::memcmp(Rsdp(), Bytes.data(), Bytes.size()), 0);
   EXPECT_EQ(Rsdp()[Bytes.size()], 0);
-  EXPECT_TRUE(InAcpiMemory(ACPI_RAW_BASE + 8191));
+  EXPECT_TRUE(InAcpiMemory(ACPI_TABLES_BASE + 8191));
 }
 
 }  // namespace
