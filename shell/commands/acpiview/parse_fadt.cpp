@@ -170,7 +170,7 @@ void ParseAcpiFadt(BOOLEAN Trace, const UINT8* Table, UINT32 Length, UINT8 Revis
       PrintFieldLabel(2, u"FADT Version");
       ViewPrint(u"%d.%d\n", static_cast<UINT32>(Revision), static_cast<UINT32>(ReadU8(gMinorVersion)));
     }
-    const UINT8* XsdtId = XsdtOemTableId();
+    const UINT8* XsdtId = gAcpiView.XsdtOemTableId;
     if (gOemTableId != nullptr && XsdtId != nullptr && CompareMem(gOemTableId, XsdtId, 8) != 0) {
       CountError();
       ViewPrint(u"ERROR: OEM Table Id does not match with RSDT/XSDT.\n");

@@ -41,10 +41,9 @@ void PrintEntry(UINT32 Index, const UINT8* Entry) {
 
 }  // namespace
 
-const UINT8* XsdtOemTableId() { return gOemTableId; }
-
 void ParseAcpiXsdt(BOOLEAN Trace, const UINT8* Table, UINT32 Length, UINT8) {
   const UINT32 Offset = ParseFields(Trace, 0, "XSDT", Table, Length, XSDT_FIELDS);
+  gAcpiView.XsdtOemTableId = gOemTableId;
   const UINT32 Count = (Length - Offset) / ENTRY_SIZE;
   if (Trace) {
     for (UINT32 Index = 0; Index < Count; ++Index) PrintEntry(Index, Table + Offset + Index * ENTRY_SIZE);

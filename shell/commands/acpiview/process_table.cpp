@@ -13,6 +13,19 @@
 
 namespace {
 
+// The tables being walked, outermost first: an XSDT lists the FADT, which
+// names the DSDT, so a sound set nests three deep. A table met again while
+// it is still being walked means its pointers form a loop.
+constexpr UINT32 MAX_NESTING = 4;
+constinit const UINT8* gWalking[MAX_NESTING] = {};
+constinit UINT32 gNesting = 0;
+
+BOOLEAN IsBeingWalked(const UINT8* Table) {
+  for (UINT32 Index = 0; Index < gNesting; ++Index)
+    if (gWalking[Index] == Table) return TRUE;
+  return FALSE;
+}
+
 constinit const UINT8* gSignature = nullptr;
 constinit const UINT8* gRevision = nullptr;
 
@@ -62,6 +75,12 @@ BOOLEAN ReadTableLength(const UINT8* Table, UINT32 LengthOffset, UINT32* Length)
 }
 
 void ProcessTable(const UINT8* Table) {
+  if (IsBeingWalked(Table) || gNesting == MAX_NESTING) {
+    CountError();
+    ViewPrint(u"ERROR: The table at 0x%p is reached again, or deeper than a table set nests: the pointers form a loop.\n",
+              Table);
+    return;
+  }
   UINT32 Length = 0;
   if (!ReadTableLength(Table, 4, &Length)) return;
   (void)ParseFields(FALSE, 0, nullptr, Table, Length < ACPI_HEADER_LENGTH ? Length : ACPI_HEADER_LENGTH,
@@ -84,7 +103,9 @@ void ProcessTable(const UINT8* Table) {
 
   const ACPI_TABLE_PARSER Parser = GetTableParser(Signature);
   if (Parser != nullptr) {
+    gWalking[gNesting++] = Table;
     Parser(Trace, Table, Length, Revision);
+    --gNesting;
   } else if (Trace) {
     (void)ParseFields(TRUE, 0, "ACPI Table Header", Table, ACPI_HEADER_LENGTH, HEADER_FIELDS);
   }

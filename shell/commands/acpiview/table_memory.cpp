@@ -33,7 +33,7 @@ const EFI_MEMORY_DESCRIPTOR* AcpiDescriptorHolding(UINT64 Address) {
 
 }  // namespace
 
-void LoadTableMemoryMap() {
+EFI_STATUS LoadTableMemoryMap() {
   FreeTableMemoryMap();
   UINTN Size = 0;
   UINTN Key = 0;
@@ -50,12 +50,15 @@ void LoadTableMemoryMap() {
     Status = gBS->GetMemoryMap(&Size, reinterpret_cast<EFI_MEMORY_DESCRIPTOR*>(gMap), &Key, &DescriptorSize,
                                &Version);
   }
-  if (EFI_ERROR(Status) || gMap == nullptr || DescriptorSize < sizeof(EFI_MEMORY_DESCRIPTOR)) {
+  if (gMap == nullptr && !EFI_ERROR(Status)) Status = EFI_OUT_OF_RESOURCES;
+  if (!EFI_ERROR(Status) && DescriptorSize < sizeof(EFI_MEMORY_DESCRIPTOR)) Status = EFI_UNSUPPORTED;
+  if (EFI_ERROR(Status)) {
     FreeTableMemoryMap();
-    return;
+    return Status == EFI_BUFFER_TOO_SMALL ? EFI_OUT_OF_RESOURCES : Status;
   }
   gMapSize = Size;
   gDescriptorSize = DescriptorSize;
+  return EFI_SUCCESS;
 }
 
 void FreeTableMemoryMap() {
@@ -67,7 +70,7 @@ void FreeTableMemoryMap() {
 
 UINT64 TableBytesAt(const VOID* Address) {
   const UINT64 Start = reinterpret_cast<UINTN>(Address);
-  if (gMap == nullptr) return ~0ULL - Start;
+  if (gMap == nullptr) return 0;
   const EFI_MEMORY_DESCRIPTOR* Descriptor = AcpiDescriptorHolding(Start);
   if (Descriptor == nullptr) return 0;
   // Adjacent ACPI regions read as one, as a table may straddle them.

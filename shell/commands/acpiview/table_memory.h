@@ -7,12 +7,11 @@
 
 #include "platform/uefi/base.h"
 
-// Takes the memory map for one run. Without one (the firmware refuses it, or
-// memory runs out) every address counts as readable, as it would for a
-// viewer that has no way to tell.
-void LoadTableMemoryMap();
+// Takes the memory map for one run: the firmware's failure, or
+// EFI_OUT_OF_RESOURCES.
+EFI_STATUS LoadTableMemoryMap();
 void FreeTableMemoryMap();
 
 // The bytes from Address to the end of the run of ACPI memory that holds it;
-// 0 when Address is not in ACPI memory.
+// 0 when Address is not in ACPI memory, or no map is loaded.
 UINT64 TableBytesAt(const VOID* Address);

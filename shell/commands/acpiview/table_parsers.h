@@ -26,9 +26,5 @@ void ParseAcpiSrat(BOOLEAN Trace, const UINT8* Table, UINT32 Length, UINT8 Revis
 void ParseAcpiSsdt(BOOLEAN Trace, const UINT8* Table, UINT32 Length, UINT8 Revision);
 void ParseAcpiXsdt(BOOLEAN Trace, const UINT8* Table, UINT32 Length, UINT8 Revision);
 
-// The OEM table ID of the XSDT the walk went through (nullptr before it, or
-// when the XSDT was too short): the FADT must carry the same one.
-const UINT8* XsdtOemTableId();
-
 // Registers every parser; EFI_SUCCESS, or the first registration's failure.
 EFI_STATUS RegisterTableParsers();

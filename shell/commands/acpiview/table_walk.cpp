@@ -64,7 +64,13 @@ void PrintCount(const CHAR16* Format, UINT32 Count) {
 
 SHELL_STATUS ViewAcpiTables(const ACPI_VIEW_SETTINGS& Settings) {
   ResetAcpiView(Settings);
-  LoadTableMemoryMap();
+  const EFI_STATUS MapStatus = LoadTableMemoryMap();
+  if (EFI_ERROR(MapStatus)) {
+    // Without it no table address can be checked, and none is read.
+    CountError();
+    ViewPrint(u"ERROR: Failed to read the firmware's memory map: %r.\n", MapStatus);
+    return MapStatus == EFI_OUT_OF_RESOURCES ? SHELL_OUT_OF_RESOURCES : SHELL_DEVICE_ERROR;
+  }
   const SHELL_STATUS Status = WalkFromRsdp();
   FreeTableMemoryMap();
   if (Status != SHELL_SUCCESS) return Status;

@@ -35,6 +35,9 @@ struct ACPI_VIEW_STATE {
   UINT32 DumpCount;
   // Characters of indent of the structure being printed.
   UINT32 Indent;
+  // The OEM table ID of the XSDT this run went through, which the FADT must
+  // carry too; nullptr until the walk meets one long enough.
+  const UINT8* XsdtOemTableId;
 };
 
 extern ACPI_VIEW_STATE gAcpiView;

@@ -101,6 +101,31 @@ TEST_F(ACPIVIEW_TEST, EntriesThatLeadToNoTableAreReportedAndNotRead) {
   }
 }
 
+// Pointers that lead back to a table still being walked would never end.
+TEST_F(ACPIVIEW_TEST, PointersThatFormALoopAreReportedOnce) {
+  struct CASE {
+    const char* Name;
+    std::function<std::vector<UINT8>(UINT64 Base)> Make;
+  };
+  const CASE CASES[] = {
+      {"an XSDT that lists itself", [](UINT64 Base) { return RawSet(Base, {Base + 64, Base + 256}, Dsdt()); }},
+      {"an FADT whose DSDT is the FADT",
+       [](UINT64 Base) {
+         std::vector<UINT8> Own = Fadt();
+         const UINT64 Self = Base + 256;
+         std::memcpy(&Own[140], &Self, 8);
+         return RawSet(Base, {Base + 256}, Own);
+       }},
+  };
+  for (const CASE& Case : CASES) {
+    InstallRaw(4096, Case.Make);
+    const std::string Out = View();
+    EXPECT_EQ(Occurrences(Out, "the pointers form a loop."), 1u) << Case.Name << "\n" << Out;
+    EXPECT_EQ(Status, SHELL_SUCCESS) << Case.Name;
+    Uninstall();
+  }
+}
+
 TEST_F(ACPIVIEW_TEST, ATableShorterThanItsHeaderIsDumpedAndNotParsed) {
   InstallRaw(4096, [](UINT64 Base) {
     std::vector<UINT8> Short = Madt();

@@ -1,10 +1,11 @@
 // A small stand-in for libFuzzer where the compiler has none (g++ with
 // AddressSanitizer): runs every seed of the corpus, then a fixed number of
 // mutations of them, through LLVMFuzzerTestOneInput. The mutations favour what
-// breaks device paths: length fields set to boundary values, cut-off buffers,
-// spliced nodes.
+// breaks the binary records the targets read (device-path nodes, ACPI
+// tables): length fields set to boundary values, cut-off buffers, spliced
+// records. Each fuzz target links it with its own LLVMFuzzerTestOneInput.
 //
-//   devpath_fuzz CORPUS... [--iterations N] [--seed S]
+//   <target>_fuzz CORPUS... [--iterations N] [--seed S]
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -108,7 +109,7 @@ int main(int Argc, char** Argv) {
     }
   }
   if (Seeds.empty()) {
-    std::fprintf(stderr, "usage: devpath_fuzz CORPUS... [--iterations N] [--seed S]\n");
+    std::fprintf(stderr, "usage: %s CORPUS... [--iterations N] [--seed S]\n", Argv[0]);
     return 2;
   }
   for (const INPUT& Seed : Seeds) LLVMFuzzerTestOneInput(Seed.data(), Seed.size());
@@ -117,7 +118,7 @@ int main(int Argc, char** Argv) {
     Mutate(Input, Seeds, Random);
     LLVMFuzzerTestOneInput(Input.data(), Input.size());
   }
-  std::printf("devpath_fuzz: %zu seeds, %llu mutated inputs, no fault\n", Seeds.size(),
+  std::printf("%s: %zu seeds, %llu mutated inputs, no fault\n", Argv[0], Seeds.size(),
               static_cast<unsigned long long>(Iterations));
   return 0;
 }
