@@ -10,6 +10,8 @@ constinit EFI_HII_HANDLE gAcpiViewHiiHandle = nullptr;
 
 namespace {
 
+constinit EFI_HII_HANDLE gHelpHiiHandle = nullptr;
+
 constexpr EFI_GUID ACPIVIEW_PACKAGE_LIST_GUID = {
     0x7e550a01, 0x5a1c, 0x4d3e, {0x9b, 0x62, 0x54, 0x45, 0x53, 0x4c, 0x41, 0x56}};
 
@@ -35,6 +37,7 @@ constinit const SHELL_COMMAND_LIBRARY ACPIVIEW_COMMAND_LIBRARY = {
     .Strings = ACPIVIEW_STRINGS,
     .Aliases = {},
     .HiiHandle = &gAcpiViewHiiHandle,
+    .HelpHiiHandle = &gHelpHiiHandle,
     .AskedFor = nullptr,
     .Prepare = RegisterParsers,
 };
