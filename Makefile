@@ -2,11 +2,12 @@
 HOST_BUILD := build/host
 AA64_BUILD := build/aa64
 OPTIMISED_BUILD := build/optimised
+CLANG_BUILD := build/clang
 JOBS ?= $(shell nproc)
 # QEMU boots at once in the target tests.
 TARGET_JOBS ?= 6
 
-.PHONY: all host aa64 optimised run run-aa64 esp reproducible test deps bench clean
+.PHONY: all host aa64 optimised clang run run-aa64 esp reproducible test deps bench clean
 
 all: host aa64
 
@@ -49,12 +50,21 @@ $(OPTIMISED_BUILD)/build.ninja:
 optimised: $(OPTIMISED_BUILD)/build.ninja
 	ninja -C $(OPTIMISED_BUILD) -j $(JOBS) uefi-host Shell
 
+# Every source compiled by clang on the host, with clang-tidy beside each
+# compile (.clang-tidy; a finding fails the build): ninja re-checks only what
+# changed. Image sources get -Wglobal-constructors here as in the AArch64 build.
+$(CLANG_BUILD)/build.ninja:
+	cmake -S . -B $(CLANG_BUILD) -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_CXX_CLANG_TIDY=clang-tidy
+
+clang: $(CLANG_BUILD)/build.ninja
+	ninja -C $(CLANG_BUILD) -j $(JOBS)
+
 # Only what the demo needs, so a first start does not wait for every test.
 run: deps $(HOST_BUILD)/build.ninja
 	ninja -C $(HOST_BUILD) -j $(JOBS) uefi-host Shell
 	$(HOST_BUILD)/uefi-host --fs demo --acpi demo/acpi --vars $(HOST_BUILD)/demo-vars.bin $(HOST_BUILD)/images/Shell.efi
 
-test: deps host aa64 optimised reproducible
+test: deps host aa64 optimised reproducible clang
 	ctest --test-dir $(HOST_BUILD) -j $(JOBS) --output-on-failure
 	tests/target/run -j $(TARGET_JOBS) $(AA64_BUILD)/images
 

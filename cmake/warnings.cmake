@@ -3,14 +3,15 @@ set(TESSEL_WARNINGS
   -Wall -Wextra -Werror -Wconversion -Wno-sign-conversion -Wimplicit-fallthrough
   -Wformat=2 -Wmissing-declarations -Wundef -Wwrite-strings -Wvla -Wnull-dereference
   -Wextra-semi)
-if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
-  list(APPEND TESSEL_WARNINGS -Wglobal-constructors)
-endif()
 
 # Flags of code that goes into the images (in both builds).
 add_library(tessel_image_flags INTERFACE)
 target_compile_options(tessel_image_flags INTERFACE
   ${TESSEL_WARNINGS}
+  # Images have no start-up code to run constructors of globals. Only clang
+  # has the warning; the clang builds (the AArch64 one and the host one that
+  # make test runs clang-tidy in) check every image source with it.
+  $<$<CXX_COMPILER_ID:Clang>:-Wglobal-constructors>
   $<$<COMPILE_LANGUAGE:CXX>:-fno-exceptions -fno-rtti -fno-threadsafe-statics
     -include ${PROJECT_SOURCE_DIR}/platform/runtime/fence.h>
   -ffreestanding -fno-stack-protector -fshort-wchar

@@ -364,6 +364,7 @@ EFI_STATUS HANDLE_DATABASE::ProtocolsPerHandle(EFI_HANDLE Handle, EFI_GUID*** Bu
   HANDLE* H = Find(Handle);
   if (H == nullptr || Buffer == nullptr || Count == nullptr) return EFI_INVALID_PARAMETER;
   void* Out = nullptr;
+  // NOLINTNEXTLINE(bugprone-sizeof-expression): an array of pointers.
   if (EFI_ERROR(Memory.AllocatePool(EfiBootServicesData, H->Interfaces.size() * sizeof(EFI_GUID*), &Out)))
     return EFI_OUT_OF_RESOURCES;
   auto** List = static_cast<EFI_GUID**>(Out);

@@ -56,8 +56,11 @@ inline void MoveList(LIST_ENTRY* From, LIST_ENTRY* To) {
 }
 
 // The record that holds a link: BASE_CR(Link, SHELL_COMMAND_ENTRY, Link).
+// A type name takes no parentheses.
+// NOLINTBEGIN(bugprone-macro-parentheses)
 #define BASE_CR(Record, Type, Field) \
   reinterpret_cast<Type*>(reinterpret_cast<UINT8*>(Record) - __builtin_offsetof(Type, Field))
+// NOLINTEND(bugprone-macro-parentheses)
 
 // Inserts Entry into a sorted list right before the first node for which
 // GoesBefore(Entry, Node) holds (at the tail when none does).

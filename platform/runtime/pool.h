@@ -80,11 +80,14 @@ class POOL_PTR {
   T* Pointer_ = nullptr;
 };
 
+// T may be a pointer: an array of pointers is sized by its element.
+// NOLINTBEGIN(bugprone-sizeof-expression)
 template <typename T>
 POOL_PTR<T> AllocateArray(UINTN Count) {
   if (Count != 0 && sizeof(T) > static_cast<UINTN>(-1) / Count) return POOL_PTR<T>();
   return POOL_PTR<T>(static_cast<T*>(AllocateZeroPool(Count * sizeof(T))));
 }
+// NOLINTEND(bugprone-sizeof-expression)
 
 // Runs a one-off clean-up when the scope ends, unless dismissed.
 template <typename FUNCTION>

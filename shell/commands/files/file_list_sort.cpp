@@ -26,7 +26,7 @@ void MergeSort(EFI_SHELL_FILE_INFO** Items, EFI_SHELL_FILE_INFO** Scratch, UINTN
   }
   while (Left < Half) Scratch[Out++] = Items[Left++];
   while (Right < Count) Scratch[Out++] = Items[Right++];
-  CopyMem(Items, Scratch, Count * sizeof(Items[0]));
+  CopyMem(Items, Scratch, Count * sizeof(Items[0]));  // NOLINT(bugprone-sizeof-expression): an array of pointers
 }
 
 }  // namespace

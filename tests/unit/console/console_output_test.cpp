@@ -13,7 +13,7 @@
 
 namespace {
 
-class ConsoleOutputTest : public CONSOLE_TEST {
+class CONSOLE_OUTPUT_TEST : public CONSOLE_TEST {
  protected:
   hostfw::CONSOLE_CONFIG ConsoleConfig() const override {
     hostfw::CONSOLE_CONFIG Config;
@@ -36,7 +36,7 @@ class ConsoleOutputTest : public CONSOLE_TEST {
   }
 };
 
-TEST_F(ConsoleOutputTest, StandardOutputWritesExactlyTheBytesGivenAfterOneMark) {
+TEST_F(CONSOLE_OUTPUT_TEST, StandardOutputWritesExactlyTheBytesGivenAfterOneMark) {
   const char16_t Unterminated[] = {u'\xFEFF', u'a', u'b', u'c', u'X', u'Y'};
   UINTN Size = 4 * sizeof(CHAR16);
   ASSERT_EQ(ConsoleStdOut()->Write(ConsoleStdOut(), &Size, Unterminated), EFI_SUCCESS);
@@ -49,7 +49,7 @@ TEST_F(ConsoleOutputTest, StandardOutputWritesExactlyTheBytesGivenAfterOneMark) 
   EXPECT_EQ(ConsoleStdOut()->Read(ConsoleStdOut(), &Size, nullptr), EFI_UNSUPPORTED);
 }
 
-TEST_F(ConsoleOutputTest, NoConsoleOutRefusesOutputClearingAndCursorMoves) {
+TEST_F(CONSOLE_OUTPUT_TEST, NoConsoleOutRefusesOutputClearingAndCursorMoves) {
   gShellCore.StartOptions.Flags |= START_OPTION_NO_CONSOLE_OUT;
   UINTN Size = 4;
   EXPECT_EQ(ConsoleStdOut()->Write(ConsoleStdOut(), &Size, u"hi"), EFI_UNSUPPORTED);
@@ -60,7 +60,7 @@ TEST_F(ConsoleOutputTest, NoConsoleOutRefusesOutputClearingAndCursorMoves) {
   EXPECT_EQ(Transcript(), "");
 }
 
-TEST_F(ConsoleOutputTest, ClearScreenPutsTheRecordedCursorAtTheTopOfTheScreenInView) {
+TEST_F(CONSOLE_OUTPUT_TEST, ClearScreenPutsTheRecordedCursorAtTheTopOfTheScreenInView) {
   EFI_SIMPLE_TEXT_OUTPUT_PROTOCOL* Out = gST->ConOut;
   for (int Line = 0; Line < 40; ++Line) ASSERT_EQ(Out->OutputString(Out, u"line\r\n"), EFI_SUCCESS);
   const UINTN Home = Logger()->HomeStartRow;
@@ -76,7 +76,7 @@ TEST_F(ConsoleOutputTest, ClearScreenPutsTheRecordedCursorAtTheTopOfTheScreenInV
   EXPECT_EQ(Logger()->HistoryMode.CursorRow, static_cast<INT32>(Home + 2));
 }
 
-TEST_F(ConsoleOutputTest, LinesOfTheFullWidthWrapInTheHistory) {
+TEST_F(CONSOLE_OUTPUT_TEST, LinesOfTheFullWidthWrapInTheHistory) {
   EFI_SIMPLE_TEXT_OUTPUT_PROTOCOL* Out = gST->ConOut;
   const std::u16string Long(Logger()->ColsPerScreen + 3, u'w');
   ASSERT_EQ(Out->OutputString(Out, reinterpret_cast<const CHAR16*>(Long.c_str())), EFI_SUCCESS);
@@ -85,12 +85,12 @@ TEST_F(ConsoleOutputTest, LinesOfTheFullWidthWrapInTheHistory) {
   EXPECT_EQ(HistoryCell(1, 2), u'w');
 }
 
-class HaltedOutputTest : public ConsoleOutputTest {
+class HALTED_OUTPUT_TEST : public CONSOLE_OUTPUT_TEST {
  protected:
   const char* Keys() const override { return "{ctrl-s}x"; }
 };
 
-TEST_F(HaltedOutputTest, CtrlSHoldsOutputUntilAnotherKey) {
+TEST_F(HALTED_OUTPUT_TEST, CtrlSHoldsOutputUntilAnotherKey) {
   gShellCore.OutputHalted = TRUE;
   EFI_SIMPLE_TEXT_OUTPUT_PROTOCOL* Out = gST->ConOut;
   ASSERT_EQ(Out->OutputString(Out, u"go"), EFI_SUCCESS);

@@ -88,7 +88,7 @@ TEST_F(FileHandlesTest, AsciiWrapperWidensWithTheMarkFirstAndNarrowsByCount) {
   EXPECT_TRUE(Bytes.Closed);
 }
 
-class EnvFileTest : public CONSOLE_TEST {
+class ENV_FILE_TEST : public CONSOLE_TEST {
  protected:
   void SetUp() override {
     CONSOLE_TEST::SetUp();
@@ -106,7 +106,7 @@ class EnvFileTest : public CONSOLE_TEST {
   }
 };
 
-TEST_F(EnvFileTest, WritesAppendAndCloseDropsTheFinalLineBreak) {
+TEST_F(ENV_FILE_TEST, WritesAppendAndCloseDropsTheFinalLineBreak) {
   EFI_FILE_PROTOCOL* File = CreateEnvFile(u"myvar");
   ASSERT_NE(File, nullptr);
   ASSERT_EQ(Write(File, u"a"), EFI_SUCCESS);
@@ -120,7 +120,7 @@ TEST_F(EnvFileTest, WritesAppendAndCloseDropsTheFinalLineBreak) {
   EXPECT_EQ(Attributes, EFI_VARIABLE_BOOTSERVICE_ACCESS);
 }
 
-TEST_F(EnvFileTest, ReadingEndsAfterTheValue) {
+TEST_F(ENV_FILE_TEST, ReadingEndsAfterTheValue) {
   ASSERT_EQ(SetEnvInternal(u"word", u"hello", TRUE), EFI_SUCCESS);
   EFI_FILE_PROTOCOL* File = CreateEnvFile(u"word");
   ASSERT_NE(File, nullptr);
@@ -135,7 +135,7 @@ TEST_F(EnvFileTest, ReadingEndsAfterTheValue) {
   EXPECT_EQ(File->Close(File), EFI_SUCCESS);
 }
 
-TEST_F(EnvFileTest, ProtectedVariablesRefuseWritesAndNonVolatileOnesStaySo) {
+TEST_F(ENV_FILE_TEST, ProtectedVariablesRefuseWritesAndNonVolatileOnesStaySo) {
   ASSERT_EQ(SetEnvInternal(u"lasterror", u"0x0", TRUE), EFI_SUCCESS);
   EFI_FILE_PROTOCOL* Protected = CreateEnvFile(u"lasterror");
   ASSERT_NE(Protected, nullptr);
@@ -155,7 +155,7 @@ TEST_F(EnvFileTest, ProtectedVariablesRefuseWritesAndNonVolatileOnesStaySo) {
   EXPECT_EQ(CreateEnvFile(nullptr), nullptr);
 }
 
-TEST_F(EnvFileTest, DeleteRemovesTheVariable) {
+TEST_F(ENV_FILE_TEST, DeleteRemovesTheVariable) {
   ASSERT_EQ(SetEnvInternal(u"gone", u"x", TRUE), EFI_SUCCESS);
   EFI_FILE_PROTOCOL* File = CreateEnvFile(u"gone");
   ASSERT_NE(File, nullptr);

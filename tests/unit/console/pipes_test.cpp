@@ -77,7 +77,7 @@ SHELL_STATUS Count(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
   return SHELL_SUCCESS;
 }
 
-class PipesTest : public SHELL_STATE_TEST {
+class PIPES_TEST : public SHELL_STATE_TEST {
  protected:
   void SetUp() override {
     SHELL_STATE_TEST::SetUp();
@@ -119,7 +119,7 @@ class PipesTest : public SHELL_STATE_TEST {
   EFI_SIMPLE_TEXT_INPUT_PROTOCOL* ConIn = nullptr;
 };
 
-TEST_F(PipesTest, EachStageReadsWhatTheOneBeforeWrote) {
+TEST_F(PIPES_TEST, EachStageReadsWhatTheOneBeforeWrote) {
   EXPECT_EQ(RunCommandLine(u"say abc | count", nullptr), EFI_SUCCESS);
   ExpectConsoleBack();
   // The mark, "abc" and the line break.
@@ -129,7 +129,7 @@ TEST_F(PipesTest, EachStageReadsWhatTheOneBeforeWrote) {
   EXPECT_EQ(Transcript(), "<12 bytes: abc>\r\n<36 bytes: <05 bytes: abc>>\r\n");
 }
 
-TEST_F(PipesTest, StagesAreExpandedOnceWithTheWholeLine) {
+TEST_F(PIPES_TEST, StagesAreExpandedOnceWithTheWholeLine) {
   ASSERT_EQ(SetEnvInternal(u"path", u"fs0:\\", TRUE), EFI_SUCCESS);
   // Expanded again as a stage, the escaped "%path%" would turn into fs0:\ too.
   EXPECT_EQ(RunCommandLine(u"say x | say ^%path^% %path%", nullptr), EFI_SUCCESS);
@@ -137,7 +137,7 @@ TEST_F(PipesTest, StagesAreExpandedOnceWithTheWholeLine) {
   EXPECT_EQ(Transcript(), "%path%fs0:\\\r\n");
 }
 
-TEST_F(PipesTest, OutputToAVariableAndBackIntoAPipe) {
+TEST_F(PIPES_TEST, OutputToAVariableAndBackIntoAPipe) {
   EXPECT_EQ(RunCommandLine(u"say hello >v greeting", nullptr), EFI_SUCCESS);
   ExpectConsoleBack();
   EXPECT_EQ(Env(u"greeting"), u"hello");
@@ -149,7 +149,7 @@ TEST_F(PipesTest, OutputToAVariableAndBackIntoAPipe) {
   EXPECT_EQ(Transcript(), "<40 bytes: <12 bytes: hello>>\r\n");
 }
 
-TEST_F(PipesTest, FailuresLeaveNothingRedirected) {
+TEST_F(PIPES_TEST, FailuresLeaveNothingRedirected) {
   EXPECT_EQ(RunCommandLine(u"say a > nul > nul", nullptr), EFI_NOT_FOUND);
   ExpectConsoleBack();
   EXPECT_EQ(RunCommandLine(u"say a | count < nul", nullptr), EFI_INVALID_PARAMETER);

@@ -186,7 +186,7 @@ TEST_F(IFR_BUILDER_TEST, TheVendorExtensionsCarryTheirFields) {
 TEST_F(IFR_BUILDER_TEST, TheFirstFailureSticksAndLaterCallsDoNothing) {
   const std::string LongName(126, 'n');
   const EFI_GUID FourGuids[4] = {};
-  static const UINT8 GUID_DATA[110] = {};  // 18 + 110 bytes
+  static constexpr UINT8 GUID_DATA[110] = {};  // 18 + 110 bytes
   struct CASE {
     const char* Name;
     std::function<void(IFR_BUILDER&)> Fault;

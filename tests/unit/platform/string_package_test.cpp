@@ -154,14 +154,14 @@ TEST_F(STRING_PACKAGE_TEST, GapsInTheNumberingBecomeSkipBlocks) {
   const PACKAGE_LIST List = Build(TWO_LANGUAGES, 2);
   ASSERT_EQ(List.StringPackages.size(), 2U);
   const STRING_PACKAGE& English = List.StringPackages[0];
-  const std::vector<std::pair<UINT8, UINTN>> EXPECTED_ENGLISH = {
+  const std::vector<std::pair<UINT8, UINTN>> ExpectedEnglish = {
       {EFI_HII_SIBT_STRING_UCS2, 1},   {EFI_HII_SIBT_STRING_UCS2, 2}, {EFI_HII_SIBT_STRING_UCS2, 3},
       {EFI_HII_SIBT_SKIP1, 3},         {EFI_HII_SIBT_STRING_UCS2, 7}, {EFI_HII_SIBT_SKIP2, 292},
       {EFI_HII_SIBT_STRING_UCS2, 300}, {EFI_HII_SIBT_END, 0}};
-  ASSERT_EQ(English.Blocks.size(), EXPECTED_ENGLISH.size());
-  for (UINTN I = 0; I < EXPECTED_ENGLISH.size(); ++I) {
-    EXPECT_EQ(English.Blocks[I].Type, EXPECTED_ENGLISH[I].first) << "block " << I;
-    EXPECT_EQ(English.Blocks[I].Argument, EXPECTED_ENGLISH[I].second) << "block " << I;
+  ASSERT_EQ(English.Blocks.size(), ExpectedEnglish.size());
+  for (UINTN I = 0; I < ExpectedEnglish.size(); ++I) {
+    EXPECT_EQ(English.Blocks[I].Type, ExpectedEnglish[I].first) << "block " << I;
+    EXPECT_EQ(English.Blocks[I].Argument, ExpectedEnglish[I].second) << "block " << I;
   }
   EXPECT_EQ(English.Strings, (std::map<EFI_STRING_ID, std::u16string>{
                                  {1, u"English"}, {2, u"Hello"}, {3, u"World"}, {7, u"Seven"}, {300, u"Far away"}}));

@@ -49,7 +49,7 @@ class DEVICE_NAMES : public hostfw::FIRMWARE_TEST {
               EFI_SUCCESS);
     ASSERT_EQ(BS()->InstallProtocolInterface(&gController, &CONTROLLER_GUID, EFI_NATIVE_INTERFACE, &Marker),
               EFI_SUCCESS);
-    static const UINT8 CHILD_PATH[] = {HARDWARE_DEVICE_PATH,           1, 6, 0, 0, 3, END_DEVICE_PATH_TYPE,
+    static constexpr UINT8 CHILD_PATH[] = {HARDWARE_DEVICE_PATH,           1, 6, 0, 0, 3, END_DEVICE_PATH_TYPE,
                                        END_ENTIRE_DEVICE_PATH_SUBTYPE, 4, 0};
     ASSERT_EQ(BS()->InstallProtocolInterface(&gChild, &EFI_DEVICE_PATH_PROTOCOL::GUID, EFI_NATIVE_INTERFACE,
                                              const_cast<UINT8*>(CHILD_PATH)),
