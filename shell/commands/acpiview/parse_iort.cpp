@@ -94,9 +94,9 @@ constexpr ACPI_FIELD_DESCRIPTOR IORT_FIELDS[] = {
 
 #define MEMORY_ACCESS_PROPERTIES(Offset)                                                          \
   {u"Cache Coherent", 4, Offset, u"%d", nullptr, nullptr, nullptr, nullptr},                      \
-      {u"Allocation Hints", 1, Offset + 4, u"%d", nullptr, nullptr, nullptr, nullptr},            \
-      {u"Reserved", 2, Offset + 5, u"0x%x", nullptr, nullptr, nullptr, nullptr},                  \
-      {u"Memory Access Flags", 1, Offset + 7, u"0x%x", nullptr, nullptr, nullptr, nullptr}
+      {u"Allocation Hints", 1, (Offset) + 4, u"%d", nullptr, nullptr, nullptr, nullptr},            \
+      {u"Reserved", 2, (Offset) + 5, u"0x%x", nullptr, nullptr, nullptr, nullptr},                  \
+      {u"Memory Access Flags", 1, (Offset) + 7, u"0x%x", nullptr, nullptr, nullptr, nullptr}
 
 constexpr ACPI_FIELD_DESCRIPTOR NODE_HEADER_FIELDS[] = {IORT_NODE_HEADER(nullptr, nullptr)};
 

@@ -98,7 +98,7 @@ constexpr ACPI_FIELD_DESCRIPTOR PCCT_FIELDS[] = {
       {u"Length", 1, 1, u"%u", nullptr, nullptr, nullptr, nullptr}
 
 #define PCCT_GAS(Name, Offset, Validator) {Name, 12, Offset, nullptr, DumpGas, nullptr, Validator, nullptr}
-#define PCCT_VALUE(Name, Size, Offset) {Name, Size, Offset, Size == 8 ? u"0x%lx" : u"0x%x", nullptr, nullptr, nullptr, nullptr}
+#define PCCT_VALUE(Name, Size, Offset) {Name, Size, Offset, (Size) == 8 ? u"0x%lx" : u"0x%x", nullptr, nullptr, nullptr, nullptr}
 
 constexpr ACPI_FIELD_DESCRIPTOR GENERIC_FIELDS[] = {
     PCCT_SUBSPACE_HEADER,

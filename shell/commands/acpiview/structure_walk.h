@@ -49,7 +49,7 @@ struct STRUCTURE_KIND {
   const ACPI_FIELD_DESCRIPTOR* Fields;
   UINT32 FieldCount;
 };
-#define STRUCTURE_KIND_OF(Type, Name, Fields) {Type, Name, Fields, sizeof(Fields) / sizeof(Fields[0])}
+#define STRUCTURE_KIND_OF(Type, Name, Fields) {Type, Name, Fields, sizeof(Fields) / sizeof((Fields)[0])}
 
 template <UINTN COUNT>
 const STRUCTURE_KIND* FindStructureKind(const STRUCTURE_KIND (&Kinds)[COUNT], UINT32 Type) {
