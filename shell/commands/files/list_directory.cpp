@@ -1,10 +1,13 @@
 #include "shell/commands/files/list_directory.h"
 
 #include "platform/runtime/firmware.h"
+#include "platform/runtime/pool.h"
 #include "platform/runtime/str16.h"
 #include "platform/uefi/protocols/shell.h"
 #include "platform/uefi/protocols/simple_text_output.h"
+#include "platform/uefi/protocols/unicode_collation.h"
 #include "platform/uefi/system_table.h"
+#include "shell/commands/files/directory_entries.h"
 #include "shell/commands/files/file_list_sort.h"
 #include "shell/commands/files/file_paths.h"
 #include "shell/commands/files/file_time.h"
@@ -162,18 +165,132 @@ BOOLEAN ShowEntries(const LIST_OPTIONS& Options, EFI_SHELL_FILE_INFO* List, cons
   return FALSE;
 }
 
-// With -r: every subdirectory, in the order the file system gives them.
-SHELL_STATUS ListSubdirectories(const LIST_OPTIONS& Options, const CHAR16* DirectoryPath, const CHAR16* Pattern,
-                                BOOLEAN* Found) {
+bool HasWildcard(const CHAR16* Path) {
+  for (; *Path != 0; ++Path) {
+    if (*Path == u'*' || *Path == u'?' || *Path == u'[') return true;
+  }
+  return false;
+}
+
+bool MatchesPattern(const CHAR16* Name, const CHAR16* Pattern) {
+  if (gUnicodeCollation == nullptr) return StrAsciiICmp(Name, Pattern) == 0;
+  return gUnicodeCollation->MetaiMatch(gUnicodeCollation, Name, Pattern) != FALSE;
+}
+
+// The entries of a list that Show picks and the subdirectories below it,
+// after one read of the directory.
+struct LEVEL {
+  EFI_SHELL_FILE_INFO* All = nullptr;
+  EFI_SHELL_FILE_INFO* Shown = nullptr;
+  // The subdirectories in the order the file system gives them; they live
+  // in All or Shown.
+  POOL_PTR<const EFI_SHELL_FILE_INFO*> Subdirectories;
+  UINTN SubdirectoryCount = 0;
+
+  LEVEL() = default;
+  LEVEL(const LEVEL&) = delete;
+  LEVEL& operator=(const LEVEL&) = delete;
+  ~LEVEL() {
+    if (All != nullptr) (void)CloseMatchingFiles(&All);
+    if (Shown != nullptr) (void)CloseMatchingFiles(&Shown);
+  }
+};
+
+// Reads Directory once: the entries matching Pattern move to Shown, and with
+// Recursive the subdirectories are noted, in the order read.
+SHELL_STATUS ReadLevel(const LIST_OPTIONS& Options, SHELL_FILE_HANDLE Directory, const CHAR16* DirectoryPath,
+                       const CHAR16* Pattern, LEVEL* Level) {
+  const EFI_STATUS Status = ReadDirectoryEntries(Directory, DirectoryPath, &Level->All);
+  if (Status == EFI_OUT_OF_RESOURCES) return SHELL_OUT_OF_RESOURCES;
+  if (Level->All == nullptr) return SHELL_SUCCESS;
+  Level->Shown = static_cast<EFI_SHELL_FILE_INFO*>(AllocateZeroPool(sizeof(EFI_SHELL_FILE_INFO)));
+  if (Level->Shown == nullptr) return SHELL_OUT_OF_RESOURCES;
+  InitializeListHead(&Level->Shown->Link);
+  if (Options.Recursive) {
+    Level->Subdirectories = AllocateArray<const EFI_SHELL_FILE_INFO*>(CountFileList(Level->All));
+    if (!Level->Subdirectories) return SHELL_OUT_OF_RESOURCES;
+  }
+  LIST_ENTRY* Head = &Level->All->Link;
+  for (LIST_ENTRY* Link = Head->ForwardLink; Link != Head;) {
+    EFI_SHELL_FILE_INFO* Entry = BASE_CR(Link, EFI_SHELL_FILE_INFO, Link);
+    Link = Link->ForwardLink;
+    if (Options.Recursive && IsDirectoryEntry(Entry) && !IsDotEntry(Entry->FileName)) {
+      Level->Subdirectories.Get()[Level->SubdirectoryCount++] = Entry;
+    }
+    if (MatchesPattern(Entry->FileName, Pattern)) {
+      RemoveEntryList(&Entry->Link);
+      InsertTailList(&Level->Shown->Link, &Entry->Link);
+    }
+  }
+  return SHELL_SUCCESS;
+}
+
+// Shows the listed entries of one level: sorted by name, or with -sfo as the
+// file system gives them, after the volume record at the top.
+SHELL_STATUS ShowLevel(const LIST_OPTIONS& Options, EFI_SHELL_FILE_INFO* List, const CHAR16* SearchPath, BOOLEAN Top,
+                       BOOLEAN* Found) {
+  if (IsListEmpty(&List->Link)) return SHELL_SUCCESS;
+  LEVEL_COUNTS Counts;
+  BOOLEAN HeaderShown = FALSE;
+  if (!Options.StandardFormat) {
+    (void)SortFileListByName(List);
+  } else if (Top) {
+    PrintLevel2(STR_L2_SFO_HEADER, u"ls");
+    PrintVolumeRecord(List);
+  }
+  if (ShowEntries(Options, List, SearchPath, Found, &Counts, &HeaderShown)) return SHELL_ABORTED;
+  if (!Options.StandardFormat && HeaderShown) PrintSummary(Counts);
+  return SHELL_SUCCESS;
+}
+
+// One directory, open as Directory: its entries that match Pattern, then with
+// -r each subdirectory, opened from this one's handle and closed before the
+// next, so that only the directories on the way down are open at once. The
+// header names HeaderPath, the directory as the user wrote it at the top;
+// the entries are named below DirectoryPath.
+SHELL_STATUS ListOpenDirectory(const LIST_OPTIONS& Options, SHELL_FILE_HANDLE Directory, const CHAR16* HeaderPath,
+                               const CHAR16* DirectoryPath, const CHAR16* Pattern, BOOLEAN Top, BOOLEAN* Found) {
+  POOL_PTR<CHAR16> SearchPath = JoinPath(HeaderPath, Pattern);
+  if (!SearchPath) return SHELL_OUT_OF_RESOURCES;
+  CleanPath(SearchPath.Get());
+  LEVEL Level;
+  SHELL_STATUS Status = ReadLevel(Options, Directory, DirectoryPath, Pattern, &Level);
+  if (Status != SHELL_SUCCESS || Level.All == nullptr) return Status;
+  Status = ShowLevel(Options, Level.Shown, SearchPath.Get(), Top, Found);
+  // What was shown is no longer needed below; the subdirectories' records are.
+  for (UINTN Index = 0; Index < Level.SubdirectoryCount && Status != SHELL_ABORTED; ++Index) {
+    const EFI_SHELL_FILE_INFO* Entry = Level.Subdirectories.Get()[Index];
+    SHELL_FILE_HANDLE Child = nullptr;
+    if (EFI_ERROR(OpenDirectoryEntry(Directory, Entry->FileName, &Child))) continue;
+    const SHELL_STATUS Below =
+        ListOpenDirectory(Options, Child, Entry->FullName, Entry->FullName, Pattern, FALSE, Found);
+    (void)gEfiShellProtocol->CloseFile(Child);
+    if (Below == SHELL_ABORTED || Below == SHELL_OUT_OF_RESOURCES) return Below;
+  }
+  return Status;
+}
+
+// A directory path with wildcards names several directories, whose matches
+// are shown together as one listing; below them, each subdirectory is listed
+// on its own.
+SHELL_STATUS ListMatchedDirectories(const LIST_OPTIONS& Options, const CHAR16* DirectoryPath, const CHAR16* Pattern,
+                                    const CHAR16* SearchPath, BOOLEAN* Found) {
+  SHELL_STATUS Status = SHELL_SUCCESS;
+  EFI_SHELL_FILE_INFO* List = nullptr;
+  if (!EFI_ERROR(OpenMatchingFiles(SearchPath, EFI_FILE_MODE_READ, &List)) && List != nullptr) {
+    Status = ShowLevel(Options, List, SearchPath, TRUE, Found);
+    (void)CloseMatchingFiles(&List);
+  }
+  if (!Options.Recursive || Status == SHELL_ABORTED) return Status;
   POOL_PTR<CHAR16> AllPath = JoinPath(DirectoryPath, u"*");
   if (!AllPath) return SHELL_OUT_OF_RESOURCES;
   EFI_SHELL_FILE_INFO* All = nullptr;
-  if (EFI_ERROR(OpenMatchingFiles(AllPath.Get(), EFI_FILE_MODE_READ, &All)) || All == nullptr) return SHELL_SUCCESS;
-  SHELL_STATUS Status = SHELL_SUCCESS;
+  if (EFI_ERROR(OpenMatchingFiles(AllPath.Get(), EFI_FILE_MODE_READ, &All)) || All == nullptr) return Status;
   for (LIST_ENTRY* Link = All->Link.ForwardLink; Link != &All->Link; Link = Link->ForwardLink) {
     EFI_SHELL_FILE_INFO* Entry = BASE_CR(Link, EFI_SHELL_FILE_INFO, Link);
-    if (!IsDirectoryEntry(Entry) || IsDotEntry(Entry->FileName) || Entry->FullName == nullptr) continue;
-    const SHELL_STATUS Below = ListDirectory(Options, Entry->FullName, Pattern, Found, TRUE);
+    if (!IsDirectoryEntry(Entry) || IsDotEntry(Entry->FileName) || Entry->Handle == nullptr) continue;
+    const SHELL_STATUS Below =
+        ListOpenDirectory(Options, Entry->Handle, Entry->FullName, Entry->FullName, Pattern, FALSE, Found);
     if (Below == SHELL_ABORTED || Below == SHELL_OUT_OF_RESOURCES) {
       Status = Below;
       break;
@@ -183,39 +300,42 @@ SHELL_STATUS ListSubdirectories(const LIST_OPTIONS& Options, const CHAR16* Direc
   return Status;
 }
 
+// The directory's path with its names spelt as the file system spells them,
+// as a search of the path names what it finds (the mapping stays as given).
+POOL_PTR<CHAR16> SpelledPath(const CHAR16* DirectoryPath) {
+  EFI_SHELL_FILE_INFO* Found = nullptr;
+  POOL_PTR<CHAR16> Spelled;
+  if (!EFI_ERROR(gEfiShellProtocol->FindFiles(DirectoryPath, &Found)) && Found != nullptr) {
+    if (!IsListEmpty(&Found->Link)) Spelled.Reset(StrDup(BASE_CR(Found->Link.ForwardLink, EFI_SHELL_FILE_INFO, Link)->FullName));
+    (void)gEfiShellProtocol->FreeFileList(&Found);
+  }
+  if (!Spelled) Spelled.Reset(StrDup(DirectoryPath));
+  return Spelled;
+}
+
 }  // namespace
 
 SHELL_STATUS ListDirectory(const LIST_OPTIONS& Options, const CHAR16* DirectoryPath, const CHAR16* Pattern,
-                           BOOLEAN* Found, BOOLEAN ListAll) {
-  const BOOLEAN Top = Found == nullptr;
-  BOOLEAN FoundAnywhere = FALSE;
-  if (Top) Found = &FoundAnywhere;
-
+                           BOOLEAN ListAll) {
+  BOOLEAN Found = FALSE;
   POOL_PTR<CHAR16> SearchPath = JoinPath(DirectoryPath, Pattern);
   if (!SearchPath) return SHELL_OUT_OF_RESOURCES;
   CleanPath(SearchPath.Get());
 
   SHELL_STATUS Status = SHELL_SUCCESS;
-  LEVEL_COUNTS Counts;
-  BOOLEAN HeaderShown = FALSE;
-  EFI_SHELL_FILE_INFO* List = nullptr;
-  if (!EFI_ERROR(OpenMatchingFiles(SearchPath.Get(), EFI_FILE_MODE_READ, &List)) && List != nullptr) {
-    if (!Options.StandardFormat) {
-      (void)SortFileListByName(List);
-    } else if (Top) {
-      PrintLevel2(STR_L2_SFO_HEADER, u"ls");
-      PrintVolumeRecord(List);
+  if (HasWildcard(DirectoryPath)) {
+    Status = ListMatchedDirectories(Options, DirectoryPath, Pattern, SearchPath.Get(), &Found);
+  } else {
+    POOL_PTR<CHAR16> Spelled = SpelledPath(DirectoryPath);
+    if (!Spelled) return SHELL_OUT_OF_RESOURCES;
+    SHELL_FILE_HANDLE Directory = nullptr;
+    if (!EFI_ERROR(gEfiShellProtocol->OpenFileByName(DirectoryPath, &Directory, EFI_FILE_MODE_READ))) {
+      Status = ListOpenDirectory(Options, Directory, DirectoryPath, Spelled.Get(), Pattern, TRUE, &Found);
+      (void)gEfiShellProtocol->CloseFile(Directory);
     }
-    if (ShowEntries(Options, List, SearchPath.Get(), Found, &Counts, &HeaderShown)) Status = SHELL_ABORTED;
-    if (!Options.StandardFormat && HeaderShown && Status != SHELL_ABORTED) PrintSummary(Counts);
-    (void)CloseMatchingFiles(&List);
   }
 
-  if (Options.Recursive && Status != SHELL_ABORTED) {
-    Status = ListSubdirectories(Options, DirectoryPath, Pattern, Found);
-  }
-
-  if (!Top || *Found) return Status;
+  if (Found) return Status;
   if (!ListAll) return SHELL_NOT_FOUND;
   if (Options.StandardFormat) return Status;
   PrintHeader(SearchPath.Get());

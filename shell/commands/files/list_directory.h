@@ -13,10 +13,10 @@ struct LIST_OPTIONS {
 };
 
 // Lists the entries of DirectoryPath that match Pattern, then with Recursive
-// the same below every subdirectory. Found is nullptr in the top call and
-// shared by the calls below it; ListAll says that the user named a directory
-// rather than a pattern, so that finding nothing is no error. Returns
-// SHELL_SUCCESS, SHELL_NOT_FOUND, SHELL_ABORTED (break key) or
-// SHELL_OUT_OF_RESOURCES.
+// the same below every subdirectory. ListAll says that the user named a
+// directory rather than a pattern, so that finding nothing is no error.
+// Each directory is read once through its own handle, a subdirectory opened
+// from its parent's; no entry is opened to be listed. Returns SHELL_SUCCESS,
+// SHELL_NOT_FOUND, SHELL_ABORTED (break key) or SHELL_OUT_OF_RESOURCES.
 SHELL_STATUS ListDirectory(const LIST_OPTIONS& Options, const CHAR16* DirectoryPath, const CHAR16* Pattern,
-                           BOOLEAN* Found, BOOLEAN ListAll);
+                           BOOLEAN ListAll);

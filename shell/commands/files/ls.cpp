@@ -118,7 +118,7 @@ SHELL_STATUS CommandLs(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
     PrintLevel2(STR_L2_UEFI_FUNCTION_FAILED, u"ls", u"gRT->GetTime", TimeStatus);
   }
 
-  Result = ListDirectory(Options, Target.Directory.Get(), Target.Pattern.Get(), nullptr, Target.ListAll);
+  Result = ListDirectory(Options, Target.Directory.Get(), Target.Pattern.Get(), Target.ListAll);
   if (Result == SHELL_NOT_FOUND) {
     PrintLevel2(STR_LS_NOT_FOUND, u"ls", Target.Directory.Get());
   } else if (Result != SHELL_SUCCESS && Result != SHELL_ABORTED) {

@@ -80,13 +80,13 @@ class LIST_BREAK : public hostfw::FIRMWARE_TEST {
 
 TEST_F(LIST_BREAK, TheBreakKeyEndsTheListingWithoutSummaryOrSubdirectories) {
   const LIST_OPTIONS Recursive = {TRUE, 0, 0, FALSE};
-  EXPECT_EQ(ListDirectory(Recursive, u"FS0:\\", u"*", nullptr, TRUE), SHELL_SUCCESS);
+  EXPECT_EQ(ListDirectory(Recursive, u"FS0:\\", u"*", TRUE), SHELL_SUCCESS);
   const std::string Whole = Transcript();
   EXPECT_NE(Whole.find("Directory of: FS0:\\sub\\"), std::string::npos) << Whole;
   EXPECT_NE(Whole.find("File(s)"), std::string::npos) << Whole;
 
   ASSERT_EQ(BS()->SignalEvent(gEfiShellProtocol->ExecutionBreak), EFI_SUCCESS);
-  EXPECT_EQ(ListDirectory(Recursive, u"FS0:\\", u"*", nullptr, TRUE), SHELL_ABORTED);
+  EXPECT_EQ(ListDirectory(Recursive, u"FS0:\\", u"*", TRUE), SHELL_ABORTED);
   const std::string Broken = Transcript().substr(Whole.size());
   EXPECT_EQ(Broken.find("File(s)"), std::string::npos) << Broken;
   EXPECT_EQ(Broken.find("sub\\"), std::string::npos) << Broken;
