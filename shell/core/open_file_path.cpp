@@ -47,6 +47,63 @@ EFI_STATUS OpenElement(EFI_FILE_PROTOCOL* Parent, const CHAR16* Name, bool Last,
   return Parent->Open(Parent, Child, Name, OpenMode, EFI_FILE_DIRECTORY);
 }
 
+// A path of plain names ("." and ".." nowhere), leading and trailing
+// separators left out; nullptr when it has a dot element.
+CHAR16* PlainPath(CHAR16* Path) {
+  while (*Path == u'\\') ++Path;
+  UINTN Length = StrLen(Path);
+  while (Length > 0 && Path[Length - 1] == u'\\') --Length;
+  Path[Length] = 0;
+  for (const CHAR16* Element = Path; *Element != 0;) {
+    const CHAR16* End = Element;
+    while (*End != 0 && *End != u'\\') ++End;
+    const UINTN Size = static_cast<UINTN>(End - Element);
+    if (Element[0] == u'.' && (Size == 1 || (Size == 2 && Element[1] == u'.'))) return nullptr;
+    Element = *End == 0 ? End : End + 1;
+  }
+  return Path;
+}
+
+// Opens Path below Root. Reading needs nothing of the directories on the
+// way, so one open takes the whole path; writing and creating go element by
+// element, each directory on the way opened, and made when missing.
+EFI_STATUS OpenBelowRoot(EFI_FILE_PROTOCOL* Root, CHAR16* Path, UINT64 OpenMode, UINT64 Attributes,
+                         EFI_FILE_PROTOCOL** File) {
+  EFI_FILE_PROTOCOL* Current = Root;
+  if ((OpenMode & (EFI_FILE_MODE_WRITE | EFI_FILE_MODE_CREATE)) == 0) {
+    if (CHAR16* Plain = PlainPath(Path)) {
+      if (*Plain == 0) {
+        *File = Root;
+        return EFI_SUCCESS;
+      }
+      const EFI_STATUS Status = Root->Open(Root, File, Plain, OpenMode, Attributes);
+      (void)Root->Close(Root);
+      return Status;
+    }
+  }
+  CHAR16* Cursor = Path;
+  while (*Cursor != 0) {
+    while (*Cursor == u'\\') ++Cursor;
+    if (*Cursor == 0) break;
+    CHAR16* Element = Cursor;
+    while (*Cursor != 0 && *Cursor != u'\\') ++Cursor;
+    // Trailing separators ("dir\\") leave nothing after this element.
+    const CHAR16* After = Cursor;
+    while (*After == u'\\') ++After;
+    const bool IsLast = *After == 0;
+    const CHAR16 Separator = *Cursor;
+    *Cursor = 0;
+    EFI_FILE_PROTOCOL* Child = nullptr;
+    const EFI_STATUS Status = OpenElement(Current, Element, IsLast, OpenMode, Attributes, &Child);
+    *Cursor = Separator;
+    (void)Current->Close(Current);
+    if (EFI_ERROR(Status)) return Status;
+    Current = Child;
+  }
+  *File = Current;
+  return EFI_SUCCESS;
+}
+
 }  // namespace
 
 EFI_STATUS OpenFileByDevicePath(const EFI_DEVICE_PATH_PROTOCOL* DevicePath, UINT64 OpenMode, UINT64 Attributes,
@@ -60,27 +117,16 @@ EFI_STATUS OpenFileByDevicePath(const EFI_DEVICE_PATH_PROTOCOL* DevicePath, UINT
   POOL_PTR<CHAR16> Path(JoinFileNodes(Remaining, &Status));
   if (!Path) return Status;
 
-  EFI_FILE_PROTOCOL* Current = nullptr;
-  TRY_STATUS(OpenVolumeRoot(Volume, &Current));
-  CHAR16* Cursor = Path.Get();
-  while (*Cursor != 0) {
-    while (*Cursor == u'\\') ++Cursor;
-    if (*Cursor == 0) break;
-    CHAR16* Element = Cursor;
-    while (*Cursor != 0 && *Cursor != u'\\') ++Cursor;
-    // Trailing separators ("dir\\") leave nothing after this element.
-    const CHAR16* After = Cursor;
-    while (*After == u'\\') ++After;
-    const bool IsLast = *After == 0;
-    const CHAR16 Separator = *Cursor;
-    *Cursor = 0;
-    EFI_FILE_PROTOCOL* Child = nullptr;
-    Status = OpenElement(Current, Element, IsLast, OpenMode, Attributes, &Child);
-    *Cursor = Separator;
-    (void)Current->Close(Current);
-    if (EFI_ERROR(Status)) return Status;
-    Current = Child;
+  EFI_FILE_PROTOCOL* Root = nullptr;
+  TRY_STATUS(OpenVolumeRoot(Volume, &Root));
+  // The handle path records the path as it was given, not as it was opened.
+  POOL_PTR<CHAR16> Opened(StrDup(Path.Get()));
+  if (!Opened) {
+    (void)Root->Close(Root);
+    return EFI_OUT_OF_RESOURCES;
   }
+  EFI_FILE_PROTOCOL* Current = nullptr;
+  TRY_STATUS(OpenBelowRoot(Root, Opened.Get(), OpenMode, Attributes, &Current));
   POOL_PTR<CHAR16> FoundPath(ShellPath == nullptr ? GetFilePathFromDevicePath(DevicePath) : nullptr);
   if (ShellPath == nullptr) ShellPath = FoundPath ? FoundPath.Get() : Path.Get();
   Status = AddHandlePath(Current, ShellPath);
