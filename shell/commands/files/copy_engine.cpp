@@ -2,6 +2,7 @@
 
 #include "platform/runtime/pool.h"
 #include "platform/runtime/str16.h"
+#include "shell/commands/files/directory_entries.h"
 #include "shell/commands/files/file_identity.h"
 #include "shell/commands/files/file_paths.h"
 #include "shell/commands/files/file_rename.h"
@@ -20,7 +21,11 @@
 
 namespace {
 
-constexpr UINTN COPY_BLOCK_SIZE = 4096;
+// Large blocks keep the calls per byte low: a file up to 1 MiB goes in one
+// read, larger ones 1 MiB at a time. When memory is short the block halves,
+// down to 4 KiB, rather than the copy failing.
+constexpr UINTN LARGEST_COPY_BLOCK = 1u << 20;
+constexpr UINTN SMALLEST_COPY_BLOCK = 4096;
 constexpr UINT64 READ_WRITE_CREATE = EFI_FILE_MODE_READ | EFI_FILE_MODE_WRITE | EFI_FILE_MODE_CREATE;
 
 BOOLEAN IsDirectoryInfo(const EFI_FILE_INFO* Info) {
@@ -64,16 +69,34 @@ BOOLEAN ParentOpens(const CHAR16* Path) {
   return Directory;
 }
 
+// A block for copying In: one byte more than its size (so that the read
+// which finds the end needs no second block), in whole 4 KiB, at most 1 MiB.
+POOL_PTR<UINT8> CopyBlockFor(SHELL_FILE_HANDLE In, UINTN* BlockSize) {
+  UINT64 FileSize = LARGEST_COPY_BLOCK;
+  if (EFI_ERROR(gEfiShellProtocol->GetFileSize(In, &FileSize))) FileSize = LARGEST_COPY_BLOCK;
+  UINTN Size = FileSize >= LARGEST_COPY_BLOCK
+                   ? LARGEST_COPY_BLOCK
+                   : (static_cast<UINTN>(FileSize) / SMALLEST_COPY_BLOCK + 1) * SMALLEST_COPY_BLOCK;
+  for (;; Size /= 2) {
+    POOL_PTR<UINT8> Block(static_cast<UINT8*>(AllocatePool(Size)));
+    if (Block || Size <= SMALLEST_COPY_BLOCK) {
+      *BlockSize = Size;
+      return Block;
+    }
+  }
+}
+
 // Copies all of In (from its start) to Out. A failure has been reported.
 SHELL_STATUS CopyData(const COPY_SESSION& Session, SHELL_FILE_HANDLE In, const CHAR16* SourceName,
                       SHELL_FILE_HANDLE Out, const CHAR16* TargetName) {
-  POOL_PTR<UINT8> Buffer(static_cast<UINT8*>(AllocatePool(COPY_BLOCK_SIZE)));
+  UINTN BlockSize = 0;
+  POOL_PTR<UINT8> Buffer = CopyBlockFor(In, &BlockSize);
   if (!Buffer) {
     PrintLevel2(STR_L2_ALLOCATION_FAILED, Session.CommandName);
     return SHELL_OUT_OF_RESOURCES;
   }
   for (;;) {
-    UINTN Size = COPY_BLOCK_SIZE;
+    UINTN Size = BlockSize;
     EFI_STATUS Status = gEfiShellProtocol->ReadFile(In, &Size, Buffer.Get());
     if (EFI_ERROR(Status)) {
       PrintLevel2(STR_L2_READ_ERROR, Session.CommandName, SourceName);
@@ -87,7 +110,7 @@ SHELL_STATUS CopyData(const COPY_SESSION& Session, SHELL_FILE_HANDLE In, const C
       PrintLevel2(STR_L2_WRITE_ERROR, Session.CommandName, TargetName);
       return Status == EFI_VOLUME_FULL ? SHELL_VOLUME_FULL : ShellStatusOf(Status);
     }
-    if (Read < COPY_BLOCK_SIZE) return SHELL_SUCCESS;
+    if (Read < BlockSize) return SHELL_SUCCESS;
   }
 }
 
@@ -187,12 +210,20 @@ SHELL_STATUS CopyDirectory(COPY_SESSION* Session, const CHAR16* Source, const CH
     return SHELL_ACCESS_DENIED;
   }
   if (Created != nullptr) (void)gEfiShellProtocol->CloseFile(Created);
-  POOL_PTR<CHAR16> Contents = JoinPath(Source, u"*");
   POOL_PTR<CHAR16> Into = JoinPath(Target, u"\\");
-  if (!Contents || !Into) return SHELL_OUT_OF_RESOURCES;
+  if (!Into) return SHELL_OUT_OF_RESOURCES;
+  // The contents are read once from the directory itself; none of them is
+  // opened, nor held open while the levels below are copied.
+  SHELL_FILE_HANDLE Directory = nullptr;
+  if (EFI_ERROR(gEfiShellProtocol->OpenFileByName(Source, &Directory, EFI_FILE_MODE_READ))) return SHELL_SUCCESS;
   EFI_SHELL_FILE_INFO* List = nullptr;
-  const EFI_STATUS Status = OpenMatchingFiles(Contents.Get(), EFI_FILE_MODE_READ, &List);
-  if (Status == EFI_NOT_FOUND || List == nullptr) return SHELL_SUCCESS;
+  const EFI_STATUS Status = ReadDirectoryEntries(Directory, Source, &List);
+  (void)gEfiShellProtocol->CloseFile(Directory);
+  if (Status == EFI_OUT_OF_RESOURCES) {
+    if (List != nullptr) (void)CloseMatchingFiles(&List);
+    return SHELL_OUT_OF_RESOURCES;
+  }
+  if (List == nullptr) return SHELL_SUCCESS;
   const SHELL_STATUS Result = CopyFileList(List, Into.Get(), Session, FALSE);
   (void)CloseMatchingFiles(&List);
   return Result;
