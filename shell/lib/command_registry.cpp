@@ -9,6 +9,13 @@ namespace {
 constinit LIST_ENTRY gCommandList = {&gCommandList, &gCommandList};
 constinit LIST_ENTRY gAliasList = {&gAliasList, &gAliasList};
 constinit CHAR16* gProfileString = nullptr;
+// The commands of the list in the same order, as an array for searching by
+// halves: a command line looks its command up more than once, and the list
+// holds every built-in command. Made again on the first look-up after a
+// registration.
+constinit SHELL_COMMAND_ENTRY** gCommandIndex = nullptr;
+constinit UINTN gCommandIndexCount = 0;
+constinit BOOLEAN gCommandIndexStale = TRUE;
 
 SHELL_COMMAND_ENTRY* CommandOf(LIST_ENTRY* Link) { return BASE_CR(Link, SHELL_COMMAND_ENTRY, Link); }
 SHELL_ALIAS_REGISTRATION* AliasOf(LIST_ENTRY* Link) { return BASE_CR(Link, SHELL_ALIAS_REGISTRATION, Link); }
@@ -27,12 +34,37 @@ void AddProfile(const CHAR16* ProfileName) {
   gProfileString = Profiles.Release();
 }
 
+void DropCommandIndex() {
+  FreePool(gCommandIndex);
+  gCommandIndex = nullptr;
+  gCommandIndexCount = 0;
+  gCommandIndexStale = TRUE;
+}
+
+// FALSE when there is no memory for it; the list is searched instead.
+BOOLEAN RefreshCommandIndex() {
+  if (!gCommandIndexStale) return gCommandIndex != nullptr;
+  DropCommandIndex();
+  UINTN Count = 0;
+  for (LIST_ENTRY* Link = gCommandList.ForwardLink; Link != &gCommandList; Link = Link->ForwardLink) ++Count;
+  gCommandIndex = AllocateArray<SHELL_COMMAND_ENTRY*>(Count + 1).Release();
+  if (gCommandIndex == nullptr) return FALSE;
+  for (LIST_ENTRY* Link = gCommandList.ForwardLink; Link != &gCommandList; Link = Link->ForwardLink) {
+    gCommandIndex[gCommandIndexCount++] = CommandOf(Link);
+  }
+  gCommandIndexStale = FALSE;
+  return TRUE;
+}
+
 }  // namespace
 
 void InitializeCommandRegistry() {
   InitializeListHead(&gCommandList);
   InitializeListHead(&gAliasList);
   gProfileString = nullptr;
+  gCommandIndex = nullptr;
+  gCommandIndexCount = 0;
+  gCommandIndexStale = TRUE;
 }
 
 SHELL_COMMAND_ENTRY* RegisterCommand(const CHAR16* Name, SHELL_COMMAND_HANDLER Handler,
@@ -53,6 +85,7 @@ SHELL_COMMAND_ENTRY* RegisterCommand(const CHAR16* Name, SHELL_COMMAND_HANDLER H
   Entry->HiiHandle = HiiHandle;
   Entry->HelpStringId = HelpStringId;
   AddProfile(ProfileName);
+  gCommandIndexStale = TRUE;
   InsertSorted(&gCommandList, &Entry->Link, [](LIST_ENTRY* New, LIST_ENTRY* Old) {
     return CompareNames(CommandOf(New)->CommandName, CommandOf(Old)->CommandName) <= 0;
   });
@@ -76,8 +109,24 @@ void RegisterBuiltInAlias(const CHAR16* CommandText, const CHAR16* AliasName) {
 }
 
 SHELL_COMMAND_ENTRY* FindCommand(const CHAR16* Name) {
-  for (LIST_ENTRY* Link = gCommandList.ForwardLink; Link != &gCommandList; Link = Link->ForwardLink) {
-    if (NamesEqual(CommandOf(Link)->CommandName, Name)) return CommandOf(Link);
+  if (!RefreshCommandIndex()) {
+    for (LIST_ENTRY* Link = gCommandList.ForwardLink; Link != &gCommandList; Link = Link->ForwardLink) {
+      if (NamesEqual(CommandOf(Link)->CommandName, Name)) return CommandOf(Link);
+    }
+    return nullptr;
+  }
+  // The list is sorted by the same comparison.
+  UINTN Low = 0;
+  UINTN High = gCommandIndexCount;
+  while (Low < High) {
+    const UINTN Middle = Low + (High - Low) / 2;
+    const INTN Order = CompareNames(gCommandIndex[Middle]->CommandName, Name);
+    if (Order == 0) return gCommandIndex[Middle];
+    if (Order < 0) {
+      Low = Middle + 1;
+    } else {
+      High = Middle;
+    }
   }
   return nullptr;
 }
@@ -115,6 +164,7 @@ const LIST_ENTRY* GetBuiltInAliasList() { return &gAliasList; }
 const CHAR16* GetProfileString() { return gProfileString; }
 
 void FreeCommandRegistry() {
+  DropCommandIndex();
   while (!IsListEmpty(&gCommandList)) {
     SHELL_COMMAND_ENTRY* Entry = CommandOf(gCommandList.ForwardLink);
     RemoveEntryList(&Entry->Link);

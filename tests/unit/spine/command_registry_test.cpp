@@ -47,6 +47,26 @@ TEST_F(COMMAND_REGISTRY_TEST, KeepsOneEntryPerNameSortedWithoutRegardToCase) {
   EXPECT_EQ(FindCommand(u"nosuch"), nullptr);
 }
 
+// The look-up searches a sorted index by halves: every name of a registry
+// larger than a few levels of halving is found, whatever its case, names
+// between them are not, and a registration after a look-up is seen.
+TEST_F(COMMAND_REGISTRY_TEST, EveryRegisteredNameIsFoundAndNoOther) {
+  std::vector<std::u16string> Registered;
+  for (int I = 0; I < 40; ++I) Registered.push_back(u"cmd" + std::u16string(1, static_cast<char16_t>(u'a' + (I * 7) % 26)) +
+                                                     std::u16string(1, static_cast<char16_t>(u'a' + I % 26)));
+  for (size_t I = 0; I < Registered.size(); I += 2) Register(Registered[I].c_str());
+  ASSERT_NE(FindCommand(Registered[0].c_str()), nullptr);
+  for (size_t I = 1; I < Registered.size(); I += 2) Register(Registered[I].c_str());
+  for (const std::u16string& Name : Registered) {
+    std::u16string Upper = Name;
+    for (char16_t& C : Upper) C = static_cast<char16_t>(C - u'a' + u'A');
+    const SHELL_COMMAND_ENTRY* Entry = FindCommand(Upper.c_str());
+    ASSERT_NE(Entry, nullptr) << std::string(Name.begin(), Name.end());
+    EXPECT_EQ(Text(Entry->CommandName), Name);
+  }
+  for (const CHAR16* Absent : {u"cmd", u"cmdaa0", u"a", u"zzzz", u""}) EXPECT_EQ(FindCommand(Absent), nullptr);
+}
+
 TEST_F(COMMAND_REGISTRY_TEST, ProfilesAreListedOnceInRegistrationOrder) {
   EXPECT_EQ(GetProfileString(), nullptr);
   Register(u"ls");
