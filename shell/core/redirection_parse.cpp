@@ -119,18 +119,31 @@ bool Skipped(UINTN Index, const bool* Found) {
   return false;
 }
 
+// Every operator has its "<" or ">" within its first three characters, so no
+// operator starts more than two characters before the line's first one; the
+// searches start there, and a line without either has nothing to search.
+UINTN FirstPossibleOperator(const CHAR16* Line) {
+  UINTN Index = 0;
+  while (Line[Index] != 0 && Line[Index] != u'<' && Line[Index] != u'>') ++Index;
+  return Index < 2 ? 0 : Index - 2;
+}
+
+bool HasAngle(const CHAR16* Line) { return StrChr(Line, u'<') != nullptr || StrChr(Line, u'>') != nullptr; }
+
 EFI_STATUS FindOperators(const CHAR16* Line, CHAR16* Search, REDIRECTION_PLAN* Plan) {
   bool Found[OPERATOR_COUNT] = {};
+  // Blanking operators out only removes angles, so the start stays valid.
+  const UINTN From = FirstPossibleOperator(Search);
   for (UINTN Index = 0; Index < OPERATOR_COUNT; ++Index) {
     if (Skipped(Index, Found)) continue;
     const REDIRECT_OPERATOR& Operator = OPERATORS[Index];
-    CHAR16* At = const_cast<CHAR16*>(StrStr(Search, Operator.Text));
+    CHAR16* At = const_cast<CHAR16*>(StrStr(Search + From, Operator.Text));
     if (At == nullptr) continue;
     Found[Index] = true;
     const UINTN Position = static_cast<UINTN>(At - Search);
     const UINTN Length = StrLen(Operator.Text);
     for (UINTN Blank = 0; Blank < Length; ++Blank) At[Blank] = u' ';
-    if (StrStr(Search, Operator.Text) != nullptr) return EFI_NOT_FOUND;
+    if (StrStr(Search + From, Operator.Text) != nullptr) return EFI_NOT_FOUND;
     REDIRECT_TARGET& Target = Plan->Targets[Operator.Stream][Operator.Kind];
     if (Target.Name != nullptr) return EFI_INVALID_PARAMETER;
     // The target is read from the line as typed, quotes and all.
@@ -148,6 +161,7 @@ EFI_STATUS FindOperators(const CHAR16* Line, CHAR16* Search, REDIRECTION_PLAN* P
 EFI_STATUS ParseRedirections(const CHAR16* Line, REDIRECTION_PLAN* Plan) {
   ZeroMem(Plan, sizeof(*Plan));
   Plan->CommandLength = StrLen(Line);
+  if (!HasAngle(Line)) return EFI_SUCCESS;
   POOL_PTR<CHAR16> Search(BlankQuotedText(Line));
   if (!Search) return EFI_OUT_OF_RESOURCES;
   EFI_STATUS Status = FindOperators(Line, Search.Get(), Plan);
