@@ -42,6 +42,8 @@ std::vector<TEST_CASE> ReadCaseFile(const std::string& Path) {
   std::ifstream Input(Path);
   if (!Input) throw std::runtime_error("cannot open " + Path);
   std::vector<TEST_CASE> Cases;
+  // What the fields before the first case set for every case of the file.
+  TEST_CASE Defaults;
   std::string Line;
   int LineNumber = 0;
   std::string BlockKind;
@@ -83,7 +85,7 @@ std::vector<TEST_CASE> ReadCaseFile(const std::string& Path) {
     if (!Line.empty() && Line.back() == '\r') Line.pop_back();
     if (StartsWith(Line, "=== ")) {
       CloseBlock();
-      TEST_CASE Case;
+      TEST_CASE Case = Defaults;
       Case.Name = Trim(Line.substr(4));
       Case.SourceFile = Path;
       Case.SourceLine = LineNumber;
@@ -109,11 +111,11 @@ std::vector<TEST_CASE> ReadCaseFile(const std::string& Path) {
     }
     const std::string Field = Trim(Line);
     if (Field.empty() || Field[0] == '#') continue;
-    if (Cases.empty()) Fail("field before the first case");
-    TEST_CASE& Case = Cases.back();
     const auto Colon = Field.find(':');
     if (Colon == std::string::npos) Fail("expected 'name: value'");
     const std::string Key = Field.substr(0, Colon);
+    if (Cases.empty() && Key != "shell" && Key != "exit") Fail("only shell: and exit: may stand before the first case");
+    TEST_CASE& Case = Cases.empty() ? Defaults : Cases.back();
     // Keys keep their spacing exactly; other values are trimmed.
     const std::string RawValue = Line.substr(Line.find(':') + 1);
     const std::string Value = Trim(RawValue);
