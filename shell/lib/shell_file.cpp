@@ -16,6 +16,12 @@ EFI_STATUS SHELL_FILE::Close() {
   return gEfiShellProtocol->CloseFile(Handle);
 }
 
+EFI_STATUS SHELL_FILE::Delete() {
+  if (Handle_ == nullptr) return EFI_SUCCESS;
+  SHELL_FILE_HANDLE Handle = Release();
+  return gEfiShellProtocol->DeleteFile(Handle);
+}
+
 STATUS_OR<SHELL_FILE> OpenShellFile(const CHAR16* Name, UINT64 OpenMode) {
   SHELL_FILE_HANDLE Handle = nullptr;
   const EFI_STATUS Status = gEfiShellProtocol->OpenFileByName(Name, &Handle, OpenMode);

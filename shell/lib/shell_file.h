@@ -25,6 +25,8 @@ class SHELL_FILE {
   // Closes now, for a caller that wants the close's own result (a write that
   // the close flushes); EFI_SUCCESS when nothing is open.
   EFI_STATUS Close();
+  // Deletes the file, which closes it (a warning when it could only be closed).
+  EFI_STATUS Delete();
 
  private:
   SHELL_FILE_HANDLE Handle_ = nullptr;

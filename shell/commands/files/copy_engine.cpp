@@ -17,6 +17,7 @@
 #include "shell/lib/open_matching_files.h"
 #include "shell/lib/open_with_attributes.h"
 #include "shell/lib/print.h"
+#include "shell/lib/shell_file.h"
 #include "shell/lib/strip_quotes.h"
 
 namespace {
@@ -32,12 +33,7 @@ BOOLEAN IsDirectoryInfo(const EFI_FILE_INFO* Info) {
   return Info != nullptr && (Info->Attribute & EFI_FILE_DIRECTORY) != 0;
 }
 
-BOOLEAN Exists(const CHAR16* Path) {
-  SHELL_FILE_HANDLE Handle = nullptr;
-  if (EFI_ERROR(gEfiShellProtocol->OpenFileByName(Path, &Handle, EFI_FILE_MODE_READ))) return FALSE;
-  (void)gEfiShellProtocol->CloseFile(Handle);
-  return TRUE;
-}
+BOOLEAN Exists(const CHAR16* Path) { return !OpenShellFile(Path, EFI_FILE_MODE_READ).IsError(); }
 
 // The directory that will hold Path, up to and including its last "\".
 POOL_PTR<CHAR16> ParentOf(const CHAR16* Path) {
@@ -49,10 +45,9 @@ POOL_PTR<CHAR16> ParentOf(const CHAR16* Path) {
 BOOLEAN FreeSpaceFor(const CHAR16* Path, UINT64* Free) {
   POOL_PTR<CHAR16> Parent = ParentOf(Path);
   if (!Parent) return FALSE;
-  SHELL_FILE_HANDLE Handle = nullptr;
-  if (EFI_ERROR(gEfiShellProtocol->OpenFileByName(Parent.Get(), &Handle, EFI_FILE_MODE_READ))) return FALSE;
-  POOL_PTR<EFI_FILE_SYSTEM_INFO> Info = GetVolumeInfo(Handle);
-  (void)gEfiShellProtocol->CloseFile(Handle);
+  STATUS_OR<SHELL_FILE> Directory = OpenShellFile(Parent.Get(), EFI_FILE_MODE_READ);
+  if (Directory.IsError()) return FALSE;
+  POOL_PTR<EFI_FILE_SYSTEM_INFO> Info = GetVolumeInfo(Directory.Value().Get());
   if (!Info) return FALSE;
   *Free = Info->FreeSpace;
   return TRUE;
@@ -62,11 +57,8 @@ BOOLEAN ParentOpens(const CHAR16* Path) {
   POOL_PTR<CHAR16> Parent = ParentOf(Path);
   if (!Parent) return FALSE;
   if (StrLen(Parent.Get()) == MappingLength(Parent.Get())) return TRUE;
-  SHELL_FILE_HANDLE Handle = nullptr;
-  if (EFI_ERROR(gEfiShellProtocol->OpenFileByName(Parent.Get(), &Handle, EFI_FILE_MODE_READ))) return FALSE;
-  const BOOLEAN Directory = !EFI_ERROR(IsDirectoryHandle(Handle));
-  (void)gEfiShellProtocol->CloseFile(Handle);
-  return Directory;
+  STATUS_OR<SHELL_FILE> Directory = OpenShellFile(Parent.Get(), EFI_FILE_MODE_READ);
+  return !Directory.IsError() && !EFI_ERROR(IsDirectoryHandle(Directory.Value().Get()));
 }
 
 // A block for copying In: one byte more than its size (so that the read
@@ -118,39 +110,34 @@ SHELL_STATUS CopyData(const COPY_SESSION& Session, SHELL_FILE_HANDLE In, const C
 // gets the finished copy written once more under the target's own name. Only
 // then is the old file gone before the new one is complete; should that
 // second write fail, the copy beside it is kept rather than deleted.
-SHELL_STATUS RewriteInPlace(const COPY_SESSION& Session, SHELL_FILE_HANDLE Copy, const CHAR16* CopyName,
+SHELL_STATUS RewriteInPlace(const COPY_SESSION& Session, SHELL_FILE Copy, const CHAR16* CopyName,
                             const CHAR16* Target) {
-  SHELL_FILE_HANDLE Old = nullptr;
-  if (!EFI_ERROR(gEfiShellProtocol->OpenFileByName(Target, &Old, EFI_FILE_MODE_READ | EFI_FILE_MODE_WRITE))) {
-    (void)gEfiShellProtocol->DeleteFile(Old);
+  if (STATUS_OR<SHELL_FILE> Old = OpenShellFile(Target, EFI_FILE_MODE_READ | EFI_FILE_MODE_WRITE); !Old.IsError()) {
+    (void)Old.Value().Delete();
   }
-  SHELL_FILE_HANDLE Out = nullptr;
-  if (EFI_ERROR(gEfiShellProtocol->OpenFileByName(Target, &Out, READ_WRITE_CREATE))) {
+  STATUS_OR<SHELL_FILE> Out = OpenShellFile(Target, READ_WRITE_CREATE);
+  if (Out.IsError()) {
     PrintLevel2(STR_L2_CP_CREATE_FAILED, Session.CommandName, Target);
-    (void)gEfiShellProtocol->CloseFile(Copy);
     return SHELL_ACCESS_DENIED;
   }
   SHELL_STATUS Result = SHELL_SUCCESS;
-  if (EFI_ERROR(gEfiShellProtocol->SetFilePosition(Copy, 0))) Result = SHELL_DEVICE_ERROR;
-  if (Result == SHELL_SUCCESS) Result = CopyData(Session, Copy, CopyName, Out, Target);
-  (void)gEfiShellProtocol->CloseFile(Out);
-  if (Result == SHELL_SUCCESS) {
-    (void)gEfiShellProtocol->DeleteFile(Copy);
-  } else {
-    (void)gEfiShellProtocol->CloseFile(Copy);
-  }
+  if (EFI_ERROR(gEfiShellProtocol->SetFilePosition(Copy.Get(), 0))) Result = SHELL_DEVICE_ERROR;
+  if (Result == SHELL_SUCCESS) Result = CopyData(Session, Copy.Get(), CopyName, Out.Value().Get(), Target);
+  // The rewritten file is complete before the copy beside it goes.
+  (void)Out.Value().Close();
+  if (Result == SHELL_SUCCESS) (void)Copy.Delete();
   return Result;
 }
 
 SHELL_STATUS CopyFile(const COPY_SESSION& Session, const CHAR16* Source, const CHAR16* Target) {
-  SHELL_FILE_HANDLE In = nullptr;
-  if (EFI_ERROR(gEfiShellProtocol->OpenFileByName(Source, &In, EFI_FILE_MODE_READ))) {
+  STATUS_OR<SHELL_FILE> Opened = OpenShellFile(Source, EFI_FILE_MODE_READ);
+  if (Opened.IsError()) {
     PrintLevel2(STR_L2_CP_SOURCE_FAILED, Session.CommandName, Source);
     return SHELL_ACCESS_DENIED;
   }
-  SCOPE_EXIT CloseIn([In] { (void)gEfiShellProtocol->CloseFile(In); });
+  const SHELL_FILE In = Opened.TakeValue();
   UINT64 SourceSize = 0;
-  (void)gEfiShellProtocol->GetFileSize(In, &SourceSize);
+  (void)gEfiShellProtocol->GetFileSize(In.Get(), &SourceSize);
 
   // The old target stays whole until the new copy is: the copy is written
   // beside it, so the volume must hold the whole source once more.
@@ -164,12 +151,10 @@ SHELL_STATUS CopyFile(const COPY_SESSION& Session, const CHAR16* Source, const C
   if (Replacing) {
     // A destination that cannot be replaced (read-only) is refused before a
     // copy is written beside it.
-    SHELL_FILE_HANDLE Old = nullptr;
-    if (EFI_ERROR(gEfiShellProtocol->OpenFileByName(Target, &Old, EFI_FILE_MODE_READ | EFI_FILE_MODE_WRITE))) {
+    if (OpenShellFile(Target, EFI_FILE_MODE_READ | EFI_FILE_MODE_WRITE).IsError()) {
       PrintLevel2(STR_L2_CP_CREATE_FAILED, Session.CommandName, Target);
       return SHELL_ACCESS_DENIED;
     }
-    (void)gEfiShellProtocol->CloseFile(Old);
     const EFI_STATUS Status = UnusedNameBeside(Target, &WriteName);
     if (Status == EFI_OUT_OF_RESOURCES) return SHELL_OUT_OF_RESOURCES;
     if (EFI_ERROR(Status)) {
@@ -181,26 +166,29 @@ SHELL_STATUS CopyFile(const COPY_SESSION& Session, const CHAR16* Source, const C
     if (!WriteName) return SHELL_OUT_OF_RESOURCES;
   }
 
-  SHELL_FILE_HANDLE Out = nullptr;
-  if (EFI_ERROR(gEfiShellProtocol->OpenFileByName(WriteName.Get(), &Out, READ_WRITE_CREATE))) {
+  STATUS_OR<SHELL_FILE> Created = OpenShellFile(WriteName.Get(), READ_WRITE_CREATE);
+  if (Created.IsError()) {
     PrintLevel2(STR_L2_CP_CREATE_FAILED, Session.CommandName, Target);
     return SHELL_ACCESS_DENIED;
   }
-  const SHELL_STATUS Result = CopyData(Session, In, Source, Out, Target);
+  SHELL_FILE Out = Created.TakeValue();
+  const SHELL_STATUS Result = CopyData(Session, In.Get(), Source, Out.Get(), Target);
   if (Result != SHELL_SUCCESS) {
     // A partial copy must not pass for the file.
-    (void)gEfiShellProtocol->DeleteFile(Out);
+    (void)Out.Delete();
     return Result;
   }
-  if (!Replacing) {
-    (void)gEfiShellProtocol->CloseFile(Out);
-    return SHELL_SUCCESS;
-  }
-  if (!EFI_ERROR(ReplaceByRename(Out, Target, LastPathElement(Target)))) {
-    (void)gEfiShellProtocol->CloseFile(Out);
-    return SHELL_SUCCESS;
-  }
-  return RewriteInPlace(Session, Out, WriteName.Get(), Target);
+  if (!Replacing || !EFI_ERROR(ReplaceByRename(Out.Get(), Target, LastPathElement(Target)))) return SHELL_SUCCESS;
+  return RewriteInPlace(Session, static_cast<SHELL_FILE&&>(Out), WriteName.Get(), Target);
+}
+
+// The contents are read once from the directory itself; none of them is
+// opened, nor the directory held open while the levels below are copied. A
+// directory that does not open has no entries.
+EFI_STATUS ReadEntriesOf(const CHAR16* Source, EFI_SHELL_FILE_INFO** List) {
+  STATUS_OR<SHELL_FILE> Directory = OpenShellFile(Source, EFI_FILE_MODE_READ);
+  if (Directory.IsError()) return EFI_NOT_FOUND;
+  return ReadDirectoryEntries(Directory.Value().Get(), Source, List);
 }
 
 SHELL_STATUS CopyDirectory(COPY_SESSION* Session, const CHAR16* Source, const CHAR16* Target) {
@@ -209,16 +197,11 @@ SHELL_STATUS CopyDirectory(COPY_SESSION* Session, const CHAR16* Source, const CH
     PrintLevel2(STR_L2_CP_DIRECTORY_FAILED, Session->CommandName, Target);
     return SHELL_ACCESS_DENIED;
   }
-  if (Created != nullptr) (void)gEfiShellProtocol->CloseFile(Created);
+  (void)SHELL_FILE(Created).Close();
   POOL_PTR<CHAR16> Into = JoinPath(Target, u"\\");
   if (!Into) return SHELL_OUT_OF_RESOURCES;
-  // The contents are read once from the directory itself; none of them is
-  // opened, nor held open while the levels below are copied.
-  SHELL_FILE_HANDLE Directory = nullptr;
-  if (EFI_ERROR(gEfiShellProtocol->OpenFileByName(Source, &Directory, EFI_FILE_MODE_READ))) return SHELL_SUCCESS;
   EFI_SHELL_FILE_INFO* List = nullptr;
-  const EFI_STATUS Status = ReadDirectoryEntries(Directory, Source, &List);
-  (void)gEfiShellProtocol->CloseFile(Directory);
+  const EFI_STATUS Status = ReadEntriesOf(Source, &List);
   if (Status == EFI_OUT_OF_RESOURCES) {
     if (List != nullptr) (void)CloseMatchingFiles(&List);
     return SHELL_OUT_OF_RESOURCES;

@@ -4,6 +4,7 @@
 #include "shell/commands/files/file_paths.h"
 #include "shell/lib/formatter.h"
 #include "shell/lib/library_state.h"
+#include "shell/lib/shell_file.h"
 
 EFI_STATUS RenameOpenFile(SHELL_FILE_HANDLE Handle, const CHAR16* NewName) {
   POOL_PTR<EFI_FILE_INFO> Old(gEfiShellProtocol->GetFileInfo(Handle));
@@ -32,12 +33,8 @@ EFI_STATUS UnusedNameBeside(const CHAR16* Path, POOL_PTR<CHAR16>* Unused) {
     (void)FormatText(Suffix, sizeof(Suffix), u".~%d", Attempt);
     STRING_BUILDER Name;
     if (!Name.TryAppend(Path) || !Name.TryAppend(Suffix)) return EFI_OUT_OF_RESOURCES;
-    SHELL_FILE_HANDLE Handle = nullptr;
-    const EFI_STATUS Status = gEfiShellProtocol->OpenFileByName(Name.Text(), &Handle, EFI_FILE_MODE_READ);
-    if (!EFI_ERROR(Status)) {
-      (void)gEfiShellProtocol->CloseFile(Handle);
-      continue;
-    }
+    const EFI_STATUS Status = OpenShellFile(Name.Text(), EFI_FILE_MODE_READ).Status();
+    if (!EFI_ERROR(Status)) continue;
     if (Status != EFI_NOT_FOUND) return Status;
     Unused->Reset(Name.Release());
     return EFI_SUCCESS;
@@ -46,24 +43,20 @@ EFI_STATUS UnusedNameBeside(const CHAR16* Path, POOL_PTR<CHAR16>* Unused) {
 }
 
 EFI_STATUS ReplaceByRename(SHELL_FILE_HANDLE Replacement, const CHAR16* TargetPath, const CHAR16* NewName) {
-  SHELL_FILE_HANDLE Old = nullptr;
-  EFI_STATUS Status = gEfiShellProtocol->OpenFileByName(TargetPath, &Old, EFI_FILE_MODE_READ | EFI_FILE_MODE_WRITE);
-  if (EFI_ERROR(Status)) return Status;
+  STATUS_OR<SHELL_FILE> Opened = OpenShellFile(TargetPath, EFI_FILE_MODE_READ | EFI_FILE_MODE_WRITE);
+  if (Opened.IsError()) return Opened.Status();
+  SHELL_FILE Old = Opened.TakeValue();
   POOL_PTR<CHAR16> Aside;
-  Status = UnusedNameBeside(TargetPath, &Aside);
-  if (!EFI_ERROR(Status)) Status = RenameOpenFile(Old, LastPathElement(Aside.Get()));
-  if (EFI_ERROR(Status)) {
-    (void)gEfiShellProtocol->CloseFile(Old);
-    return Status;
-  }
+  EFI_STATUS Status = UnusedNameBeside(TargetPath, &Aside);
+  if (!EFI_ERROR(Status)) Status = RenameOpenFile(Old.Get(), LastPathElement(Aside.Get()));
+  if (EFI_ERROR(Status)) return Status;
   Status = RenameOpenFile(Replacement, NewName);
   if (EFI_ERROR(Status)) {
-    (void)RenameOpenFile(Old, LastPathElement(TargetPath));
-    (void)gEfiShellProtocol->CloseFile(Old);
+    (void)RenameOpenFile(Old.Get(), LastPathElement(TargetPath));
     return Status;
   }
   // The replacement holds the name now; a failure to delete the old file
   // leaves only a stray file beside it, so it does not fail the replacement.
-  (void)gEfiShellProtocol->DeleteFile(Old);
+  (void)Old.Delete();
   return EFI_SUCCESS;
 }

@@ -19,6 +19,7 @@
 #include "shell/lib/name_compare.h"
 #include "shell/lib/open_matching_files.h"
 #include "shell/lib/print.h"
+#include "shell/lib/shell_file.h"
 
 namespace {
 
@@ -88,13 +89,16 @@ void PrintVolumeRecord(EFI_SHELL_FILE_INFO* List) {
       break;
     }
   }
-  SHELL_FILE_HANDLE Opened = nullptr;
-  if (Handle == nullptr && First->FullName != nullptr &&
-      !EFI_ERROR(gEfiShellProtocol->OpenFileByName(First->FullName, &Opened, EFI_FILE_MODE_READ))) {
-    Handle = Opened;
+  SHELL_FILE Opened;
+  if (Handle == nullptr && First->FullName != nullptr) {
+    STATUS_OR<SHELL_FILE> Entry = OpenShellFile(First->FullName, EFI_FILE_MODE_READ);
+    if (!Entry.IsError()) {
+      Opened = Entry.TakeValue();
+      Handle = Opened.Get();
+    }
   }
   POOL_PTR<EFI_FILE_SYSTEM_INFO> Volume = GetVolumeInfo(Handle);
-  if (Opened != nullptr) (void)gEfiShellProtocol->CloseFile(Opened);
+  (void)Opened.Close();
   // A volume that cannot describe itself still gets its record, empty, so
   // that readers of the output find the line where they expect it.
   const CHAR16* Label = Volume ? Volume->VolumeLabel : u"";

@@ -8,6 +8,7 @@
 #include "shell/lib/library_state.h"
 #include "shell/lib/open_with_attributes.h"
 #include "shell/lib/print.h"
+#include "shell/lib/shell_file.h"
 
 namespace {
 
@@ -16,21 +17,16 @@ constexpr HII_STRING STR_DIRECTORY_NOT_CREATED = {53, u"Directory '%B%s%N' unabl
 constexpr HII_STRING MKDIR_STRINGS[] = {STR_DIRECTORY_EXISTS, STR_DIRECTORY_NOT_CREATED};
 
 BOOLEAN IsExistingDirectory(const CHAR16* Name) {
-  SHELL_FILE_HANDLE Handle = nullptr;
-  if (EFI_ERROR(gEfiShellProtocol->OpenFileByName(Name, &Handle, EFI_FILE_MODE_READ | EFI_FILE_MODE_WRITE))) {
-    return FALSE;
-  }
-  const BOOLEAN Directory = !EFI_ERROR(IsDirectoryHandle(Handle));
-  (void)gEfiShellProtocol->CloseFile(Handle);
-  return Directory;
+  STATUS_OR<SHELL_FILE> Opened = OpenShellFile(Name, EFI_FILE_MODE_READ | EFI_FILE_MODE_WRITE);
+  return !Opened.IsError() && !EFI_ERROR(IsDirectoryHandle(Opened.Value().Get()));
 }
 
 // Opens Prefix as a directory, creating it when that fails.
 EFI_STATUS EnsureDirectory(const CHAR16* Prefix) {
-  SHELL_FILE_HANDLE Handle = nullptr;
-  EFI_STATUS Status = gEfiShellProtocol->OpenFileByName(Prefix, &Handle, EFI_FILE_MODE_READ);
-  if (EFI_ERROR(Status)) Status = CreateDirectoryByName(Prefix, &Handle);
-  if (!EFI_ERROR(Status) && Handle != nullptr) (void)gEfiShellProtocol->CloseFile(Handle);
+  if (!OpenShellFile(Prefix, EFI_FILE_MODE_READ).IsError()) return EFI_SUCCESS;
+  SHELL_FILE_HANDLE Created = nullptr;
+  const EFI_STATUS Status = CreateDirectoryByName(Prefix, &Created);
+  (void)SHELL_FILE(Created).Close();
   return Status;
 }
 

@@ -14,6 +14,7 @@
 #include "shell/lib/library_state.h"
 #include "shell/lib/open_matching_files.h"
 #include "shell/lib/print.h"
+#include "shell/lib/shell_file.h"
 #include "shell/lib/strip_quotes.h"
 
 namespace {
@@ -82,12 +83,7 @@ SHELL_STATUS RenameStatus(EFI_STATUS Status) {
   }
 }
 
-BOOLEAN Exists(const CHAR16* Path) {
-  SHELL_FILE_HANDLE Handle = nullptr;
-  if (EFI_ERROR(gEfiShellProtocol->OpenFileByName(Path, &Handle, EFI_FILE_MODE_READ))) return FALSE;
-  (void)gEfiShellProtocol->CloseFile(Handle);
-  return TRUE;
-}
+BOOLEAN Exists(const CHAR16* Path) { return !OpenShellFile(Path, EFI_FILE_MODE_READ).IsError(); }
 
 // Within one volume: the entry takes the target's name, as "\dir\name". An
 // existing target is replaced by the rename itself, so it is never lost to a

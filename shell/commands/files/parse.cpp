@@ -8,6 +8,7 @@
 #include "shell/lib/library_state.h"
 #include "shell/lib/number_text.h"
 #include "shell/lib/print.h"
+#include "shell/lib/shell_file.h"
 
 namespace {
 
@@ -99,15 +100,15 @@ SHELL_STATUS CommandParse(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
   const UINTN Instance = InstanceText == nullptr ? 0 : TextToUintn(InstanceText);
   const UINTN Section = SectionText == nullptr ? 1 : TextToUintn(SectionText);
 
-  SHELL_FILE_HANDLE Handle = nullptr;
-  if (EFI_ERROR(gEfiShellProtocol->OpenFileByName(SourceName, &Handle, EFI_FILE_MODE_READ))) {
+  STATUS_OR<SHELL_FILE> Opened = OpenShellFile(SourceName, EFI_FILE_MODE_READ);
+  if (Opened.IsError()) {
     PrintLevel2(STR_L2_CANNOT_OPEN, u"parse", SourceName);
     return SHELL_NOT_FOUND;
   }
+  SHELL_FILE File = Opened.TakeValue();
+  const SHELL_FILE_HANDLE Handle = File.Get();
   // ">i" is the command's own standard input, which the shell closes.
-  SCOPE_EXIT Close([Handle, FromStdIn] {
-    if (!FromStdIn) (void)gEfiShellProtocol->CloseFile(Handle);
-  });
+  if (FromStdIn) (void)File.Release();
   if (!FromStdIn && IsDirectoryHandle(Handle) == EFI_SUCCESS) {
     PrintLevel2(STR_L2_NOT_A_FILE, u"parse", SourceName);
     return SHELL_NOT_FOUND;

@@ -9,6 +9,7 @@
 #include "shell/lib/append_formatted.h"
 #include "shell/lib/library_state.h"
 #include "shell/lib/print.h"
+#include "shell/lib/shell_file.h"
 
 namespace {
 
@@ -104,15 +105,15 @@ SHELL_STATUS CommandVol(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
     return SHELL_INVALID_PARAMETER;
   }
 
-  SHELL_FILE_HANDLE Handle = nullptr;
   const UINT64 Mode = Clear || Rename ? EFI_FILE_MODE_READ | EFI_FILE_MODE_WRITE : EFI_FILE_MODE_READ;
-  if (EFI_ERROR(gEfiShellProtocol->OpenFileByName(Path.Get(), &Handle, Mode))) {
+  STATUS_OR<SHELL_FILE> Opened = OpenShellFile(Path.Get(), Mode);
+  if (Opened.IsError()) {
     PrintLevel2(STR_L2_CANNOT_OPEN, u"vol", Path.Get());
     return SHELL_ACCESS_DENIED;
   }
-  SCOPE_EXIT Close([Handle] { (void)gEfiShellProtocol->CloseFile(Handle); });
+  const SHELL_FILE RootFile = Opened.TakeValue();
   // A volume's root is always a firmware file handle.
-  auto* Root = static_cast<EFI_FILE_PROTOCOL*>(Handle);
+  auto* Root = static_cast<EFI_FILE_PROTOCOL*>(RootFile.Get());
   if (Clear || Rename) {
     const SHELL_STATUS WriteResult = WriteLabel(Root, Clear ? u"" : Label, Path.Get());
     if (WriteResult != SHELL_SUCCESS) return WriteResult;
