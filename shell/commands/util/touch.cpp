@@ -2,11 +2,11 @@
 #include "platform/runtime/pool.h"
 #include "platform/runtime/str16.h"
 #include "platform/uefi/protocols/shell.h"
+#include "shell/commands/util/each_matching_file.h"
 #include "shell/commands/util/level3_commands.h"
 #include "shell/commands/util/level3_group.h"
 #include "shell/lib/break_request.h"
 #include "shell/lib/library_state.h"
-#include "shell/lib/open_matching_files.h"
 #include "shell/lib/shell_file.h"
 
 namespace {
@@ -79,46 +79,20 @@ SHELL_STATUS ToShellStatus(EFI_STATUS Status) {
   return SHELL_NOT_FOUND;
 }
 
+SHELL_STATUS TouchOneFile(const EFI_SHELL_FILE_INFO& File, const void* Recursive) {
+  if (EFI_ERROR(File.Status) || File.Handle == nullptr) {
+    ReportCannotOpen(File.FullName);
+    return ToShellStatus(File.Status);
+  }
+  const EFI_STATUS Status = TouchFile(File.FullName, File.Handle, *static_cast<const BOOLEAN*>(Recursive));
+  return EFI_ERROR(Status) ? ToShellStatus(Status) : SHELL_SUCCESS;
+}
+
 SHELL_STATUS CommandTouch(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
   const COMMAND_START Start = StartCommand(LEVEL3_GROUP, TOUCH_SHAPE);
   if (Start.Ended()) return Start.Result();
-  const ARG_PACKAGE_PTR& Args = Start.Arguments();
-
-  const UINTN Count = Args.PositionalCount();
-  const BOOLEAN Recursive = Args.Flag(u"-r");
-  SHELL_STATUS Result = SHELL_SUCCESS;
-  BOOLEAN Stopped = FALSE;
-  for (UINTN Position = 1; Position < Count && !Stopped; ++Position) {
-    const CHAR16* Argument = Args.Positional(Position);
-    EFI_SHELL_FILE_INFO* List = nullptr;
-    const EFI_STATUS OpenStatus = OpenMatchingFiles(Argument, EFI_FILE_MODE_READ, &List);
-    // A failed open can still leave the matches it did open in List.
-    SCOPE_EXIT CloseList([&List] { (void)CloseMatchingFiles(&List); });
-    if (EFI_ERROR(OpenStatus)) {
-      PrintLevel3(STR_L3_INVALID_ARGUMENT, u"touch", Argument);
-      return SHELL_NOT_FOUND;
-    }
-    if (List == nullptr || IsListEmpty(&List->Link)) {
-      PrintLevel3(STR_L3_FILE_NOT_FOUND, u"touch", Argument);
-      continue;
-    }
-    for (LIST_ENTRY* Link = List->Link.ForwardLink; Link != &List->Link && Result == SHELL_SUCCESS;
-         Link = Link->ForwardLink) {
-      if (IsBreakRequested()) {
-        Stopped = TRUE;
-        break;
-      }
-      const EFI_SHELL_FILE_INFO* File = BASE_CR(Link, EFI_SHELL_FILE_INFO, Link);
-      if (EFI_ERROR(File->Status) || File->Handle == nullptr) {
-        ReportCannotOpen(File->FullName);
-        Result = ToShellStatus(File->Status);
-        continue;
-      }
-      const EFI_STATUS Status = TouchFile(File->FullName, File->Handle, Recursive);
-      if (EFI_ERROR(Status)) Result = ToShellStatus(Status);
-    }
-  }
-  return Stopped ? SHELL_ABORTED : Result;
+  const BOOLEAN Recursive = Start.Arguments().Flag(u"-r");
+  return ForEachMatchingFile(u"touch", Start.Arguments(), STR_L3_INVALID_ARGUMENT, TouchOneFile, &Recursive);
 }
 
 constexpr HII_STRING TOUCH_HELP = {38,

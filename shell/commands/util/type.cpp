@@ -2,12 +2,12 @@
 #include "platform/runtime/status_or.h"
 #include "platform/runtime/str16.h"
 #include "platform/uefi/protocols/shell.h"
+#include "shell/commands/util/each_matching_file.h"
 #include "shell/commands/util/level3_commands.h"
 #include "shell/commands/util/level3_group.h"
 #include "shell/lib/break_request.h"
 #include "shell/lib/file_tests.h"
 #include "shell/lib/library_state.h"
-#include "shell/lib/open_matching_files.h"
 
 namespace {
 
@@ -101,6 +101,25 @@ EFI_STATUS PrintFile(SHELL_FILE_HANDLE Handle, TEXT_MODE Mode) {
   return PrintText(u"\r\n");
 }
 
+SHELL_STATUS PrintOneFile(const EFI_SHELL_FILE_INFO& File, const void* Mode) {
+  if (EFI_ERROR(File.Status) || File.Handle == nullptr) {
+    PrintLevel3(STR_L3_CANNOT_OPEN, u"type", File.FullName);
+    return SHELL_NOT_FOUND;
+  }
+  if (IsDirectoryHandle(File.Handle) == EFI_SUCCESS) {
+    PrintLevel3(STR_L3_IS_DIRECTORY, u"type", File.FullName);
+    return SHELL_NOT_FOUND;
+  }
+  const EFI_STATUS Status = PrintFile(File.Handle, *static_cast<const TEXT_MODE*>(Mode));
+  // The break was seen once, by this file; the next files must not print.
+  if (Status == EFI_ABORTED) return SHELL_ABORTED;
+  if (EFI_ERROR(Status)) {
+    PrintLevel3(STR_L3_NOT_SUCCESSFUL, u"type", File.FullName);
+    return SHELL_INVALID_PARAMETER;
+  }
+  return SHELL_SUCCESS;
+}
+
 SHELL_STATUS CommandType(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
   const COMMAND_START Start = StartCommand(LEVEL3_GROUP, TYPE_SHAPE);
   if (Start.Ended()) return Start.Result();
@@ -109,52 +128,7 @@ SHELL_STATUS CommandType(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
   const TEXT_MODE Mode = Args.Flag(u"-a")   ? TEXT_MODE::ASCII
                          : Args.Flag(u"-u") ? TEXT_MODE::UCS2
                                             : TEXT_MODE::UNDECIDED;
-  const UINTN Count = Args.PositionalCount();
-  SHELL_STATUS Result = SHELL_SUCCESS;
-  BOOLEAN Stopped = FALSE;
-  for (UINTN Position = 1; Position < Count && !Stopped; ++Position) {
-    const CHAR16* Argument = Args.Positional(Position);
-    EFI_SHELL_FILE_INFO* List = nullptr;
-    const EFI_STATUS OpenStatus = OpenMatchingFiles(Argument, EFI_FILE_MODE_READ, &List);
-    // A failed open can still leave the matches it did open in List.
-    SCOPE_EXIT CloseList([&List] { (void)CloseMatchingFiles(&List); });
-    if (EFI_ERROR(OpenStatus)) {
-      PrintLevel3(STR_L3_CANNOT_OPEN, u"type", Argument);
-      return SHELL_NOT_FOUND;
-    }
-    if (List == nullptr || IsListEmpty(&List->Link)) {
-      PrintLevel3(STR_L3_FILE_NOT_FOUND, u"type", Argument);
-      continue;
-    }
-    for (LIST_ENTRY* Link = List->Link.ForwardLink; Link != &List->Link && Result == SHELL_SUCCESS;
-         Link = Link->ForwardLink) {
-      if (IsBreakRequested()) {
-        Stopped = TRUE;
-        break;
-      }
-      const EFI_SHELL_FILE_INFO* File = BASE_CR(Link, EFI_SHELL_FILE_INFO, Link);
-      if (EFI_ERROR(File->Status) || File->Handle == nullptr) {
-        PrintLevel3(STR_L3_CANNOT_OPEN, u"type", File->FullName);
-        Result = SHELL_NOT_FOUND;
-        continue;
-      }
-      if (IsDirectoryHandle(File->Handle) == EFI_SUCCESS) {
-        PrintLevel3(STR_L3_IS_DIRECTORY, u"type", File->FullName);
-        Result = SHELL_NOT_FOUND;
-        continue;
-      }
-      const EFI_STATUS Status = PrintFile(File->Handle, Mode);
-      if (Status == EFI_ABORTED) {
-        // The break was seen once, by this file; the next files must not print.
-        Stopped = TRUE;
-        break;
-      } else if (EFI_ERROR(Status)) {
-        PrintLevel3(STR_L3_NOT_SUCCESSFUL, u"type", File->FullName);
-        Result = SHELL_INVALID_PARAMETER;
-      }
-    }
-  }
-  return Stopped ? SHELL_ABORTED : Result;
+  return ForEachMatchingFile(u"type", Args, STR_L3_CANNOT_OPEN, PrintOneFile, &Mode);
 }
 
 constexpr HII_STRING TYPE_HELP = {39,
