@@ -115,7 +115,7 @@ EFI_STATUS EFIAPI AsciiFlush(EFI_FILE_PROTOCOL* This) {
 
 EFI_FILE_PROTOCOL* CreateAsciiFileWrapper(EFI_FILE_PROTOCOL* Wrapped) {
   if (Wrapped == nullptr) return nullptr;
-  auto* Ascii = static_cast<ASCII_FILE*>(AllocateZeroPool(sizeof(ASCII_FILE)));
+  auto* Ascii = PoolNew<ASCII_FILE>();
   if (Ascii == nullptr) return nullptr;
   Ascii->File = EFI_FILE_PROTOCOL{EFI_FILE_PROTOCOL_REVISION,
                                   AsciiOpen,

@@ -14,7 +14,7 @@ struct BUFFER_TO_FREE {
 
 void* RecordPoolBuffer(void* Buffer) {
   if (Buffer == nullptr) return nullptr;
-  auto* Entry = static_cast<BUFFER_TO_FREE*>(AllocatePool(sizeof(BUFFER_TO_FREE)));
+  auto* Entry = PoolNew<BUFFER_TO_FREE>();
   if (Entry == nullptr) {
     FreePool(Buffer);
     return nullptr;

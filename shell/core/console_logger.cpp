@@ -16,9 +16,8 @@ bool ConsoleOutputRefused() { return HasStartOption(gShellCore.StartOptions, STA
 
 bool IsCtrlS(const EFI_KEY_DATA& Key) {
   const UINT32 Shift = Key.KeyState.KeyShiftState;
-  return Key.Key.UnicodeChar == u's' &&
-         (Shift == (EFI_SHIFT_STATE_VALID | EFI_LEFT_CONTROL_PRESSED) ||
-          Shift == (EFI_SHIFT_STATE_VALID | EFI_RIGHT_CONTROL_PRESSED));
+  return Key.Key.UnicodeChar == u's' && (Shift == (EFI_SHIFT_STATE_VALID | EFI_LEFT_CONTROL_PRESSED) ||
+                                         Shift == (EFI_SHIFT_STATE_VALID | EFI_RIGHT_CONTROL_PRESSED));
 }
 
 // Ctrl-S stops output until another key comes; the key that resumes is used
@@ -127,22 +126,20 @@ CONSOLE_LOGGER* ConsoleLoggerFromProtocol(EFI_SIMPLE_TEXT_OUTPUT_PROTOCOL* This)
 }
 
 EFI_STATUS InstallConsoleLogger() {
-  POOL_PTR<CONSOLE_LOGGER> Logger(static_cast<CONSOLE_LOGGER*>(AllocateZeroPool(sizeof(CONSOLE_LOGGER))));
+  POOL_PTR<CONSOLE_LOGGER> Logger(PoolNew<CONSOLE_LOGGER>());
   if (!Logger) return EFI_OUT_OF_RESOURCES;
   Logger->Signature = CONSOLE_LOGGER_SIGNATURE;
-  Logger->OurConOut = EFI_SIMPLE_TEXT_OUTPUT_PROTOCOL{LoggerReset,        LoggerOutputString,      LoggerTestString,
-                                                      LoggerQueryMode,    LoggerSetMode,           LoggerSetAttribute,
-                                                      LoggerClearScreen,  LoggerSetCursorPosition, LoggerEnableCursor,
-                                                      gST->ConOut->Mode};
+  Logger->OurConOut = EFI_SIMPLE_TEXT_OUTPUT_PROTOCOL{
+      LoggerReset,        LoggerOutputString, LoggerTestString,        LoggerQueryMode,    LoggerSetMode,
+      LoggerSetAttribute, LoggerClearScreen,  LoggerSetCursorPosition, LoggerEnableCursor, gST->ConOut->Mode};
   Logger->OldConOut = gST->ConOut;
   Logger->OldConHandle = gST->ConsoleOutHandle;
   Logger->ScreenCount = gShellCore.HistoryScreens == 0 ? 1 : gShellCore.HistoryScreens;
   Logger->Enabled = TRUE;
   TRY_STATUS(ResetBuffers(Logger.Get()));
   EFI_HANDLE Handle = gImageHandle;
-  const EFI_STATUS Status =
-      gBS->InstallProtocolInterface(&Handle, &EFI_SIMPLE_TEXT_OUTPUT_PROTOCOL::GUID, EFI_NATIVE_INTERFACE,
-                                    &Logger->OurConOut);
+  const EFI_STATUS Status = gBS->InstallProtocolInterface(&Handle, &EFI_SIMPLE_TEXT_OUTPUT_PROTOCOL::GUID,
+                                                          EFI_NATIVE_INTERFACE, &Logger->OurConOut);
   if (EFI_ERROR(Status)) {
     FreeHistoryBuffers(Logger.Get());
     return Status;

@@ -4,7 +4,7 @@
 #include "platform/runtime/str16.h"
 
 ENV_VAR_ENTRY* NewEnvEntry(const CHAR16* Name, const CHAR16* Value, UINT32 Attributes) {
-  auto* Entry = static_cast<ENV_VAR_ENTRY*>(AllocateZeroPool(sizeof(ENV_VAR_ENTRY)));
+  auto* Entry = PoolNew<ENV_VAR_ENTRY>();
   if (Entry == nullptr) return nullptr;
   InitializeListHead(&Entry->Link);
   Entry->Name = StrDup(Name);

@@ -51,7 +51,7 @@ void FreeEntry(HANDLE_PATH_ENTRY* Entry) {
 }  // namespace
 
 EFI_STATUS AddHandlePath(SHELL_FILE_HANDLE Handle, const CHAR16* Path) {
-  auto* Entry = static_cast<HANDLE_PATH_ENTRY*>(AllocateZeroPool(sizeof(HANDLE_PATH_ENTRY)));
+  auto* Entry = PoolNew<HANDLE_PATH_ENTRY>();
   if (Entry == nullptr) return EFI_OUT_OF_RESOURCES;
   Entry->Path = StrDup(Path == nullptr ? u"" : Path);
   if (Entry->Path == nullptr) {

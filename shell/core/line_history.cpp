@@ -15,7 +15,7 @@ void FreeLine(HISTORY_LINE* Line) {
 }  // namespace
 
 EFI_STATUS AddHistoryLine(LIST_ENTRY* History, const CHAR16* Line) {
-  auto* Entry = static_cast<HISTORY_LINE*>(AllocateZeroPool(sizeof(HISTORY_LINE)));
+  auto* Entry = PoolNew<HISTORY_LINE>();
   if (Entry == nullptr) return EFI_OUT_OF_RESOURCES;
   Entry->Text = StrDup(Line);
   if (Entry->Text == nullptr) {

@@ -104,7 +104,7 @@ constexpr EFI_FILE_PROTOCOL MakeMemFileProtocol() {
 }  // namespace
 
 EFI_FILE_PROTOCOL* CreateMemFile(BOOLEAN Unicode) {
-  POOL_PTR<MEM_FILE> Mem(static_cast<MEM_FILE*>(AllocateZeroPool(sizeof(MEM_FILE))));
+  POOL_PTR<MEM_FILE> Mem(PoolNew<MEM_FILE>());
   if (!Mem) return nullptr;
   Mem->File = MakeMemFileProtocol();
   Mem->Unicode = Unicode;

@@ -90,7 +90,7 @@ EFI_STATUS RunStage(CHAR16_VIEW Line, SHELL_FILE_HANDLE Input, UINT64* CommandSt
   TRY_STATUS(SplitPipe(Line, &Split));
   POOL_PTR<CHAR16> Left(Split.Left.Dup());
   POOL_PTR<CHAR16> Right(Split.Right.Dup());
-  POOL_PTR<PIPE_STAGE> Stage(static_cast<PIPE_STAGE*>(AllocateZeroPool(sizeof(PIPE_STAGE))));
+  POOL_PTR<PIPE_STAGE> Stage(PoolNew<PIPE_STAGE>());
   if (!Left || !Right || !Stage) return ReportPipeFailure(EFI_OUT_OF_RESOURCES);
   EFI_FILE_PROTOCOL* Buffer = CreateMemFile(!Split.Ascii);
   if (Buffer == nullptr) return ReportPipeFailure(EFI_OUT_OF_RESOURCES);

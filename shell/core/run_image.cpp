@@ -100,8 +100,7 @@ EFI_STATUS StartLoaded(EFI_HANDLE Image, EFI_LOADED_IMAGE_PROTOCOL* Loaded, EFI_
 
   IMAGE_ARGUMENTS Arguments;
   TRY_STATUS(Arguments.Build(Options, DevicePath));
-  POOL_PTR<EFI_SHELL_PARAMETERS_PROTOCOL> Parameters(
-      static_cast<EFI_SHELL_PARAMETERS_PROTOCOL*>(AllocateZeroPool(sizeof(EFI_SHELL_PARAMETERS_PROTOCOL))));
+  POOL_PTR<EFI_SHELL_PARAMETERS_PROTOCOL> Parameters(PoolNew<EFI_SHELL_PARAMETERS_PROTOCOL>());
   if (!Parameters) return EFI_OUT_OF_RESOURCES;
   if (gEfiShellParametersProtocol != nullptr) {
     Parameters->StdIn = gEfiShellParametersProtocol->StdIn;

@@ -8,7 +8,7 @@
 namespace {
 
 EFI_STATUS AppendLine(SHELL_SCRIPT_FILE* Script, CHAR16* Text, UINTN LineNumber) {
-  auto* Line = static_cast<SHELL_SCRIPT_LINE*>(AllocateZeroPool(sizeof(SHELL_SCRIPT_LINE)));
+  auto* Line = PoolNew<SHELL_SCRIPT_LINE>();
   if (Line == nullptr) {
     FreePool(Text);
     return EFI_OUT_OF_RESOURCES;
@@ -36,7 +36,7 @@ EFI_STATUS CopyArguments(SHELL_SCRIPT_FILE* Script, const CHAR16* Path, CHAR16* 
 }  // namespace
 
 EFI_STATUS LoadScriptFile(const CHAR16* Path, VOID* File, CHAR16* const* Argv, UINTN Argc, SHELL_SCRIPT_FILE** Script) {
-  auto* New = static_cast<SHELL_SCRIPT_FILE*>(AllocateZeroPool(sizeof(SHELL_SCRIPT_FILE)));
+  auto* New = PoolNew<SHELL_SCRIPT_FILE>();
   if (New == nullptr) return EFI_OUT_OF_RESOURCES;
   InitializeListHead(&New->Lines);
   InitializeListHead(&New->Substitutions);

@@ -40,13 +40,13 @@ UINT32 NameHash(const CHAR16* Name) {
 }  // namespace
 
 EFI_SHELL_FILE_INFO* CreateFileList() {
-  auto* Head = static_cast<EFI_SHELL_FILE_INFO*>(AllocateZeroPool(sizeof(EFI_SHELL_FILE_INFO)));
+  auto* Head = PoolNew<EFI_SHELL_FILE_INFO>();
   if (Head != nullptr) InitializeListHead(&Head->Link);
   return Head;
 }
 
 EFI_SHELL_FILE_INFO* CreateFileListEntry(const CHAR16* FullName, const CHAR16* FileName, const EFI_FILE_INFO* Info) {
-  auto* Entry = static_cast<EFI_SHELL_FILE_INFO*>(AllocateZeroPool(sizeof(EFI_SHELL_FILE_INFO)));
+  auto* Entry = PoolNew<EFI_SHELL_FILE_INFO>();
   if (Entry == nullptr) return nullptr;
   InitializeListHead(&Entry->Link);
   Entry->Status = EFI_SUCCESS;

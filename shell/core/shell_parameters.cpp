@@ -8,8 +8,7 @@
 #include "shell/core/core_state.h"
 
 EFI_STATUS InstallShellParameters(CHAR16** Argv, UINTN Argc) {
-  POOL_PTR<EFI_SHELL_PARAMETERS_PROTOCOL> Parameters(
-      static_cast<EFI_SHELL_PARAMETERS_PROTOCOL*>(AllocateZeroPool(sizeof(EFI_SHELL_PARAMETERS_PROTOCOL))));
+  POOL_PTR<EFI_SHELL_PARAMETERS_PROTOCOL> Parameters(PoolNew<EFI_SHELL_PARAMETERS_PROTOCOL>());
   if (!Parameters) return EFI_OUT_OF_RESOURCES;
   Parameters->Argv = Argv;
   Parameters->Argc = Argc;

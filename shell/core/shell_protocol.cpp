@@ -132,7 +132,7 @@ EFI_STATUS ReplaceOtherShells(EFI_SHELL_PROTOCOL* Own, bool* Replaced) {
   for (UINTN I = 0; I < Count; ++I) {
     VOID* Interface = nullptr;
     if (EFI_ERROR(gBS->HandleProtocol(Handles[I], &EFI_SHELL_PROTOCOL::GUID, &Interface))) continue;
-    auto* Entry = static_cast<REPLACED_PROTOCOL_ENTRY*>(AllocateZeroPool(sizeof(REPLACED_PROTOCOL_ENTRY)));
+    auto* Entry = PoolNew<REPLACED_PROTOCOL_ENTRY>();
     if (Entry == nullptr) return EFI_OUT_OF_RESOURCES;
     Entry->Interface = static_cast<EFI_SHELL_PROTOCOL*>(Interface);
     Entry->Handle = Handles[I];
@@ -157,7 +157,7 @@ EFI_STATUS InstallShellProtocol() {
     EFI_STATUS Status = gBS->CreateEvent(0, TPL_APPLICATION, nullptr, nullptr, &gShellCore.ExecutionBreak);
     if (EFI_ERROR(Status)) return Status;
   }
-  auto* Own = static_cast<EFI_SHELL_PROTOCOL*>(AllocatePool(sizeof(EFI_SHELL_PROTOCOL)));
+  auto* Own = PoolNew<EFI_SHELL_PROTOCOL>();
   if (Own == nullptr) return EFI_OUT_OF_RESOURCES;
   *Own = MakeShellProtocol(gShellCore.ExecutionBreak);
   gShellCore.OwnShellProtocol = Own;

@@ -120,13 +120,14 @@ EFI_STATUS EFIAPI TextOutEnableCursor(EFI_SIMPLE_TEXT_OUTPUT_PROTOCOL* This, BOO
 
 EFI_SIMPLE_TEXT_INPUT_PROTOCOL* CreateTextInOnFile(EFI_FILE_PROTOCOL* File, EFI_HANDLE* Handle) {
   if (File == nullptr || Handle == nullptr) return nullptr;
-  auto* Adapter = static_cast<TEXT_IN_ON_FILE*>(AllocateZeroPool(sizeof(TEXT_IN_ON_FILE)));
+  auto* Adapter = PoolNew<TEXT_IN_ON_FILE>();
   if (Adapter == nullptr) return nullptr;
   Adapter->Signature = TEXT_IN_SIGNATURE;
   Adapter->File = File;
   Adapter->Input.Reset = TextInReset;
   Adapter->Input.ReadKeyStroke = TextInReadKeyStroke;
-  if (EFI_ERROR(gBS->CreateEvent(EVT_NOTIFY_WAIT, TPL_CALLBACK, TextInWaitNotify, Adapter, &Adapter->Input.WaitForKey))) {
+  if (EFI_ERROR(
+          gBS->CreateEvent(EVT_NOTIFY_WAIT, TPL_CALLBACK, TextInWaitNotify, Adapter, &Adapter->Input.WaitForKey))) {
     FreePool(Adapter);
     return nullptr;
   }
@@ -143,16 +144,15 @@ EFI_SIMPLE_TEXT_INPUT_PROTOCOL* CreateTextInOnFile(EFI_FILE_PROTOCOL* File, EFI_
 EFI_SIMPLE_TEXT_OUTPUT_PROTOCOL* CreateTextOutOnFile(EFI_FILE_PROTOCOL* File, EFI_HANDLE* Handle,
                                                      EFI_SIMPLE_TEXT_OUTPUT_PROTOCOL* Original) {
   if (File == nullptr || Handle == nullptr || Original == nullptr) return nullptr;
-  auto* Adapter = static_cast<TEXT_OUT_ON_FILE*>(AllocateZeroPool(sizeof(TEXT_OUT_ON_FILE)));
+  auto* Adapter = PoolNew<TEXT_OUT_ON_FILE>();
   if (Adapter == nullptr) return nullptr;
   Adapter->Signature = TEXT_OUT_SIGNATURE;
   Adapter->File = File;
   Adapter->Original = Original;
   Adapter->Mode = *Original->Mode;
-  Adapter->Output = EFI_SIMPLE_TEXT_OUTPUT_PROTOCOL{TextOutReset,        TextOutOutputString,     TextOutTestString,
-                                                    TextOutQueryMode,    TextOutSetMode,          TextOutSetAttribute,
-                                                    TextOutClearScreen,  TextOutSetCursorPosition, TextOutEnableCursor,
-                                                    &Adapter->Mode};
+  Adapter->Output = EFI_SIMPLE_TEXT_OUTPUT_PROTOCOL{
+      TextOutReset,        TextOutOutputString, TextOutTestString,        TextOutQueryMode,    TextOutSetMode,
+      TextOutSetAttribute, TextOutClearScreen,  TextOutSetCursorPosition, TextOutEnableCursor, &Adapter->Mode};
   if (EFI_ERROR(gBS->InstallProtocolInterface(&Adapter->Handle, &EFI_SIMPLE_TEXT_OUTPUT_PROTOCOL::GUID,
                                               EFI_NATIVE_INTERFACE, &Adapter->Output))) {
     FreePool(Adapter);

@@ -53,7 +53,7 @@ void FreeEntry(ARG_ENTRY* Entry) {
 // Entries go into the package as soon as they are made: the pending option is
 // then always the newest entry, which is where storing it later would put it.
 ARG_ENTRY* AddEntry(ARG_PACKAGE* Package, const CHAR16* Name, ARG_KIND Kind, const CHAR16* Value, INTN Position) {
-  auto* Entry = static_cast<ARG_ENTRY*>(AllocateZeroPool(sizeof(ARG_ENTRY)));
+  auto* Entry = PoolNew<ARG_ENTRY>();
   if (Entry == nullptr) return nullptr;
   Entry->Kind = Kind;
   Entry->Position = Position;
@@ -108,7 +108,7 @@ EFI_STATUS ParseArgumentList(const ARG_SPEC* Table, CHAR16* const* Argv, UINTN A
   *Package = nullptr;
   if (Argc == 0 || Argv == nullptr) return EFI_SUCCESS;
 
-  auto* Result = static_cast<ARG_PACKAGE*>(AllocatePool(sizeof(ARG_PACKAGE)));
+  auto* Result = PoolNew<ARG_PACKAGE>();
   if (Result == nullptr) return EFI_OUT_OF_RESOURCES;
   InitializeListHead(&Result->Entries);
   SCOPE_EXIT FreeOnFailure([&] { FreeArgumentPackage(Result); });

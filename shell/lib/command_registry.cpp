@@ -72,7 +72,7 @@ SHELL_COMMAND_ENTRY* RegisterCommand(const CHAR16* Name, SHELL_COMMAND_HANDLER H
                                      const CHAR16* ProfileName, BOOLEAN CanAffectLastError, EFI_HII_HANDLE HiiHandle,
                                      EFI_STRING_ID HelpStringId) {
   if (IsCommandRegistered(Name)) return nullptr;
-  auto* Entry = static_cast<SHELL_COMMAND_ENTRY*>(AllocateZeroPool(sizeof(SHELL_COMMAND_ENTRY)));
+  auto* Entry = PoolNew<SHELL_COMMAND_ENTRY>();
   if (Entry == nullptr) return nullptr;
   Entry->CommandName = StrDup(Name);
   if (Entry->CommandName == nullptr) {
@@ -93,7 +93,7 @@ SHELL_COMMAND_ENTRY* RegisterCommand(const CHAR16* Name, SHELL_COMMAND_HANDLER H
 }
 
 void RegisterBuiltInAlias(const CHAR16* CommandText, const CHAR16* AliasName) {
-  auto* Entry = static_cast<SHELL_ALIAS_REGISTRATION*>(AllocateZeroPool(sizeof(SHELL_ALIAS_REGISTRATION)));
+  auto* Entry = PoolNew<SHELL_ALIAS_REGISTRATION>();
   if (Entry == nullptr) return;
   Entry->CommandText = StrDup(CommandText);
   Entry->AliasName = StrDup(AliasName);

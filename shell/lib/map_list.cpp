@@ -50,7 +50,7 @@ void SetCurrentMapping(MAP_ENTRY* Entry) { gCurrentMapping = Entry; }
 
 EFI_STATUS AddMapEntry(const CHAR16* Name, const EFI_DEVICE_PATH_PROTOCOL* DevicePath, BOOLEAN UpdatePath) {
   if (Name == nullptr || DevicePath == nullptr) return EFI_INVALID_PARAMETER;
-  POOL_PTR<MAP_ENTRY> Entry(static_cast<MAP_ENTRY*>(AllocateZeroPool(sizeof(MAP_ENTRY))));
+  POOL_PTR<MAP_ENTRY> Entry(PoolNew<MAP_ENTRY>());
   if (!Entry) return EFI_OUT_OF_RESOURCES;
   Entry->MapName = StrDup(Name);
   Entry->DevicePath = DuplicateDevicePath(DevicePath);

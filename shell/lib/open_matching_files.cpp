@@ -12,7 +12,7 @@ EFI_STATUS OpenMatchingFiles(const CHAR16* Pattern, UINT64 OpenMode, EFI_SHELL_F
   if (EFI_ERROR(Status)) return Status;
   POOL_PTR<CHAR16> UnquotedOwner(Unquoted);
   if (*List == nullptr) {
-    *List = static_cast<EFI_SHELL_FILE_INFO*>(AllocateZeroPool(sizeof(EFI_SHELL_FILE_INFO)));
+    *List = PoolNew<EFI_SHELL_FILE_INFO>();
     if (*List == nullptr) return EFI_OUT_OF_RESOURCES;
     InitializeListHead(&(*List)->Link);
   }

@@ -114,7 +114,7 @@ EFI_STATUS PromptForResponse(SHELL_PROMPT_REQUEST_TYPE Type, const CHAR16* Promp
     return Status;
   }
 
-  auto* Code = static_cast<SHELL_PROMPT_RESPONSE*>(AllocatePool(sizeof(SHELL_PROMPT_RESPONSE)));
+  auto* Code = PoolNew<SHELL_PROMPT_RESPONSE>();
   if (Code == nullptr) return EFI_OUT_OF_RESOURCES;
   *Code = SHELL_PROMPT_RESPONSE_NO_ANSWER;
   const EFI_STATUS Status = ReadFixedAnswer(Type, Code);

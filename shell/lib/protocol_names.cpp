@@ -120,7 +120,7 @@ EFI_STATUS RegisterProtocolName(const EFI_GUID* Guid, const CHAR16* Name) {
   if (FindKnown(*Guid) != nullptr || FindRegistered([&](const REGISTERED_NAME& R) { return R.Guid == *Guid; })) {
     return EFI_ACCESS_DENIED;
   }
-  POOL_PTR<REGISTERED_NAME> Entry(static_cast<REGISTERED_NAME*>(AllocateZeroPool(sizeof(REGISTERED_NAME))));
+  POOL_PTR<REGISTERED_NAME> Entry(PoolNew<REGISTERED_NAME>());
   if (!Entry) return EFI_OUT_OF_RESOURCES;
   Entry->Name = StrDup(Name);
   if (Entry->Name == nullptr) return EFI_OUT_OF_RESOURCES;

@@ -16,7 +16,7 @@ constinit SCRIPT_STACK_ENTRY* gNewestScript = nullptr;
 SHELL_SCRIPT_FILE* GetCurrentScript() { return gNewestScript != nullptr ? gNewestScript->Script : nullptr; }
 
 EFI_STATUS PushScript(SHELL_SCRIPT_FILE* Script) {
-  auto* Entry = static_cast<SCRIPT_STACK_ENTRY*>(AllocatePool(sizeof(SCRIPT_STACK_ENTRY)));
+  auto* Entry = PoolNew<SCRIPT_STACK_ENTRY>();
   if (Entry == nullptr) return EFI_OUT_OF_RESOURCES;
   Entry->Older = gNewestScript;
   Entry->Script = Script;

@@ -30,7 +30,7 @@ EFI_STATUS SetScriptSubstitution(SHELL_SCRIPT_FILE* Script, const CHAR16* Patter
     Entry->Replacement = Value;
     return EFI_SUCCESS;
   }
-  auto* Entry = static_cast<SCRIPT_SUBSTITUTION*>(AllocateZeroPool(sizeof(SCRIPT_SUBSTITUTION)));
+  auto* Entry = PoolNew<SCRIPT_SUBSTITUTION>();
   CHAR16* Name = StrDup(Pattern);
   if (Entry == nullptr || Name == nullptr) {
     FreePool(Entry);
