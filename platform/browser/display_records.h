@@ -25,9 +25,15 @@ static_assert(__builtin_offsetof(DISPLAY_VALUE, Value) == 18);
 struct DISPLAY_FORM;
 struct DISPLAY_STATEMENT;
 
-// Checks a typed password (NULL: asks whether one is set) for a password question.
+// Checks a typed password for a password question. The engine calls it with
+// an empty text first: EFI_SUCCESS means no password is set yet, another error
+// that one is (the old one is asked for next), EFI_UNSUPPORTED that passwords
+// cannot be changed here, DISPLAY_PASSWORD_HANDLED that nothing is to be typed.
+// A typed old password that is wrong gives EFI_NOT_READY. NULL resets the
+// check's state after the user gave up.
 using DISPLAY_PASSWORD_CHECK = EFI_STATUS(EFIAPI*)(DISPLAY_FORM* Form, DISPLAY_STATEMENT* Statement,
                                                    CHAR16* PasswordString);
+constexpr EFI_STATUS DISPLAY_PASSWORD_HANDLED = 0xA000000000000002ULL;
 
 // Statement attribute bits.
 constexpr UINT32 DISPLAY_STATEMENT_GRAY_OUT = 0x00000001;
@@ -143,7 +149,12 @@ constexpr UINT32 FORM_ACTION_NONE = 0x00010000;
 constexpr UINT32 FORM_ACTION_LEAVE_FORM = 0x00020000;
 
 // Filled by the engine. Action is 0 when a question was selected or changed;
-// then Selected names it and Input holds a changed value.
+// then Selected names it and Input holds a changed value. Input.Buffer (a new
+// string, password or ordered-list array) stays the engine's: it is valid
+// until the next ShowForm or CloseDisplay, which wipe and free it, so the
+// browser copies what it keeps. A string or password is also written as a
+// new string of the form's package (Input.Value.string); a password's is
+// emptied again at the next call.
 struct DISPLAY_RESULT {
   DISPLAY_STATEMENT* Selected;
   DISPLAY_VALUE Input;
