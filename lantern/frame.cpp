@@ -4,6 +4,7 @@
 #include "lantern/engine.h"
 #include "lantern/messages.h"
 #include "lantern/screen_output.h"
+#include "platform/runtime/firmware.h"
 #include "platform/uefi/protocols/simple_text_output.h"
 
 namespace {
@@ -85,7 +86,16 @@ void ShowStatus(const LAYOUT& L, STATUS_MARK Mark, bool On) {
 void PaintFrame(const SESSION& Session) {
   const LAYOUT& L = Session.Layout;
   if (gEngine.ClearScreen || L.Modal) {
-    ClearRectangle(L.Area.Left, L.Area.Right, L.Area.Top, L.Area.Bottom, ATTR_CLEAR);
+    // The console clears its whole screen itself, bottom-right cell included,
+    // which printing cannot reach without scrolling.
+    SCREEN_AREA Console;
+    if (!EFI_ERROR(ConsoleArea(&Console)) && Console.Left == L.Area.Left && Console.Right == L.Area.Right &&
+        Console.Top == L.Area.Top && Console.Bottom == L.Area.Bottom) {
+      SetAttribute(ATTR_CLEAR);
+      (void)gST->ConOut->ClearScreen(gST->ConOut);
+    } else {
+      ClearRectangle(L.Area.Left, L.Area.Right, L.Area.Top, L.Area.Bottom, ATTR_CLEAR);
+    }
     gEngine.ClearScreen = false;
   }
   if (!L.Modal) {

@@ -21,7 +21,15 @@ struct FOOTER {
 
 enum CELL : UINTN { C1, C2, C3 };
 
+// A text may run on into the next cell, which is painted after it and so
+// wins where both have something; nothing passes the footer's right edge.
 void Put(const FOOTER& F, CELL Cell, UINTN Row, CHAR16_VIEW Text) {
+  const UINTN Room = F.L.Area.Right - 1 - F.Column[Cell];
+  (void)PaintText(F.Column[Cell], Row, F.Width[Cell], Text.Sub(0, FitColumns(Text, Room)));
+}
+
+// Hot-key texts keep to their cells.
+void PutCut(const FOOTER& F, CELL Cell, UINTN Row, CHAR16_VIEW Text) {
   (void)PaintText(F.Column[Cell], Row, F.Width[Cell], Text.Sub(0, FitColumns(Text, F.Width[Cell])));
 }
 
@@ -47,7 +55,7 @@ void PutHotKeys(const SESSION& Session, const FOOTER& F) {
     if (Session.Editing || HotKey->HelpText == nullptr) {
       PaintBlanks(F.Column[Cell], Row, F.Width[Cell]);
     } else {
-      Put(F, Cell, Row, HotKey->HelpText);
+      PutCut(F, Cell, Row, HotKey->HelpText);
     }
   }
 }
