@@ -63,7 +63,9 @@ UINTN PaintValue(const PAINT& P, const STRING_BUILDER& Value, UINTN Attribute) {
   const LAYOUT& L = P.Session.Layout;
   CHAR16_VIEW Text(Value.Text(), Value.Length());
   UINTN Column = P.Entry.OptCol;
-  UINTN Pad = L.OptionWidth;
+  // A modal form's menu ends before the value column's grid would.
+  const UINTN Right = L.Modal ? L.Area.Right - L.ModalIndent : HelpColumn(L);
+  UINTN Pad = Column + L.OptionWidth <= Right ? L.OptionWidth : (Right > Column ? Right - Column : 0);
   SetAttribute(Attribute);
   if (IsDateOrTime(P.Entry)) {
     while (!Text.IsEmpty() && Text[0] == u' ') {
