@@ -74,12 +74,15 @@ void ShowStatus(const LAYOUT& L, STATUS_MARK Mark, bool On) {
   const CHAR16* Text = Error ? INPUT_ERROR_MARK : Message(DISPLAY_TEXT::CONFIGURATION_CHANGED);
   const UINTN Column = L.Area.Left + (Error ? L.Third : 2 * L.Third);
   const UINTN Row = L.Area.Bottom - 1;
+  // A narrow area cuts the mark at its right edge.
+  const CHAR16_VIEW Whole(Text);
+  const CHAR16_VIEW Shown = Whole.Sub(0, FitColumns(Whole, L.Area.Right - Column));
   if (On) {
     SetAttribute(Error ? ATTR_ERROR_MARK : ATTR_CHANGED);
-    (void)PaintText(Column, Row, 0, Text);
+    (void)PaintText(Column, Row, 0, Shown);
   } else {
     SetAttribute(ATTR_CLEAR);
-    PaintBlanks(Column, Row, DisplayWidth(Text));
+    PaintBlanks(Column, Row, DisplayWidth(Shown));
   }
 }
 

@@ -6,7 +6,7 @@
 //   LanternHarness SCENARIO [OPTION...]
 //     rounds=N          call ShowForm N times (default 1)
 //     hotkeys=N         list the first N of F10, F9, F2, F4, F5, F6
-//     modal locked modified close ask
+//     modal locked modified close ask longtitle
 //     focus=N           DISPLAY_FORM.Focus is statement N (IFR order from 0)
 //     gray=N readonly=N lock=N    statement attributes
 //     status=HEX errortext=TEXT check=warning|nosubmit|inconsistent
@@ -204,6 +204,7 @@ void ApplyOptions(HARNESS_FORM* Form, const SCENARIO& Scenario, DISPLAY_STATEMEN
   F.Status = gOptions.Status;
   F.ErrorText = gOptions.ErrorText[0] != 0 ? gOptions.ErrorText : nullptr;
   F.RefreshEvent = Refresh;
+  if (gOptions.LongTitle) F.TitleId = STRING_LONG_TEXT;
   if (gOptions.HasArea) F.Area = Area;
   auto Statement = [&](INTN Index) -> DISPLAY_STATEMENT* {
     return Index >= 0 && static_cast<UINTN>(Index) < Form->StatementCount ? Form->Statements[Index] : nullptr;

@@ -20,6 +20,7 @@ struct HARNESS_OPTIONS {
   bool HasArea;
   bool LongMessage;
   bool PopupQuiet;
+  bool LongTitle;
   INTN Focus;
   INTN Gray;
   INTN ReadOnly;

@@ -46,7 +46,7 @@ void LogLine(const CHAR16* Format, ...) {
   (void)FormatTextV(Line, sizeof(Line), Format, Marker);
   VA_END(Marker);
   Write(Line, StrLen(Line) * sizeof(CHAR16));
-  Write(u"\r\n", 2 * sizeof(CHAR16));
+  Write(u"\n", sizeof(CHAR16));
 }
 
 void CloseResultLog() {

@@ -6,6 +6,6 @@
 #include "platform/uefi/base.h"
 
 EFI_STATUS OpenResultLog();
-// Formats with the shell library's formatter and appends the line and CR LF.
+// Formats with the shell library's formatter and appends the line and LF.
 void LogLine(const CHAR16* Format, ...);
 void CloseResultLog();

@@ -59,7 +59,7 @@ enum : EFI_STRING_ID {
   TIMEOUT_HELP,
   FIRST_ENTRY = 100,
 };
-static_assert(POPUP_MESSAGE == STRING_POPUP_MESSAGE && POPUP_LONG == STRING_POPUP_LONG);
+static_assert(POPUP_MESSAGE == STRING_POPUP_MESSAGE && POPUP_LONG == STRING_POPUP_LONG && LONG_HELP == STRING_LONG_TEXT);
 constexpr UINTN ENTRIES = 30;
 
 constexpr HII_STRING ENGLISH[] = {
@@ -90,7 +90,7 @@ constexpr HII_STRING ENGLISH[] = {
     {DEFAULTS, u"Load Defaults"},
     {LONG_PROMPT, u"A rather long prompt that needs more than one row of the prompt column"},
     {BROKEN_PROMPT, u"First line\r\nSecond line"},
-    {LONG_WORD, u"Supercalifragilisticexpialidocious-and-then-some"},
+    {LONG_WORD, u"Supercalifragilisticexpialidocious-and-then-some-more-letters-without-a-single-blank"},
     {LONG_HELP,
      u"This help is long on purpose. It tells a story that goes on and on, so that the help column has to "
      u"show it in pages: the first page ends with a mark that says more follows, the next pages start with a "
