@@ -16,7 +16,8 @@
 //                       installing a keys protocol that lists what it adds
 //     lang=CODE         PlatformLang before that start
 //     popup=STYLE,TYPE[,quiet]    CreatePopup (quiet: no selection pointer)
-//     message=long      the popup's message is the long one
+//     message=long|missing|zero  the popup's message: the long one, one the
+//                       package lacks, or string id 0
 #include "devpath/devpath.h"
 #include "platform/browser/form_browser_keys.h"
 #include "platform/browser/form_renderer.h"
@@ -28,6 +29,7 @@
 #include "platform/uefi/global_variable.h"
 #include "platform/uefi/protocols/device_path.h"
 #include "platform/uefi/protocols/hii_popup.h"
+#include "platform/uefi/protocols/hii_string.h"
 #include "platform/uefi/protocols/loaded_image.h"
 #include "platform/uefi/protocols/simple_file_system.h"
 #include "tests/images/lantern_harness/harness_options.h"
@@ -227,7 +229,8 @@ EFI_STATUS Popup(EFI_HII_HANDLE Strings) {
   auto* Popup = Locate<EFI_HII_POPUP_PROTOCOL>();
   if (Popup == nullptr) return EFI_NOT_FOUND;
   EFI_HII_POPUP_SELECTION Selection = static_cast<EFI_HII_POPUP_SELECTION>(0xFF);
-  const EFI_STRING_ID Message = gOptions.LongMessage ? STRING_POPUP_LONG : STRING_POPUP_MESSAGE;
+  EFI_STRING_ID Message = gOptions.Message != 0 ? gOptions.Message : STRING_POPUP_MESSAGE;
+  if (gOptions.MessageZero) Message = 0;
   const EFI_STATUS Status =
       Popup->CreatePopup(Popup, static_cast<EFI_HII_POPUP_STYLE>(gOptions.PopupStyle),
                          static_cast<EFI_HII_POPUP_TYPE>(gOptions.PopupType), Strings, Message,
@@ -236,12 +239,28 @@ EFI_STATUS Popup(EFI_HII_HANDLE Strings) {
   return EFI_SUCCESS;
 }
 
+// A string or password comes back as a new string of the form's package too;
+// what that string holds once the engine is called again shows whether a
+// password stays readable there.
+void LogEarlierString(EFI_HII_HANDLE Strings, EFI_STRING_ID Id) {
+  if (Id == 0) return;
+  auto* Hii = Locate<EFI_HII_STRING_PROTOCOL>();
+  CHAR16 Text[64] = {};
+  UINTN Size = sizeof(Text);
+  const EFI_STATUS Status =
+      Hii == nullptr ? EFI_NOT_FOUND : Hii->GetString(Hii, "en-US", Strings, Id, Text, &Size, nullptr);
+  LogLine(u"  earlier string: %r \"%s\"", Status, Text);
+}
+
 EFI_STATUS RunRounds(FORM_RENDERER_PROTOCOL* Renderer, HARNESS_FORM* Form) {
   if (gOptions.Close) Renderer->CloseDisplay();
+  EFI_STRING_ID Earlier = 0;
   for (UINTN Round = 1; Round <= gOptions.Rounds; ++Round) {
     DISPLAY_RESULT Result = {};
     const EFI_STATUS Status = Renderer->ShowForm(&Form->Form, &Result);
+    LogEarlierString(Form->Form.HiiHandle, Earlier);
     LogResult(Round, Status, *Form, Result);
+    Earlier = Result.Input.Type == EFI_IFR_TYPE_STRING ? Result.Input.Value.string : 0;
     Apply(Result);
   }
   if (gOptions.Ask) LogLine(u"ask: 0x%x", Renderer->AskSaveChanges());

@@ -2,6 +2,7 @@
 
 #include "platform/runtime/str16.h"
 #include "platform/uefi/protocols/hii_ifr.h"
+#include "tests/images/lantern_harness/scenarios.h"
 
 namespace {
 
@@ -137,9 +138,10 @@ bool Word(CHAR16_VIEW Word, HARNESS_OPTIONS* O) {
     O->PopupQuiet = Value.Length > 6 && Value.From(Value.Length - 6).Equals(u",quiet");
     return true;
   }
-  if (Name.Equals(u"message") && Value.Equals(u"long")) {
-    O->LongMessage = true;
-    return true;
+  if (Name.Equals(u"message")) {
+    O->Message = Value.Equals(u"long") ? STRING_POPUP_LONG : Value.Equals(u"missing") ? STRING_MISSING : 0;
+    O->MessageZero = Value.Equals(u"zero");
+    return O->Message != 0 || O->MessageZero;
   }
   return false;
 }

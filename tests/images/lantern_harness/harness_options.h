@@ -18,7 +18,6 @@ struct HARNESS_OPTIONS {
   bool Ask;
   bool Load;
   bool HasArea;
-  bool LongMessage;
   bool PopupQuiet;
   bool LongTitle;
   INTN Focus;
@@ -33,6 +32,8 @@ struct HARNESS_OPTIONS {
   PASSWORD_MODE Password;
   CHAR16 OldPassword[OPTION_TEXT];
   CHAR8 Language[16];
+  EFI_STRING_ID Message;  // 0: the usual one
+  bool MessageZero;       // string id 0 instead
   UINTN PopupStyle;
   UINTN PopupType;
 };

@@ -207,8 +207,8 @@ void Questions(SCENARIO* S) {
   B.Subtitle(DEVICES, 0);
   B.CheckBox(Question(FAST_BOOT, FAST_BOOT_HELP, 0x101));
   OneOf(B, 0x102);
-  B.Numeric(Question(OFFSET, 0, 0x103), EFI_IFR_NUMERIC_SIZE_2 | EFI_IFR_DISPLAY_INT_DEC, static_cast<UINT16>(-300),
-            300, 1);
+  B.Numeric(Question(OFFSET, 0, 0x103), EFI_IFR_NUMERIC_SIZE_2 | EFI_IFR_DISPLAY_INT_DEC,
+            static_cast<UINT16>(-30000), 30000, 1);
   B.Numeric(Question(TIMEOUT, TIMEOUT_HELP, 0x104), EFI_IFR_NUMERIC_SIZE_1 | EFI_IFR_DISPLAY_UINT_DEC, 0, 255, 5);
   B.Numeric(Question(BASE, 0, 0x105), EFI_IFR_NUMERIC_SIZE_4 | EFI_IFR_DISPLAY_UINT_HEX, 0, 0xFFFFFFFF, 0);
   B.Date(Question(DATE, 0, 0x106));
