@@ -6,7 +6,7 @@
 //   LanternHarness SCENARIO [OPTION...]
 //     rounds=N          call ShowForm N times (default 1)
 //     hotkeys=N         list the first N of F10, F9, F2, F4, F5, F6
-//     modal locked modified close ask longtitle
+//     modal locked modified close closeafter ask longtitle
 //     focus=N           DISPLAY_FORM.Focus is statement N (IFR order from 0)
 //     gray=N readonly=N lock=N    statement attributes
 //     status=HEX errortext=TEXT check=warning|nosubmit|inconsistent
@@ -264,6 +264,7 @@ EFI_STATUS RunRounds(FORM_RENDERER_PROTOCOL* Renderer, HARNESS_FORM* Form) {
     Apply(Result);
   }
   if (gOptions.Ask) LogLine(u"ask: 0x%x", Renderer->AskSaveChanges());
+  if (gOptions.CloseAfter) Renderer->CloseDisplay();
   return EFI_SUCCESS;
 }
 

@@ -70,7 +70,8 @@ bool Word(CHAR16_VIEW Word, HARNESS_OPTIONS* O) {
   static constexpr FLAG FLAGS[] = {{u"modal", &HARNESS_OPTIONS::Modal},       {u"locked", &HARNESS_OPTIONS::Locked},
                                    {u"modified", &HARNESS_OPTIONS::Modified}, {u"close", &HARNESS_OPTIONS::Close},
                                    {u"ask", &HARNESS_OPTIONS::Ask},           {u"load", &HARNESS_OPTIONS::Load},
-                                   {u"longtitle", &HARNESS_OPTIONS::LongTitle}};
+                                   {u"longtitle", &HARNESS_OPTIONS::LongTitle},
+                                   {u"closeafter", &HARNESS_OPTIONS::CloseAfter}};
   for (const FLAG& Flag : FLAGS) {
     if (Name.Equals(Flag.Name) && Value.IsEmpty()) {
       O->*Flag.Field = true;

@@ -14,7 +14,8 @@ struct HARNESS_OPTIONS {
   bool Modal;
   bool Locked;
   bool Modified;
-  bool Close;
+  bool Close;       // CloseDisplay before the first round
+  bool CloseAfter;  // and after the last
   bool Ask;
   bool Load;
   bool HasArea;
