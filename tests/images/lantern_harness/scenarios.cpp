@@ -342,6 +342,18 @@ void Modal(SCENARIO* S) {
   SetValue(S, 0x901, EFI_IFR_TYPE_BOOLEAN, 0);
 }
 
+// Numbers as wide as storage goes, where a careless bound check would wrap.
+void Wide(SCENARIO* S) {
+  IFR_BUILDER& B = S->Ifr;
+  Open(B);
+  B.Numeric(Question(BASE, 0, 0xB01), EFI_IFR_NUMERIC_SIZE_8 | EFI_IFR_DISPLAY_UINT_DEC, 0, ~0ULL, 1);
+  B.Numeric(Question(OFFSET, 0, 0xB02), EFI_IFR_NUMERIC_SIZE_8 | EFI_IFR_DISPLAY_INT_DEC, 1ULL << 63,
+            ~(1ULL << 63), 1);
+  Close(B);
+  SetValue(S, 0xB01, EFI_IFR_TYPE_NUM_SIZE_64, 0);
+  SetValue(S, 0xB02, EFI_IFR_TYPE_NUM_SIZE_64, 0);
+}
+
 void Empty(SCENARIO* S) {
   Open(S->Ifr);
   Close(S->Ifr);
@@ -389,6 +401,7 @@ constexpr NAMED SCENARIOS[] = {
     {u"duplicates", Duplicates},
     {u"checks", Checks},
     {u"modal", Modal},
+    {u"wide", Wide},
     {u"empty", Empty},
     {u"damaged", Damaged},
 };
