@@ -1,7 +1,6 @@
 #include "lantern/engine.h"
 
 #include "lantern/messages.h"
-#include "platform/hii/hii_text.h"
 #include "platform/runtime/pool.h"
 
 constinit ENGINE gEngine = {};
@@ -17,7 +16,7 @@ void ReleaseLastResult() {
   // The browser has taken the password by now; it must not stay readable in
   // the form's package.
   if (gEngine.SecretStringId != 0 && gLanternHiiString != nullptr) {
-    POOL_PTR<CHAR8> Language(GetHiiLanguage(gLanternHiiString, gEngine.SecretStringHandle, nullptr));
+    POOL_PTR<CHAR8> Language(FormLanguage(gEngine.SecretStringHandle));
     if (Language) {
       (void)gLanternHiiString->SetString(gLanternHiiString, gEngine.SecretStringHandle, gEngine.SecretStringId, Language.Get(), u"",
                                   nullptr);

@@ -1,9 +1,9 @@
 #include "lantern/messages.h"
 
-#include "platform/hii/hii_text.h"
 #include "platform/hii/string_package.h"
 #include "platform/runtime/firmware.h"
 #include "platform/runtime/pool.h"
+#include "shell/lib/best_language.h"
 
 EFI_HII_STRING_PROTOCOL* gLanternHiiString = nullptr;
 EFI_HII_DATABASE_PROTOCOL* gLanternHiiDatabase = nullptr;
@@ -176,6 +176,38 @@ constexpr HII_STRING_TABLE POPUP_TABLES[] = {
     {"fr-FR", u"Fran\u00e7ais", POPUP_FRENCH, POPUP_COUNT},
 };
 
+// Reads a firmware-sized buffer with the usual size query first.
+POOL_PTR<CHAR8> ReadLanguages(EFI_HII_HANDLE HiiHandle) {
+  UINTN Size = 0;
+  if (gLanternHiiString->GetLanguages(gLanternHiiString, HiiHandle, nullptr, &Size) != EFI_BUFFER_TOO_SMALL ||
+      Size == 0) {
+    return {};
+  }
+  // One spare byte keeps the list terminated whatever the firmware wrote.
+  POOL_PTR<CHAR8> Languages(static_cast<CHAR8*>(AllocateZeroPool(Size + 1)));
+  if (!Languages || EFI_ERROR(gLanternHiiString->GetLanguages(gLanternHiiString, HiiHandle, Languages.Get(), &Size))) {
+    return {};
+  }
+  return Languages;
+}
+
+CHAR16* ReadString(EFI_HII_HANDLE HiiHandle, EFI_STRING_ID Id) {
+  POOL_PTR<CHAR8> Language(FormLanguage(HiiHandle));
+  if (!Language) return nullptr;
+  UINTN Size = 0;
+  if (gLanternHiiString->GetString(gLanternHiiString, Language.Get(), HiiHandle, Id, nullptr, &Size, nullptr) !=
+          EFI_BUFFER_TOO_SMALL ||
+      Size < sizeof(CHAR16)) {
+    return nullptr;
+  }
+  POOL_PTR<CHAR16> Text(static_cast<CHAR16*>(AllocateZeroPool(Size + sizeof(CHAR16))));
+  if (!Text || EFI_ERROR(gLanternHiiString->GetString(gLanternHiiString, Language.Get(), HiiHandle, Id, Text.Get(),
+                                                      &Size, nullptr))) {
+    return nullptr;
+  }
+  return Text.Release();
+}
+
 struct PACKAGE {
   EFI_HII_HANDLE Handle;
   CHAR16* Texts[DISPLAY_COUNT];  // by id - 2; the popup package uses the first POPUP_COUNT
@@ -188,7 +220,7 @@ EFI_STATUS LoadPackage(const EFI_GUID& Guid, const HII_STRING_TABLE* Tables, UIN
   EFI_STATUS Status = AddStringPackages(Guid, Tables, 2, &Package->Handle);
   if (EFI_ERROR(Status)) return Status;
   for (UINTN I = 0; I < Count; ++I) {
-    Package->Texts[I] = GetHiiString(gLanternHiiString, Package->Handle, static_cast<EFI_STRING_ID>(I + 2), nullptr);
+    Package->Texts[I] = ReadString(Package->Handle, static_cast<EFI_STRING_ID>(I + 2));
   }
   return EFI_SUCCESS;
 }
@@ -234,7 +266,13 @@ void UnloadMessages() {
 const CHAR16* Message(DISPLAY_TEXT Id) { return TextOf(gDisplay, static_cast<EFI_STRING_ID>(Id), DISPLAY_COUNT); }
 const CHAR16* Message(POPUP_TEXT Id) { return TextOf(gPopup, static_cast<EFI_STRING_ID>(Id), POPUP_COUNT); }
 
+CHAR8* FormLanguage(EFI_HII_HANDLE HiiHandle) {
+  if (gLanternHiiString == nullptr || HiiHandle == nullptr) return nullptr;
+  POOL_PTR<CHAR8> Languages = ReadLanguages(HiiHandle);
+  return Languages ? BestLanguage(Languages.Get(), LANGUAGE_LIST::RFC4646, nullptr) : nullptr;
+}
+
 CHAR16* FormString(EFI_HII_HANDLE HiiHandle, EFI_STRING_ID Id) {
-  if (Id == 0) return nullptr;
-  return GetHiiString(gLanternHiiString, HiiHandle, Id, nullptr);
+  if (Id == 0 || gLanternHiiString == nullptr || HiiHandle == nullptr) return nullptr;
+  return ReadString(HiiHandle, Id);
 }

@@ -94,6 +94,10 @@ void UnloadMessages();
 const CHAR16* Message(DISPLAY_TEXT Id);
 const CHAR16* Message(POPUP_TEXT Id);
 
-// A pool copy of a string of a form's package list in the platform's
-// language, owned by the caller; nullptr for id 0 or a missing string.
+// The language a package list's texts are read in: the platform's language
+// when the list has it, else its first. Pool memory the caller frees;
+// nullptr when the list has no languages.
+CHAR8* FormLanguage(EFI_HII_HANDLE HiiHandle);
+// A pool copy of a string of a package list in that language, owned by the
+// caller; nullptr for id 0 or a missing string.
 CHAR16* FormString(EFI_HII_HANDLE HiiHandle, EFI_STRING_ID Id);

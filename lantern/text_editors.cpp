@@ -6,7 +6,6 @@
 #include "lantern/messages.h"
 #include "lantern/text_box.h"
 #include "lantern/value_repair.h"
-#include "platform/hii/hii_text.h"
 #include "platform/runtime/pool.h"
 #include "platform/runtime/str16.h"
 
@@ -62,7 +61,7 @@ EFI_STATUS HandOverText(SESSION* S, DISPLAY_STATEMENT* Statement, const CHAR16* 
   CopyMem(Copy, Text, TextSize < Room ? TextSize : Room);
   HandOverResultBuffer(S->Result, Statement->Value.Type, Copy, Size, Secret);
   ZeroMem(&S->Result->Input.Value, sizeof(S->Result->Input.Value));
-  POOL_PTR<CHAR8> Language(GetHiiLanguage(gLanternHiiString, S->Form->HiiHandle, nullptr));
+  POOL_PTR<CHAR8> Language(FormLanguage(S->Form->HiiHandle));
   EFI_STRING_ID Id = 0;
   if (Language &&
       !EFI_ERROR(gLanternHiiString->NewString(gLanternHiiString, S->Form->HiiHandle, &Id, Language.Get(), nullptr, Text, nullptr))) {
