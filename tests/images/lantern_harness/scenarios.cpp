@@ -7,6 +7,8 @@ namespace {
 
 constexpr EFI_GUID FORMSET_GUID = {0x6d1c3a20, 0x5f3e, 0x4b7a, {0x9d, 0x21, 0x4c, 0x8e, 0x0f, 0x11, 0x7a, 0x02}};
 
+// The ids run without gaps: U-Boot's HII database refuses a string package
+// with skip blocks.
 enum : EFI_STRING_ID {
   TITLE = 2,
   DEVICES,
@@ -57,7 +59,7 @@ enum : EFI_STRING_ID {
   REPEATED_HELP,
   ORDER_HELP,
   TIMEOUT_HELP,
-  FIRST_ENTRY = 100,
+  FIRST_ENTRY,
 };
 static_assert(POPUP_MESSAGE == STRING_POPUP_MESSAGE && POPUP_LONG == STRING_POPUP_LONG && LONG_HELP == STRING_LONG_TEXT);
 constexpr UINTN ENTRIES = 30;

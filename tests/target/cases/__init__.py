@@ -2,8 +2,9 @@
 fixture beside this file, "image:NAME" (an image of the build under test) or
 its bytes. "esp": True starts from the files of the disk that `make esp`
 ships and adds the case's own. "bootargs" puts a U-Boot boot script on the
-disk that starts the shell with that text as its load options and powers off
-when it returns.
+disk that starts the shell (or the file "start" names) with that text as its
+load options and powers off when it returns; "drivers" lists files of driver
+images the script starts first, in order.
 
 Steps: ("expect", TEXT) waits for TEXT after the previous match (terminal
 sequences are not part of the text); ("send", KEYS) types; ("refute", TEXT)
