@@ -18,8 +18,8 @@ void ReleaseLastResult() {
   if (gEngine.SecretStringId != 0 && gLanternHiiString != nullptr) {
     POOL_PTR<CHAR8> Language(FormLanguage(gEngine.SecretStringHandle));
     if (Language) {
-      (void)gLanternHiiString->SetString(gLanternHiiString, gEngine.SecretStringHandle, gEngine.SecretStringId, Language.Get(), u"",
-                                  nullptr);
+      (void)gLanternHiiString->SetString(gLanternHiiString, gEngine.SecretStringHandle, gEngine.SecretStringId,
+                                         Language.Get(), u"", nullptr);
     }
   }
   gEngine.SecretStringHandle = nullptr;

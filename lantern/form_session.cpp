@@ -160,8 +160,7 @@ EFI_STATUS ShowForm(DISPLAY_FORM* Form, DISPLAY_RESULT* Result) {
   S.Result = Result;
   S.HotKeyCount = HotKeys;
   const DISPLAY_STYLE Style = DetectDisplayStyle(Form, &S.Banners);
-  EFI_STATUS Status =
-      ComputeLayout(Form->Area, HotKeys, Style, (Form->Flags & DISPLAY_FORM_MODAL) != 0, &S.Layout);
+  EFI_STATUS Status = ComputeLayout(Form->Area, HotKeys, Style, (Form->Flags & DISPLAY_FORM_MODAL) != 0, &S.Layout);
   if (Form->Status != 0) {
     // A report needs no menu; its dialog centres in the area when it is sound.
     gEngine.Layout = EFI_ERROR(Status) ? LAYOUT{} : S.Layout;

@@ -53,8 +53,7 @@ void PaintFramed(const SESSION& Session) {
 void PaintFrontPage(const SESSION& Session) {
   const LAYOUT& L = Session.Layout;
   ClearRectangle(L.Area.Left, L.Area.Right, L.Area.Top, L.Area.Top + BANNER_ROWS, ATTR_SUBTITLE);
-  const UINTN Columns[BANNER_ALIGNMENTS] = {L.Area.Left + 1, L.Area.Left + L.Width / 3,
-                                            L.Area.Left + 2 * L.Width / 3};
+  const UINTN Columns[BANNER_ALIGNMENTS] = {L.Area.Left + 1, L.Area.Left + L.Width / 3, L.Area.Left + 2 * L.Width / 3};
   for (UINTN Row = 0; Row < BANNER_ROWS; ++Row) {
     for (UINTN Alignment = 0; Alignment < BANNER_ALIGNMENTS; ++Alignment) {
       POOL_PTR<CHAR16> Text(FormString(Session.Form->HiiHandle, Session.Banners.Title[Row][Alignment]));

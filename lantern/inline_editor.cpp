@@ -21,7 +21,7 @@ constexpr UINTN PART_OFFSET[] = {0, 4, 7};
 
 struct FIELD {
   NUMERIC_RANGE Range;
-  UINTN Column;      // of the field's first cell (its "[" when it has one)
+  UINTN Column;  // of the field's first cell (its "[" when it has one)
   UINTN Row;
   UINTN FirstDigit;  // column of the first digit
   UINTN Width;       // characters that fit, a sign included
@@ -87,9 +87,7 @@ UINT64 PositiveBound(const NUMERIC_RANGE& R, bool* Allowed) {
   return R.Max;
 }
 
-UINT64 NegativeBound(const NUMERIC_RANGE& R) {
-  return static_cast<INT64>(R.Min) < 0 ? 0 - R.Min : 0;
-}
+UINT64 NegativeBound(const NUMERIC_RANGE& R) { return static_cast<INT64>(R.Min) < 0 ? 0 - R.Min : 0; }
 
 // The final check on Enter: positive values not below the minimum, negative
 // ones not above the maximum.
@@ -158,8 +156,8 @@ EFI_STATUS Type(SESSION* S, UINTN Index, const FIELD& F) {
     EFI_INPUT_KEY Key;
     if (EFI_ERROR(ReadKey(&Key)) || Key.ScanCode == SCAN_ESC) break;
     const UINTN Typed = Digits + (Negative ? 1 : 0);
-    const bool Ends = Key.UnicodeChar == CHAR_CARRIAGE_RETURN || Key.ScanCode == SCAN_UP ||
-                      Key.ScanCode == SCAN_DOWN || Key.ScanCode == SCAN_LEFT || Key.ScanCode == SCAN_RIGHT;
+    const bool Ends = Key.UnicodeChar == CHAR_CARRIAGE_RETURN || Key.ScanCode == SCAN_UP || Key.ScanCode == SCAN_DOWN ||
+                      Key.ScanCode == SCAN_LEFT || Key.ScanCode == SCAN_RIGHT;
     if (Ends) {
       // Nothing typed changes nothing.
       if (Digits == 0) break;

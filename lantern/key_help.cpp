@@ -107,7 +107,7 @@ void PutEditing(const SESSION& Session, const FOOTER& F, const MENU_ENTRY& Entry
     case EFI_IFR_NUMERIC_OP:
       Put(F, C2, F.RowA,
           Message(NumericRangeOf(Entry.Op).Display == NUMERIC_DISPLAY::HEX ? DISPLAY_TEXT::HEX_INPUTS
-                                                                            : DISPLAY_TEXT::DECIMAL_INPUTS));
+                                                                           : DISPLAY_TEXT::DECIMAL_INPUTS));
       break;
     case EFI_IFR_DATE_OP:
     case EFI_IFR_TIME_OP:

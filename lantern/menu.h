@@ -18,7 +18,7 @@ struct MENU_ENTRY {
   // which share the row of the third.
   UINTN Skip;
   UINT8 Sequence;  // 0, 1, 2 for the parts of a date or time; 0 otherwise
-  bool HasText;  // a prompt, a value or a second text to show
+  bool HasText;    // a prompt, a value or a second text to show
   bool GrayOut;
   bool ReadOnly;
   bool IsQuestion;

@@ -140,7 +140,8 @@ constexpr HII_STRING DISPLAY_FRENCH[] = {
     {Id(D::YES), u"O"},
     {Id(D::NO), u"N"},
     {Id(D::TYPE_DATA), u"Veuillez saisir vos donn\u00e9es"},
-    {Id(D::PASSWORD_UNSUPPORTED), u"Non pris en charge : pas d'indicateur interactif ou pas de protocole ConfigAccess !"},
+    {Id(D::PASSWORD_UNSUPPORTED),
+     u"Non pris en charge : pas d'indicateur interactif ou pas de protocole ConfigAccess !"},
     {Id(D::TYPE_PASSWORD), u"Veuillez saisir votre mot de passe"},
     {Id(D::INCORRECT_PASSWORD), u"Mot de passe incorrect"},
     {Id(D::NEW_PASSWORD), u"Veuillez saisir le nouveau mot de passe"},
@@ -151,14 +152,14 @@ constexpr HII_STRING DISPLAY_FRENCH[] = {
 };
 
 constexpr HII_STRING POPUP_ENGLISH[] = {
-    {Id(P::INFO), u"INFO"},           {Id(P::WARNING), u"WARNING"},     {Id(P::ERROR), u"ERROR"},
-    {Id(P::OK_BUTTON), u"[ Ok ]"},    {Id(P::CANCEL_BUTTON), u"[Cancel]"}, {Id(P::YES_BUTTON), u"[ Yes ]"},
+    {Id(P::INFO), u"INFO"},        {Id(P::WARNING), u"WARNING"},        {Id(P::ERROR), u"ERROR"},
+    {Id(P::OK_BUTTON), u"[ Ok ]"}, {Id(P::CANCEL_BUTTON), u"[Cancel]"}, {Id(P::YES_BUTTON), u"[ Yes ]"},
     {Id(P::NO_BUTTON), u"[ No ]"},
 };
 
 constexpr HII_STRING POPUP_FRENCH[] = {
-    {Id(P::INFO), u"INFORMATION"},    {Id(P::WARNING), u"AVERTISSEMENT"}, {Id(P::ERROR), u"ERREUR"},
-    {Id(P::OK_BUTTON), u"[ Ok ]"},    {Id(P::CANCEL_BUTTON), u"[Annuler]"}, {Id(P::YES_BUTTON), u"[ Oui ]"},
+    {Id(P::INFO), u"INFORMATION"},  {Id(P::WARNING), u"AVERTISSEMENT"},   {Id(P::ERROR), u"ERREUR"},
+    {Id(P::OK_BUTTON), u"[ Ok ]"},  {Id(P::CANCEL_BUTTON), u"[Annuler]"}, {Id(P::YES_BUTTON), u"[ Oui ]"},
     {Id(P::NO_BUTTON), u"[ Non ]"},
 };
 

@@ -130,8 +130,8 @@ void ChooseInitialHighlight(SESSION* S) {
   const bool ReEnter = gEngine.ReEnter;
   gEngine.ReEnter = false;
   if (S->Menu.Count == 0) return;
-  const bool UseMemory = RemembersForm(gEngine.Highlight, S->Form) &&
-                         (ReEnter || S->Form->Focus == nullptr || FocusIsRemembered(*S));
+  const bool UseMemory =
+      RemembersForm(gEngine.Highlight, S->Form) && (ReEnter || S->Form->Focus == nullptr || FocusIsRemembered(*S));
   if (UseMemory && RestoreRemembered(S)) return;
   UINTN Index = 0;
   if (S->Form->Focus != nullptr && FindStatement(S->Menu, S->Form->Focus, &Index) && Selectable(*S, Index)) {

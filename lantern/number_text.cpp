@@ -22,7 +22,9 @@ bool AppendInBase(STRING_BUILDER* Out, UINT64 Value, UINT64 Base, UINTN MinDigit
 
 }  // namespace
 
-bool AppendDecimal(STRING_BUILDER* Out, UINT64 Value, UINTN MinDigits) { return AppendInBase(Out, Value, 10, MinDigits); }
+bool AppendDecimal(STRING_BUILDER* Out, UINT64 Value, UINTN MinDigits) {
+  return AppendInBase(Out, Value, 10, MinDigits);
+}
 
 bool AppendSignedDecimal(STRING_BUILDER* Out, INT64 Value) {
   if (Value >= 0) return AppendDecimal(Out, static_cast<UINT64>(Value));

@@ -124,8 +124,7 @@ UINTN ButtonsWidth(const BUTTONS& Buttons) {
   return Width + (Buttons.Count + 1) * 2;
 }
 
-EFI_STATUS Paint(EFI_HII_POPUP_STYLE Style, const LINES& Lines, const BUTTONS& Buttons, UINTN Current,
-                 const BOX& Box) {
+EFI_STATUS Paint(EFI_HII_POPUP_STYLE Style, const LINES& Lines, const BUTTONS& Buttons, UINTN Current, const BOX& Box) {
   static constexpr POPUP_TEXT TITLES[] = {POPUP_TEXT::INFO, POPUP_TEXT::WARNING, POPUP_TEXT::ERROR};
   SetAttribute(ATTR_DIALOG);
   PaintRule(Box, Box.Top, BOXDRAW_DOWN_RIGHT, BOXDRAW_DOWN_LEFT);
@@ -163,8 +162,7 @@ bool Answer(const EFI_INPUT_KEY& Key, const BUTTONS& Buttons, UINTN* Current) {
 }  // namespace
 
 EFI_STATUS EFIAPI CreatePopup(EFI_HII_POPUP_PROTOCOL*, EFI_HII_POPUP_STYLE PopupStyle, EFI_HII_POPUP_TYPE PopupType,
-                              EFI_HII_HANDLE HiiHandle, EFI_STRING_ID Message,
-                              EFI_HII_POPUP_SELECTION* UserSelection) {
+                              EFI_HII_HANDLE HiiHandle, EFI_STRING_ID Message, EFI_HII_POPUP_SELECTION* UserSelection) {
   if (PopupStyle > EfiHiiPopupStyleError || PopupType > EfiHiiPopupTypeYesNoCancel || HiiHandle == nullptr ||
       Message == 0) {
     return EFI_INVALID_PARAMETER;

@@ -109,7 +109,8 @@ void PaintPopup(const POPUP& P) {
   for (UINTN Row = P.Top; Row <= P.Bottom; ++Row) {
     const bool Edge = Row == P.Top || Row == P.Bottom;
     PaintChar(P.Left, Row, Edge ? (Row == P.Top ? BOXDRAW_DOWN_RIGHT : BOXDRAW_UP_RIGHT) : BOXDRAW_VERTICAL);
-    for (UINTN Column = P.Left + 1; Column < P.Right; ++Column) PaintChar(Column, Row, Edge ? BOXDRAW_HORIZONTAL : u' ');
+    for (UINTN Column = P.Left + 1; Column < P.Right; ++Column)
+      PaintChar(Column, Row, Edge ? BOXDRAW_HORIZONTAL : u' ');
     PaintChar(P.Right, Row, Edge ? (Row == P.Top ? BOXDRAW_DOWN_LEFT : BOXDRAW_UP_LEFT) : BOXDRAW_VERTICAL);
   }
   if (P.First > 0) PaintChar(Middle, P.Top, GEOMETRICSHAPE_UP_TRIANGLE);

@@ -63,8 +63,8 @@ EFI_STATUS HandOverText(SESSION* S, DISPLAY_STATEMENT* Statement, const CHAR16* 
   ZeroMem(&S->Result->Input.Value, sizeof(S->Result->Input.Value));
   POOL_PTR<CHAR8> Language(FormLanguage(S->Form->HiiHandle));
   EFI_STRING_ID Id = 0;
-  if (Language &&
-      !EFI_ERROR(gLanternHiiString->NewString(gLanternHiiString, S->Form->HiiHandle, &Id, Language.Get(), nullptr, Text, nullptr))) {
+  if (Language && !EFI_ERROR(gLanternHiiString->NewString(gLanternHiiString, S->Form->HiiHandle, &Id, Language.Get(),
+                                                          nullptr, Text, nullptr))) {
     S->Result->Input.Value.string = Id;
     if (Secret) {
       gEngine.SecretStringHandle = S->Form->HiiHandle;

@@ -67,11 +67,11 @@ EFI_STATUS EFIAPI EfiMain(EFI_HANDLE ImageHandle, EFI_SYSTEM_TABLE* SystemTable)
   EFI_STATUS Status = LoadMessages();
   if (EFI_ERROR(Status)) return Status;
   gEngine.ClearScreen = true;
-  Status = gBS->InstallProtocolInterface(&gServiceHandle, &FORM_RENDERER_PROTOCOL::GUID, EFI_NATIVE_INTERFACE,
-                                         &gRenderer);
+  Status =
+      gBS->InstallProtocolInterface(&gServiceHandle, &FORM_RENDERER_PROTOCOL::GUID, EFI_NATIVE_INTERFACE, &gRenderer);
   if (!EFI_ERROR(Status)) {
-    Status = gBS->InstallProtocolInterface(&gServiceHandle, &EFI_HII_POPUP_PROTOCOL::GUID, EFI_NATIVE_INTERFACE,
-                                           &gPopup);
+    Status =
+        gBS->InstallProtocolInterface(&gServiceHandle, &EFI_HII_POPUP_PROTOCOL::GUID, EFI_NATIVE_INTERFACE, &gPopup);
     if (EFI_ERROR(Status)) {
       (void)gBS->UninstallProtocolInterface(gServiceHandle, &FORM_RENDERER_PROTOCOL::GUID, &gRenderer);
       gServiceHandle = nullptr;

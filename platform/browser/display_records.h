@@ -75,7 +75,7 @@ struct DISPLAY_HOT_KEY {
   EFI_INPUT_KEY* Key;  // only ScanCode is compared
   UINT32 Action;       // FORM_ACTION_* bits
   UINT16 DefaultId;
-  CHAR16* HelpText;    // shown in the footer
+  CHAR16* HelpText;  // shown in the footer
 };
 static_assert(sizeof(DISPLAY_HOT_KEY) == 40);
 static_assert(__builtin_offsetof(DISPLAY_HOT_KEY, Key) == 16);

@@ -88,7 +88,7 @@ EFI_STATUS EFIAPI AddHotKey(EFI_INPUT_KEY* Key, UINT32 Action, UINT16 DefaultId,
 
 BOOLEAN EFIAPI IsResetPending() { return FALSE; }
 
-constinit FORM_BROWSER_KEYS_PROTOCOL gKeys = {nullptr, nullptr, AddHotKey, nullptr, nullptr, nullptr,
+constinit FORM_BROWSER_KEYS_PROTOCOL gKeys = {nullptr, nullptr, AddHotKey, nullptr, nullptr,       nullptr,
                                               nullptr, nullptr, nullptr,   nullptr, IsResetPending};
 
 void ListHotKeys(DISPLAY_FORM* Form) {
@@ -123,8 +123,8 @@ EFI_STATUS EFIAPI CheckPassword(DISPLAY_FORM*, DISPLAY_STATEMENT*, CHAR16* Text)
 }
 
 EFI_STATUS StartEngineFromVolume() {
-  EFI_STATUS Status = gBS->InstallProtocolInterface(&gImageHandle, &FORM_BROWSER_KEYS_PROTOCOL::GUID,
-                                                    EFI_NATIVE_INTERFACE, &gKeys);
+  EFI_STATUS Status =
+      gBS->InstallProtocolInterface(&gImageHandle, &FORM_BROWSER_KEYS_PROTOCOL::GUID, EFI_NATIVE_INTERFACE, &gKeys);
   if (EFI_ERROR(Status)) return Status;
   if (gOptions.Language[0] != 0) {
     Status = gRT->SetVariable(u"PlatformLang", &EFI_GLOBAL_VARIABLE,
@@ -190,8 +190,8 @@ void Apply(const DISPLAY_RESULT& Result) {
   Statement->Value.Type = Result.Input.Type;
   CopyMem(&Statement->Value.Value, &Result.Input.Value, sizeof(Statement->Value.Value));
   if (Result.Input.Buffer != nullptr && Statement->Value.Buffer != nullptr) {
-    const UINTN Size = Result.Input.BufferLen < Statement->Value.BufferLen ? Result.Input.BufferLen
-                                                                           : Statement->Value.BufferLen;
+    const UINTN Size =
+        Result.Input.BufferLen < Statement->Value.BufferLen ? Result.Input.BufferLen : Statement->Value.BufferLen;
     CopyMem(Statement->Value.Buffer, Result.Input.Buffer, Size);
   }
 }
@@ -231,10 +231,9 @@ EFI_STATUS Popup(EFI_HII_HANDLE Strings) {
   EFI_HII_POPUP_SELECTION Selection = static_cast<EFI_HII_POPUP_SELECTION>(0xFF);
   EFI_STRING_ID Message = gOptions.Message != 0 ? gOptions.Message : STRING_POPUP_MESSAGE;
   if (gOptions.MessageZero) Message = 0;
-  const EFI_STATUS Status =
-      Popup->CreatePopup(Popup, static_cast<EFI_HII_POPUP_STYLE>(gOptions.PopupStyle),
-                         static_cast<EFI_HII_POPUP_TYPE>(gOptions.PopupType), Strings, Message,
-                         gOptions.PopupQuiet ? nullptr : &Selection);
+  const EFI_STATUS Status = Popup->CreatePopup(Popup, static_cast<EFI_HII_POPUP_STYLE>(gOptions.PopupStyle),
+                                               static_cast<EFI_HII_POPUP_TYPE>(gOptions.PopupType), Strings, Message,
+                                               gOptions.PopupQuiet ? nullptr : &Selection);
   LogLine(u"popup: status %r, selection %d", Status, Selection);
   return EFI_SUCCESS;
 }
@@ -317,8 +316,8 @@ EFI_STATUS EFIAPI EfiMain(EFI_HANDLE ImageHandle, EFI_SYSTEM_TABLE* SystemTable)
   EFI_STATUS Status = gBS->HandleProtocol(ImageHandle, &EFI_LOADED_IMAGE_PROTOCOL::GUID, &Interface);
   if (EFI_ERROR(Status)) return Status;
   const auto* Loaded = static_cast<const EFI_LOADED_IMAGE_PROTOCOL*>(Interface);
-  if (!ParseHarnessOptions(static_cast<const CHAR16*>(Loaded->LoadOptions),
-                           Loaded->LoadOptionsSize / sizeof(CHAR16), &gOptions)) {
+  if (!ParseHarnessOptions(static_cast<const CHAR16*>(Loaded->LoadOptions), Loaded->LoadOptionsSize / sizeof(CHAR16),
+                           &gOptions)) {
     return EFI_INVALID_PARAMETER;
   }
   Status = OpenResultLog();

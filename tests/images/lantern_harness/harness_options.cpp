@@ -67,9 +67,12 @@ bool Word(CHAR16_VIEW Word, HARNESS_OPTIONS* O) {
     const CHAR16* Name;
     bool HARNESS_OPTIONS::*Field;
   };
-  static constexpr FLAG FLAGS[] = {{u"modal", &HARNESS_OPTIONS::Modal},       {u"locked", &HARNESS_OPTIONS::Locked},
-                                   {u"modified", &HARNESS_OPTIONS::Modified}, {u"close", &HARNESS_OPTIONS::Close},
-                                   {u"ask", &HARNESS_OPTIONS::Ask},           {u"load", &HARNESS_OPTIONS::Load},
+  static constexpr FLAG FLAGS[] = {{u"modal", &HARNESS_OPTIONS::Modal},
+                                   {u"locked", &HARNESS_OPTIONS::Locked},
+                                   {u"modified", &HARNESS_OPTIONS::Modified},
+                                   {u"close", &HARNESS_OPTIONS::Close},
+                                   {u"ask", &HARNESS_OPTIONS::Ask},
+                                   {u"load", &HARNESS_OPTIONS::Load},
                                    {u"longtitle", &HARNESS_OPTIONS::LongTitle},
                                    {u"closeafter", &HARNESS_OPTIONS::CloseAfter}};
   for (const FLAG& Flag : FLAGS) {

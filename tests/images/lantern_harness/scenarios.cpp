@@ -61,7 +61,8 @@ enum : EFI_STRING_ID {
   TIMEOUT_HELP,
   FIRST_ENTRY,
 };
-static_assert(POPUP_MESSAGE == STRING_POPUP_MESSAGE && POPUP_LONG == STRING_POPUP_LONG && LONG_HELP == STRING_LONG_TEXT);
+static_assert(POPUP_MESSAGE == STRING_POPUP_MESSAGE && POPUP_LONG == STRING_POPUP_LONG &&
+              LONG_HELP == STRING_LONG_TEXT);
 constexpr UINTN ENTRIES = 30;
 
 constexpr HII_STRING ENGLISH[] = {
@@ -122,10 +123,38 @@ constexpr HII_STRING ENGLISH[] = {
     {REPEATED_HELP, u"The same statement twice."},
     {ORDER_HELP, u"The order in which devices are tried."},
     {TIMEOUT_HELP, u"Seconds to wait, in steps of 5."},
-#define ENTRY(N) {static_cast<EFI_STRING_ID>(FIRST_ENTRY + (N) - 1), u"Entry " #N}
-    ENTRY(1),  ENTRY(2),  ENTRY(3),  ENTRY(4),  ENTRY(5),  ENTRY(6),  ENTRY(7),  ENTRY(8),  ENTRY(9),  ENTRY(10),
-    ENTRY(11), ENTRY(12), ENTRY(13), ENTRY(14), ENTRY(15), ENTRY(16), ENTRY(17), ENTRY(18), ENTRY(19), ENTRY(20),
-    ENTRY(21), ENTRY(22), ENTRY(23), ENTRY(24), ENTRY(25), ENTRY(26), ENTRY(27), ENTRY(28), ENTRY(29), ENTRY(30),
+#define ENTRY(N) \
+  { static_cast<EFI_STRING_ID>(FIRST_ENTRY + (N)-1), u"Entry " #N }
+    ENTRY(1),
+    ENTRY(2),
+    ENTRY(3),
+    ENTRY(4),
+    ENTRY(5),
+    ENTRY(6),
+    ENTRY(7),
+    ENTRY(8),
+    ENTRY(9),
+    ENTRY(10),
+    ENTRY(11),
+    ENTRY(12),
+    ENTRY(13),
+    ENTRY(14),
+    ENTRY(15),
+    ENTRY(16),
+    ENTRY(17),
+    ENTRY(18),
+    ENTRY(19),
+    ENTRY(20),
+    ENTRY(21),
+    ENTRY(22),
+    ENTRY(23),
+    ENTRY(24),
+    ENTRY(25),
+    ENTRY(26),
+    ENTRY(27),
+    ENTRY(28),
+    ENTRY(29),
+    ENTRY(30),
 #undef ENTRY
 };
 static_assert(sizeof(ENGLISH) / sizeof(ENGLISH[0]) == TIMEOUT_HELP - 1 + ENTRIES);
@@ -209,8 +238,8 @@ void Questions(SCENARIO* S) {
   B.Subtitle(DEVICES, 0);
   B.CheckBox(Question(FAST_BOOT, FAST_BOOT_HELP, 0x101));
   OneOf(B, 0x102);
-  B.Numeric(Question(OFFSET, 0, 0x103), EFI_IFR_NUMERIC_SIZE_2 | EFI_IFR_DISPLAY_INT_DEC,
-            static_cast<UINT16>(-30000), 30000, 1);
+  B.Numeric(Question(OFFSET, 0, 0x103), EFI_IFR_NUMERIC_SIZE_2 | EFI_IFR_DISPLAY_INT_DEC, static_cast<UINT16>(-30000),
+            30000, 1);
   B.Numeric(Question(TIMEOUT, TIMEOUT_HELP, 0x104), EFI_IFR_NUMERIC_SIZE_1 | EFI_IFR_DISPLAY_UINT_DEC, 0, 255, 5);
   B.Numeric(Question(BASE, 0, 0x105), EFI_IFR_NUMERIC_SIZE_4 | EFI_IFR_DISPLAY_UINT_HEX, 0, 0xFFFFFFFF, 0);
   B.Date(Question(DATE, 0, 0x106));
@@ -349,8 +378,7 @@ void Wide(SCENARIO* S) {
   IFR_BUILDER& B = S->Ifr;
   Open(B);
   B.Numeric(Question(BASE, 0, 0xB01), EFI_IFR_NUMERIC_SIZE_8 | EFI_IFR_DISPLAY_UINT_DEC, 0, ~0ULL, 1);
-  B.Numeric(Question(OFFSET, 0, 0xB02), EFI_IFR_NUMERIC_SIZE_8 | EFI_IFR_DISPLAY_INT_DEC, 1ULL << 63,
-            ~(1ULL << 63), 1);
+  B.Numeric(Question(OFFSET, 0, 0xB02), EFI_IFR_NUMERIC_SIZE_8 | EFI_IFR_DISPLAY_INT_DEC, 1ULL << 63, ~(1ULL << 63), 1);
   Close(B);
   SetValue(S, 0xB01, EFI_IFR_TYPE_NUM_SIZE_64, 0);
   SetValue(S, 0xB02, EFI_IFR_TYPE_NUM_SIZE_64, 0);

@@ -53,8 +53,8 @@ TEST_F(DISPLAY_STYLE_TEST, BannersBeforeWhatAsksForTheFrontPageStillCount) {
   IFR_BUILDER Out;
   Out.Banner(0x20, 0, IFR_BANNER_ALIGN_LEFT);
   Out.Banner(0x21, 5, IFR_BANNER_ALIGN_RIGHT);
-  Out.Banner(0x22, 6, IFR_BANNER_ALIGN_LEFT);    // past the banner rows
-  Out.Banner(0x23, 1, 3);                        // no such alignment
+  Out.Banner(0x22, 6, IFR_BANNER_ALIGN_LEFT);  // past the banner rows
+  Out.Banner(0x23, 1, 3);                      // no such alignment
   Out.FormSet(FORMSET, 1, 2, &FRONT_PAGE_FORMSET_CLASS_GUID, 1);
   STATEMENTS OutOfForm(Out);
   DISPLAY_FORM Form = EmptyForm();

@@ -46,9 +46,9 @@ TEST_F(LAYOUT_TEST, AreasAreRefusedWhenTheyLeaveTheConsoleOrLeaveNoRoom) {
       {{40, 40, 0, 25}, 0, false, EFI_INVALID_PARAMETER},  // empty
       {{50, 40, 0, 25}, 0, false, EFI_INVALID_PARAMETER},
       {{0, 80, 10, 10}, 0, false, EFI_INVALID_PARAMETER},
-      {{0, 80, 0, 14}, 0, false, EFI_INVALID_PARAMETER},   // 14 rows: not more than 4 + 10
+      {{0, 80, 0, 14}, 0, false, EFI_INVALID_PARAMETER},  // 14 rows: not more than 4 + 10
       {{0, 80, 0, 15}, 0, false, EFI_SUCCESS},
-      {{0, 80, 0, 15}, 3, false, EFI_INVALID_PARAMETER},   // the taller footer leaves too little
+      {{0, 80, 0, 15}, 3, false, EFI_INVALID_PARAMETER},  // the taller footer leaves too little
       // Width 3 passed the old check but made the help width negative; 14
       // leaves no help column, 15 is the narrowest that keeps every width.
       {{0, 3, 0, 25}, 0, false, EFI_INVALID_PARAMETER},

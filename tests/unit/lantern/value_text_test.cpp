@@ -76,7 +76,9 @@ TEST_F(VALUE_TEXT_TEST, DatesAndTimesShowAsThreePartsAtTheirOffsets) {
   EXPECT_EQ(TextOf(Date, Value, 2), u"       2025]");
   // The browser marks what it could not read with 0xFF.
   Value.Value.date = {0xFFFF, 0xFF, 0xFF};
-  EXPECT_EQ(TextOf(Date, Value, 0), u"[?" u"?/");
+  EXPECT_EQ(TextOf(Date, Value, 0),
+            u"[?"
+            u"?/");
   EXPECT_EQ(TextOf(Date, Value, 2), u"       ????]");
 
   IFR_BUILDER Time;
@@ -84,7 +86,9 @@ TEST_F(VALUE_TEXT_TEST, DatesAndTimesShowAsThreePartsAtTheirOffsets) {
   Value.Type = EFI_IFR_TYPE_TIME;
   Value.Value.time = {9, 0xFF, 5};
   EXPECT_EQ(TextOf(Time, Value, 0), u"[09:");
-  EXPECT_EQ(TextOf(Time, Value, 1), u"    ?" u"?:");
+  EXPECT_EQ(TextOf(Time, Value, 1),
+            u"    ?"
+            u"?:");
   EXPECT_EQ(TextOf(Time, Value, 2), u"       05]");
 }
 
@@ -144,14 +148,14 @@ TEST(DATE_PARTS, DaysFollowTheMonthAndTheLeapYears) {
     UINTN Year;
     UINTN Days;
   };
-  const CASE CASES[] = {{1, 2023, 31}, {4, 2023, 30},  {2, 2023, 28},  {2, 2024, 29},
-                        {2, 1900, 28}, {2, 2000, 29},  {11, 2023, 30}, {13, 2023, 31}};
+  const CASE CASES[] = {{1, 2023, 31}, {4, 2023, 30}, {2, 2023, 28},  {2, 2024, 29},
+                        {2, 1900, 28}, {2, 2000, 29}, {11, 2023, 30}, {13, 2023, 31}};
   for (const CASE& C : CASES) EXPECT_EQ(DaysInMonth(C.Month, C.Year), C.Days) << C.Month << "/" << C.Year;
 
   DISPLAY_VALUE Value = {};
   Value.Value.date = {2024, 1, 31};
   const DISPLAY_VALUE February = WithDatePart(Value, false, 0, 2);
-  EXPECT_EQ(February.Value.date.Day, 29);  // clamped to the month
+  EXPECT_EQ(February.Value.date.Day, 29);                               // clamped to the month
   EXPECT_EQ(WithDatePart(February, false, 2, 2023).Value.date.Day, 1);  // no 29th in 2023: the 1st
   EXPECT_EQ(WithDatePart(February, false, 2, 2028).Value.date.Day, 29);
   EXPECT_EQ(DatePartRange(February, false, 1).Max, 29U);
