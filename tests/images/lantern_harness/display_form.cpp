@@ -41,7 +41,7 @@ class BUILDER {
 
   // Statements of the form are numbered; out-of-form ones are not.
   EFI_STATUS Add(UINT8* OpCode, LIST_ENTRY* List, bool Numbered, DISPLAY_STATEMENT** Made) {
-    auto* Statement = static_cast<DISPLAY_STATEMENT*>(AllocateZeroPool(sizeof(DISPLAY_STATEMENT)));
+    auto* Statement = PoolNew<DISPLAY_STATEMENT>();
     if (Statement == nullptr) return EFI_OUT_OF_RESOURCES;
     Statement->OpCode = OpCode;
     InitializeListHead(&Statement->Nested);
@@ -58,7 +58,7 @@ class BUILDER {
   }
 
   EFI_STATUS AddOption(UINT8* OpCode, DISPLAY_STATEMENT* Owner) {
-    auto* Option = static_cast<DISPLAY_OPTION*>(AllocateZeroPool(sizeof(DISPLAY_OPTION)));
+    auto* Option = PoolNew<DISPLAY_OPTION>();
     if (Option == nullptr) return EFI_OUT_OF_RESOURCES;
     Option->OptionOpCode = OpCode;
     InsertTailList(&Owner->Options, &Option->Link);
@@ -99,11 +99,11 @@ void FreeStatementList(LIST_ENTRY* Head) {
     while (!IsListEmpty(&Statement->Options)) {
       LIST_ENTRY* Option = Statement->Options.ForwardLink;
       RemoveEntryList(Option);
-      FreePool(BASE_CR(Option, DISPLAY_OPTION, Link));
+      PoolDelete(BASE_CR(Option, DISPLAY_OPTION, Link));
     }
     FreeStatementList(&Statement->Nested);
     FreePool(Statement->Value.Buffer);
-    FreePool(Statement);
+    PoolDelete(Statement);
   }
 }
 
