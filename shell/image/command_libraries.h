@@ -6,6 +6,7 @@
 #pragma once
 
 #include "shell/commands/acpiview/acpiview_library.h"
+#include "shell/commands/drivers/driver1_library.h"
 #include "shell/commands/files/level2_library.h"
 #include "shell/commands/flow/level1_library.h"
 #include "shell/commands/util/level3_library.h"
@@ -14,5 +15,6 @@ inline constexpr const SHELL_COMMAND_LIBRARY* SHELL_COMMAND_LIBRARIES[] = {
     &LEVEL2_COMMAND_LIBRARY,
     &LEVEL1_COMMAND_LIBRARY,
     &LEVEL3_COMMAND_LIBRARY,
+    &DRIVER1_COMMAND_LIBRARY,
     &ACPIVIEW_COMMAND_LIBRARY,
 };

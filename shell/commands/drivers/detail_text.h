@@ -1,0 +1,44 @@
+// Building the detail text of one protocol instance from the formats of the
+// protocol-name package, and the interface look-up every detail function
+// shares.
+#pragma once
+
+#include "platform/runtime/firmware.h"
+#include "platform/runtime/pool.h"
+#include "platform/runtime/str16.h"
+#include "platform/runtime/var_args.h"
+#include "platform/uefi/base.h"
+
+// A text under construction. Any failure (a format the package lacks, memory
+// running out) drops the whole text: a detail is shown whole or not at all.
+class DETAIL_TEXT {
+ public:
+  // Appends package string Format (an EFI_STRING_ID passed at full width, as
+  // the last named parameter before "..." must be), formatted with the
+  // arguments.
+  void Add(UINTN Format, ...);
+  // Appends Literal formatted with the arguments (for texts no package holds).
+  void AddLiteral(const CHAR16* Literal, ...);
+  // Appends the hexadecimal dump of Size bytes.
+  void AddHexDump(UINTN Size, const VOID* Bytes);
+  bool Failed() const { return Failed_; }
+  // The text, or nullptr when it failed or is empty; the caller frees it.
+  CHAR16* Release();
+
+ private:
+  void AddV(const CHAR16* Format, VA_LIST Marker);
+  POOL_PTR<CHAR16> Text_;
+  bool Failed_ = false;
+};
+
+// The interface of PROTOCOL on Handle, obtained without an open record of
+// the shell's; nullptr when the handle lacks it.
+template <typename PROTOCOL>
+PROTOCOL* DetailInterface(EFI_HANDLE Handle) {
+  VOID* Interface = nullptr;
+  if (EFI_ERROR(gBS->OpenProtocol(Handle, &PROTOCOL::GUID, &Interface, gImageHandle, nullptr,
+                                  EFI_OPEN_PROTOCOL_GET_PROTOCOL))) {
+    return nullptr;
+  }
+  return static_cast<PROTOCOL*>(Interface);
+}

@@ -1,0 +1,7 @@
+// The driver-1 commands, each defined in its own file.
+#pragma once
+
+#include "shell/lib/command_library.h"
+
+extern const SHELL_COMMAND_DEFINITION DH_COMMAND;
+

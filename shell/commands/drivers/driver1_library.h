@@ -1,0 +1,6 @@
+// The driver-1 command library: the driver-model and handle commands.
+#pragma once
+
+#include "shell/lib/command_library.h"
+
+extern const SHELL_COMMAND_LIBRARY DRIVER1_COMMAND_LIBRARY;
