@@ -50,7 +50,7 @@ CHAR16* RootBridgeDetail(EFI_HANDLE Handle, BOOLEAN Verbose) {
       if (Descriptor.ResourceType == ACPI_ADDRESS_SPACE_TYPE_MEMORY) Text.Add(STR_PN_ROOT_BRIDGE_MEMORY);
       if (Descriptor.ResourceType == ACPI_ADDRESS_SPACE_TYPE_IO) Text.Add(STR_PN_ROOT_BRIDGE_IO);
       if (Descriptor.ResourceType == ACPI_ADDRESS_SPACE_TYPE_BUS) Text.Add(STR_PN_ROOT_BRIDGE_BUS);
-      Text.AddLiteral(u"%H%02x    %016lx  %016lx  %02x%N", static_cast<UINTN>(Descriptor.TypeSpecificFlags),
+      Text.AddLiteral(u"%%H%02x    %016lx  %016lx  %02x%%N", static_cast<UINTN>(Descriptor.TypeSpecificFlags),
                       Descriptor.RangeMinimum, Descriptor.RangeMaximum, Descriptor.Granularity);
     });
   }
