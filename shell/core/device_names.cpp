@@ -6,6 +6,7 @@
 #include "platform/uefi/protocols/component_name.h"
 #include "shell/lib/best_language.h"
 #include "shell/lib/driver_relations.h"
+#include "shell/lib/protocol_peek.h"
 
 namespace {
 
@@ -14,13 +15,9 @@ namespace {
 template <typename PROTOCOL>
 CHAR16* AskComponentName(EFI_HANDLE Driver, LANGUAGE_LIST Kind, EFI_HANDLE Controller, EFI_HANDLE Child,
                          const CHAR8* Language, bool* Present) {
-  VOID* Interface = nullptr;
-  if (EFI_ERROR(gBS->OpenProtocol(Driver, &PROTOCOL::GUID, &Interface, gImageHandle, nullptr,
-                                  EFI_OPEN_PROTOCOL_GET_PROTOCOL))) {
-    return nullptr;
-  }
+  auto* ComponentName = PeekProtocol<PROTOCOL>(Driver);
+  if (ComponentName == nullptr) return nullptr;
   *Present = true;
-  auto* ComponentName = static_cast<PROTOCOL*>(Interface);
   POOL_PTR<CHAR8> Best(BestLanguage(ComponentName->SupportedLanguages, Kind, Language));
   CHAR16* Name = nullptr;
   if (!Best || EFI_ERROR(ComponentName->GetControllerName(ComponentName, Controller, Child, Best.Get(), &Name)) ||

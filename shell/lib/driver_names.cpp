@@ -6,20 +6,9 @@
 #include "platform/uefi/protocols/component_name.h"
 #include "platform/uefi/protocols/loaded_image.h"
 #include "shell/lib/best_language.h"
+#include "shell/lib/protocol_peek.h"
 
 namespace {
-
-// Asked without an open record of our own, so that asking leaves the driver
-// tree as it was.
-template <typename PROTOCOL>
-PROTOCOL* GetProtocol(EFI_HANDLE Handle) {
-  VOID* Interface = nullptr;
-  if (EFI_ERROR(gBS->OpenProtocol(Handle, &PROTOCOL::GUID, &Interface, gImageHandle, nullptr,
-                                  EFI_OPEN_PROTOCOL_GET_PROTOCOL))) {
-    return nullptr;
-  }
-  return static_cast<PROTOCOL*>(Interface);
-}
 
 template <typename PROTOCOL>
 EFI_STATUS AskDriverName(PROTOCOL* ComponentName, LANGUAGE_LIST Kind, const CHAR8* Language, CHAR16** Name) {
@@ -38,10 +27,10 @@ EFI_STATUS AskDriverName(PROTOCOL* ComponentName, LANGUAGE_LIST Kind, const CHAR
 EFI_STATUS LookupDriverName(EFI_HANDLE Driver, const CHAR8* Language, CHAR16** Name) {
   if (Driver == nullptr || Name == nullptr) return EFI_INVALID_PARAMETER;
   *Name = nullptr;
-  if (auto* Version2 = GetProtocol<EFI_COMPONENT_NAME2_PROTOCOL>(Driver)) {
+  if (auto* Version2 = PeekProtocol<EFI_COMPONENT_NAME2_PROTOCOL>(Driver)) {
     return AskDriverName(Version2, LANGUAGE_LIST::RFC4646, Language, Name);
   }
-  if (auto* Version1 = GetProtocol<EFI_COMPONENT_NAME_PROTOCOL>(Driver)) {
+  if (auto* Version1 = PeekProtocol<EFI_COMPONENT_NAME_PROTOCOL>(Driver)) {
     return AskDriverName(Version1, LANGUAGE_LIST::ISO639, Language, Name);
   }
   return EFI_NOT_FOUND;
@@ -50,11 +39,8 @@ EFI_STATUS LookupDriverName(EFI_HANDLE Driver, const CHAR8* Language, CHAR16** N
 EFI_STATUS LookupImageName(EFI_HANDLE Handle, CHAR16** Name) {
   if (Handle == nullptr || Name == nullptr) return EFI_INVALID_PARAMETER;
   *Name = nullptr;
-  VOID* Interface = nullptr;
-  const EFI_STATUS Status = gBS->OpenProtocol(Handle, &EFI_LOADED_IMAGE_PROTOCOL::GUID, &Interface, gImageHandle,
-                                              nullptr, EFI_OPEN_PROTOCOL_GET_PROTOCOL);
-  if (EFI_ERROR(Status)) return Status;
-  const auto* Image = static_cast<const EFI_LOADED_IMAGE_PROTOCOL*>(Interface);
+  const auto* Image = PeekProtocol<EFI_LOADED_IMAGE_PROTOCOL>(Handle);
+  if (Image == nullptr) return EFI_UNSUPPORTED;
   *Name = ConvertDevicePathToText(Image->FilePath, TRUE, TRUE);
   return *Name == nullptr ? EFI_NOT_FOUND : EFI_SUCCESS;
 }

@@ -7,6 +7,7 @@
 #include "platform/uefi/protocols/driver_configuration.h"
 #include "platform/uefi/protocols/driver_diagnostics.h"
 #include "platform/uefi/protocols/loaded_image.h"
+#include "shell/lib/protocol_peek.h"
 
 namespace {
 
@@ -215,7 +216,4 @@ EFI_HANDLE* GetHandleList(const EFI_GUID* Protocol) {
   return nullptr;
 }
 
-bool HandleHasProtocol(EFI_HANDLE Handle, const EFI_GUID& Protocol) {
-  return !EFI_ERROR(gBS->OpenProtocol(Handle, &Protocol, nullptr, gImageHandle, nullptr,
-                                      EFI_OPEN_PROTOCOL_TEST_PROTOCOL));
-}
+bool HandleHasProtocol(EFI_HANDLE Handle, const EFI_GUID& Protocol) { return PeekProtocol(Handle, Protocol) != nullptr; }

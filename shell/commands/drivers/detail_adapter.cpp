@@ -63,7 +63,7 @@ const CHAR16* StandardTypeName(const EFI_GUID& Type) {
 }  // namespace
 
 CHAR16* AdapterInfoDetail(EFI_HANDLE Handle, BOOLEAN Verbose) {
-  auto* Adapter = DetailInterface<EFI_ADAPTER_INFORMATION_PROTOCOL>(Handle);
+  auto* Adapter = PeekProtocol<EFI_ADAPTER_INFORMATION_PROTOCOL>(Handle);
   if (Adapter == nullptr) return nullptr;
   if (!Verbose) return StrDup(u"AdapterInfo");
   EFI_GUID* Types = nullptr;

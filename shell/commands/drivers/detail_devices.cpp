@@ -16,7 +16,7 @@ constexpr UINTN PCI_HEADER_BYTES = 64;
 
 CHAR16* BlockIoDetail(EFI_HANDLE Handle, BOOLEAN Verbose) {
   if (!Verbose) return nullptr;
-  auto* BlockIo = DetailInterface<EFI_BLOCK_IO_PROTOCOL>(Handle);
+  auto* BlockIo = PeekProtocol<EFI_BLOCK_IO_PROTOCOL>(Handle);
   if (BlockIo == nullptr || BlockIo->Media == nullptr) return nullptr;
   // A read of nothing lets the driver notice a changed medium first.
   (void)BlockIo->ReadBlocks(BlockIo, BlockIo->Media->MediaId, 0, 0, nullptr);
@@ -31,7 +31,7 @@ CHAR16* BlockIoDetail(EFI_HANDLE Handle, BOOLEAN Verbose) {
 }
 
 CHAR16* RootBridgeDetail(EFI_HANDLE Handle, BOOLEAN Verbose) {
-  auto* Bridge = DetailInterface<EFI_PCI_ROOT_BRIDGE_IO_PROTOCOL>(Handle);
+  auto* Bridge = PeekProtocol<EFI_PCI_ROOT_BRIDGE_IO_PROTOCOL>(Handle);
   if (Bridge == nullptr) return nullptr;
   if (!Verbose) return StrDup(u"PciRootBridgeIo");
   DETAIL_TEXT Text;
@@ -59,7 +59,7 @@ CHAR16* RootBridgeDetail(EFI_HANDLE Handle, BOOLEAN Verbose) {
 
 CHAR16* PciIoDetail(EFI_HANDLE Handle, BOOLEAN Verbose) {
   if (!Verbose) return nullptr;
-  auto* PciIo = DetailInterface<EFI_PCI_IO_PROTOCOL>(Handle);
+  auto* PciIo = PeekProtocol<EFI_PCI_IO_PROTOCOL>(Handle);
   UINT8 Header[PCI_HEADER_BYTES] = {};
   UINTN Segment = 0, Bus = 0, Device = 0, Function = 0;
   if (PciIo == nullptr || EFI_ERROR(PciIo->Pci.Read(PciIo, EfiPciIoWidthUint8, 0, PCI_HEADER_BYTES, Header)) ||

@@ -24,7 +24,7 @@ const CHAR16* PixelFormatName(EFI_GRAPHICS_PIXEL_FORMAT Format) {
 template <typename EDID>
 CHAR16* EdidDetail(EFI_HANDLE Handle, BOOLEAN Verbose, const CHAR16* Name, EFI_STRING_ID SizeFormat,
                    EFI_STRING_ID DataFormat) {
-  auto* Edid = DetailInterface<EDID>(Handle);
+  auto* Edid = PeekProtocol<EDID>(Handle);
   if (Edid == nullptr) return nullptr;
   if (!Verbose) return StrDup(Name);
   DETAIL_TEXT Text;
@@ -42,7 +42,7 @@ CHAR16* EdidDetail(EFI_HANDLE Handle, BOOLEAN Verbose, const CHAR16* Name, EFI_S
 // than that is cut, as the text always has been.
 CHAR16* TextOutDetail(EFI_HANDLE Handle, BOOLEAN Verbose) {
   if (!Verbose) return nullptr;
-  auto* Out = DetailInterface<EFI_SIMPLE_TEXT_OUTPUT_PROTOCOL>(Handle);
+  auto* Out = PeekProtocol<EFI_SIMPLE_TEXT_OUTPUT_PROTOCOL>(Handle);
   if (Out == nullptr || Out->Mode == nullptr || Out->Mode->MaxMode < 0) return nullptr;
   const UINTN Modes = static_cast<UINTN>(Out->Mode->MaxMode);
   const UINTN Size = (Modes + 1) * TEXT_MODE_BYTES;
@@ -67,7 +67,7 @@ CHAR16* TextOutDetail(EFI_HANDLE Handle, BOOLEAN Verbose) {
 }
 
 CHAR16* GraphicsOutputDetail(EFI_HANDLE Handle, BOOLEAN Verbose) {
-  auto* Gop = DetailInterface<EFI_GRAPHICS_OUTPUT_PROTOCOL>(Handle);
+  auto* Gop = PeekProtocol<EFI_GRAPHICS_OUTPUT_PROTOCOL>(Handle);
   if (Gop == nullptr || Gop->Mode == nullptr || Gop->Mode->Info == nullptr) return nullptr;
   if (!Verbose) return StrDup(u"GraphicsOutput");
   const EFI_GRAPHICS_OUTPUT_PROTOCOL_MODE& Mode = *Gop->Mode;

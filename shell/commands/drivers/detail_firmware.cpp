@@ -33,7 +33,7 @@ CHAR16* AttributeText(const EFI_FIRMWARE_IMAGE_DESCRIPTOR& Descriptor) {
 }  // namespace
 
 CHAR16* FirmwareManagementDetail(EFI_HANDLE Handle, BOOLEAN Verbose) {
-  auto* Firmware = DetailInterface<EFI_FIRMWARE_MANAGEMENT_PROTOCOL>(Handle);
+  auto* Firmware = PeekProtocol<EFI_FIRMWARE_MANAGEMENT_PROTOCOL>(Handle);
   if (Firmware == nullptr) return nullptr;
   if (!Verbose) return StrDup(u"FirmwareManagement");
   UINTN InfoSize = 1;

@@ -35,7 +35,7 @@ CHAR16* VolumeFileName(const EFI_LOADED_IMAGE_PROTOCOL& Image) {
       DevicePathSubType(Path) != MEDIA_PIWG_FW_FILE_DP || DevicePathNodeLength(Path) < 4 + sizeof(EFI_GUID)) {
     return nullptr;
   }
-  auto* Volume = DetailInterface<EFI_FIRMWARE_VOLUME2_PROTOCOL>(Image.DeviceHandle);
+  auto* Volume = PeekProtocol<EFI_FIRMWARE_VOLUME2_PROTOCOL>(Image.DeviceHandle);
   if (Volume == nullptr) return nullptr;
   EFI_GUID File;
   CopyMem(&File, reinterpret_cast<const UINT8*>(Path) + 4, sizeof(File));
@@ -55,7 +55,7 @@ CHAR16* VolumeFileName(const EFI_LOADED_IMAGE_PROTOCOL& Image) {
 }  // namespace
 
 CHAR16* LoadedImageDetail(EFI_HANDLE Handle, BOOLEAN Verbose) {
-  auto* Image = DetailInterface<EFI_LOADED_IMAGE_PROTOCOL>(Handle);
+  auto* Image = PeekProtocol<EFI_LOADED_IMAGE_PROTOCOL>(Handle);
   if (Image == nullptr) return nullptr;
   POOL_PTR<CHAR16> Name(VolumeFileName(*Image));
   POOL_PTR<CHAR16> PathText(ConvertDevicePathToText(Image->FilePath, TRUE, TRUE));

@@ -15,14 +15,14 @@
 
 CHAR16* BusSpecificDriverOverrideDetail(EFI_HANDLE Handle, BOOLEAN Verbose) {
   if (!Verbose) return nullptr;
-  auto* Override = DetailInterface<EFI_BUS_SPECIFIC_DRIVER_OVERRIDE_PROTOCOL>(Handle);
+  auto* Override = PeekProtocol<EFI_BUS_SPECIFIC_DRIVER_OVERRIDE_PROTOCOL>(Handle);
   if (Override == nullptr) return nullptr;
   DETAIL_TEXT Text;
   EFI_HANDLE Image = nullptr;
   // A driver that hands out the same image again would never end the walk:
   // no system has more override drivers than handles.
   for (UINTN Step = 0; Step < NextFreeHandleNumber() && !EFI_ERROR(Override->GetDriver(Override, &Image)); ++Step) {
-    auto* Loaded = DetailInterface<EFI_LOADED_IMAGE_PROTOCOL>(Image);
+    auto* Loaded = PeekProtocol<EFI_LOADED_IMAGE_PROTOCOL>(Image);
     if (Loaded == nullptr) break;
     POOL_PTR<CHAR16> Path(ConvertDevicePathToText(Loaded->FilePath, TRUE, TRUE));
     Text.Add(STR_PN_OVERRIDE_DRIVER, HandleToIndex(Image), Path.Get());
@@ -31,14 +31,14 @@ CHAR16* BusSpecificDriverOverrideDetail(EFI_HANDLE Handle, BOOLEAN Verbose) {
 }
 
 CHAR16* SupportedEfiVersionDetail(EFI_HANDLE Handle, BOOLEAN) {
-  auto* Version = DetailInterface<EFI_DRIVER_SUPPORTED_EFI_VERSION_PROTOCOL>(Handle);
+  auto* Version = PeekProtocol<EFI_DRIVER_SUPPORTED_EFI_VERSION_PROTOCOL>(Handle);
   if (Version == nullptr) return nullptr;
   return AppendFormatted(nullptr, u"0x%08x", static_cast<UINTN>(Version->FirmwareVersion));
 }
 
 CHAR16* UsbIoDetail(EFI_HANDLE Handle, BOOLEAN Verbose) {
   if (!Verbose) return nullptr;
-  auto* Usb = DetailInterface<EFI_USB_IO_PROTOCOL>(Handle);
+  auto* Usb = PeekProtocol<EFI_USB_IO_PROTOCOL>(Handle);
   EFI_USB_INTERFACE_DESCRIPTOR Interface = {};
   if (Usb == nullptr || EFI_ERROR(Usb->UsbGetInterfaceDescriptor(Usb, &Interface))) return nullptr;
   DETAIL_TEXT Text;
@@ -49,7 +49,7 @@ CHAR16* UsbIoDetail(EFI_HANDLE Handle, BOOLEAN Verbose) {
 
 CHAR16* DebugSupportDetail(EFI_HANDLE Handle, BOOLEAN Verbose) {
   if (!Verbose) return nullptr;
-  auto* Debug = DetailInterface<EFI_DEBUG_SUPPORT_PROTOCOL>(Handle);
+  auto* Debug = PeekProtocol<EFI_DEBUG_SUPPORT_PROTOCOL>(Handle);
   if (Debug == nullptr) return nullptr;
   const CHAR16* Name = Debug->Isa == IsaIa32 ? u"IA-32" : Debug->Isa == IsaIpf ? u"IPF" : Debug->Isa == IsaEbc ? u"EBC" : nullptr;
   DETAIL_TEXT Text;
@@ -66,7 +66,7 @@ CHAR16* DebugSupportDetail(EFI_HANDLE Handle, BOOLEAN Verbose) {
 
 CHAR16* PartitionInfoDetail(EFI_HANDLE Handle, BOOLEAN Verbose) {
   if (!Verbose) return nullptr;
-  auto* Partition = DetailInterface<EFI_PARTITION_INFO_PROTOCOL>(Handle);
+  auto* Partition = PeekProtocol<EFI_PARTITION_INFO_PROTOCOL>(Handle);
   if (Partition == nullptr || Partition->Type > 2) return nullptr;
   static constexpr EFI_STRING_ID TYPES[] = {STR_PN_PARTITION_OTHER, STR_PN_PARTITION_MBR, STR_PN_PARTITION_GPT};
   DETAIL_TEXT Text;

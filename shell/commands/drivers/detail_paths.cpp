@@ -26,11 +26,11 @@ CHAR16* PathDetail(const EFI_DEVICE_PATH_PROTOCOL* Path, BOOLEAN Verbose) {
 }  // namespace
 
 CHAR16* DevicePathDetail(EFI_HANDLE Handle, BOOLEAN Verbose) {
-  return PathDetail(DetailInterface<EFI_DEVICE_PATH_PROTOCOL>(Handle), Verbose);
+  return PathDetail(PeekProtocol<EFI_DEVICE_PATH_PROTOCOL>(Handle), Verbose);
 }
 
 CHAR16* ImageDevicePathDetail(EFI_HANDLE Handle, BOOLEAN Verbose) {
   return PathDetail(
-      reinterpret_cast<const EFI_DEVICE_PATH_PROTOCOL*>(DetailInterface<EFI_LOADED_IMAGE_DEVICE_PATH_PROTOCOL>(Handle)),
+      reinterpret_cast<const EFI_DEVICE_PATH_PROTOCOL*>(PeekProtocol<EFI_LOADED_IMAGE_DEVICE_PATH_PROTOCOL>(Handle)),
       Verbose);
 }

@@ -1,6 +1,6 @@
 // Building the detail text of one protocol instance from the formats of the
-// protocol-name package, and the interface look-up every detail function
-// shares.
+// protocol-name package; the detail functions look at interfaces with
+// PeekProtocol, which this header brings along.
 #pragma once
 
 #include "platform/runtime/firmware.h"
@@ -8,6 +8,7 @@
 #include "platform/runtime/str16.h"
 #include "platform/runtime/var_args.h"
 #include "platform/uefi/base.h"
+#include "shell/lib/protocol_peek.h"
 
 // A text under construction. Any failure (a format the package lacks, memory
 // running out) drops the whole text: a detail is shown whole or not at all.
@@ -30,15 +31,3 @@ class DETAIL_TEXT {
   POOL_PTR<CHAR16> Text_;
   bool Failed_ = false;
 };
-
-// The interface of PROTOCOL on Handle, obtained without an open record of
-// the shell's; nullptr when the handle lacks it.
-template <typename PROTOCOL>
-PROTOCOL* DetailInterface(EFI_HANDLE Handle) {
-  VOID* Interface = nullptr;
-  if (EFI_ERROR(gBS->OpenProtocol(Handle, &PROTOCOL::GUID, &Interface, gImageHandle, nullptr,
-                                  EFI_OPEN_PROTOCOL_GET_PROTOCOL))) {
-    return nullptr;
-  }
-  return static_cast<PROTOCOL*>(Interface);
-}

@@ -16,7 +16,7 @@ const CHAR16* ManFileName() { return u"Driver1Commands"; }
 
 // Registration order; the registry sorts by name.
 constexpr const SHELL_COMMAND_DEFINITION* DRIVER1_COMMANDS[] = {
-    &DH_COMMAND,
+    &DEVICES_COMMAND, &OPENINFO_COMMAND, &DH_COMMAND, &DRIVERS_COMMAND, &DEVTREE_COMMAND,
 };
 
 }  // namespace

@@ -67,7 +67,7 @@ void ShowControllerSection(EFI_HANDLE Handle, const CHAR8* Language, const HANDL
                            const HANDLE_LIST& Parents, const HANDLE_LIST& Kids) {
   PrintDriver1(STR_DH_CONTROLLER_NAME, OrUnknown(DeviceName(Handle, Language)));
   POOL_PTR<CHAR16> Path;
-  if (auto* DevicePath = DetailInterface<EFI_DEVICE_PATH_PROTOCOL>(Handle)) {
+  if (auto* DevicePath = PeekProtocol<EFI_DEVICE_PATH_PROTOCOL>(Handle)) {
     Path.Reset(ConvertDevicePathToText(DevicePath, TRUE, FALSE));
   }
   const CHAR16* Type = Parents.Count == 0 ? u"ROOT" : Kids.Count != 0 ? u"BUS" : u"DEVICE";
@@ -129,5 +129,5 @@ void DisplayDriverModelInfo(EFI_HANDLE Handle, const CHAR8* Language) {
     ShowControllerSection(Handle, Language, Drivers, Parents, Kids);
   }
   // Shown for every driver-binding handle, whatever the controller part found.
-  if (auto* Binding = DetailInterface<EFI_DRIVER_BINDING_PROTOCOL>(Handle)) ShowDriverSection(Handle, Language, *Binding);
+  if (auto* Binding = PeekProtocol<EFI_DRIVER_BINDING_PROTOCOL>(Handle)) ShowDriverSection(Handle, Language, *Binding);
 }
