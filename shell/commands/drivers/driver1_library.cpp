@@ -17,7 +17,7 @@ const CHAR16* ManFileName() { return u"Driver1Commands"; }
 // Registration order; the registry sorts by name.
 constexpr const SHELL_COMMAND_DEFINITION* DRIVER1_COMMANDS[] = {
     &CONNECT_COMMAND, &DEVICES_COMMAND, &OPENINFO_COMMAND, &DISCONNECT_COMMAND, &RECONNECT_COMMAND,
-    &UNLOAD_COMMAND,  &DH_COMMAND,      &DRIVERS_COMMAND,  &DEVTREE_COMMAND,
+    &UNLOAD_COMMAND,  &DRVDIAG_COMMAND, &DH_COMMAND,       &DRIVERS_COMMAND,    &DEVTREE_COMMAND,
 };
 
 }  // namespace
