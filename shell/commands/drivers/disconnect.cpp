@@ -49,9 +49,10 @@ SHELL_STATUS CommandDisconnect(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
     PrintDriver1(STR_DRV_NOT_A, u"disconnect", HandleToIndex(Handles[1]), u"driver handle");
     return SHELL_INVALID_PARAMETER;
   }
+  // Numbered before the call: a child that goes has no number afterwards.
+  const UINTN Numbers[3] = {HandleToIndex(Handles[0]), HandleToIndex(Handles[1]), HandleToIndex(Handles[2])};
   const EFI_STATUS Status = gBS->DisconnectController(Handles[0], Handles[1], Handles[2]);
-  PrintDriver1(STR_DRV_THREE_HANDLE_RESULT, u"Disconnect", HandleToIndex(Handles[0]), HandleToIndex(Handles[1]),
-               HandleToIndex(Handles[2]), Status);
+  PrintDriver1(STR_DRV_THREE_HANDLE_RESULT, u"Disconnect", Numbers[0], Numbers[1], Numbers[2], Status);
   return ShellStatusOfDriverResult(Status);
 }
 

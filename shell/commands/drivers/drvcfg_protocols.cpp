@@ -43,6 +43,8 @@ void WaitForEnter(const CHAR16* What) {
   VOID* Answer = nullptr;
   (void)PromptForResponse(SHELL_PROMPT_REQUEST_ENTER_TO_CONTINUE, nullptr, &Answer);
   FreePool(Answer);
+  // The key is not echoed: the line it ended is closed here.
+  (void)PrintAt(-1, -1, u"\r\n");
 }
 
 void ClearScreen() { (void)gST->ConOut->ClearScreen(gST->ConOut); }

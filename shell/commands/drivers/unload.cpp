@@ -36,7 +36,8 @@ SHELL_STATUS CommandUnload(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
   }
   if (Args.Flag(u"-v") || Args.Flag(u"-verbose")) {
     POOL_PTR<CHAR16> Detail(LoadedImageDetail(Image, TRUE));
-    if (Detail) (void)PrintAt(-1, -1, u"%s", Detail.Get());
+    // The detail ends without a line end of its own.
+    if (Detail) (void)PrintAt(-1, -1, u"%s\r\n", Detail.Get());
   }
   const UINTN Number = HandleToIndex(Image);
   if (!Args.Flag(u"-n")) {
