@@ -26,7 +26,8 @@ std::vector<UINT8> Descriptors(UINTN Count, bool EndTag) {
 UINTN Walk(const std::vector<UINT8>& Bytes) {
   UINTN Seen = 0;
   ForEachAddressDescriptor(Bytes.data(), [&](const ACPI_QWORD_ADDRESS_SPACE_DESCRIPTOR& Descriptor) {
-    EXPECT_EQ(Descriptor.RangeMinimum, Seen);
+    const UINT64 Minimum = Descriptor.RangeMinimum;  // a packed field, read by value
+    EXPECT_EQ(Minimum, Seen);
     ++Seen;
   });
   return Seen;
