@@ -1,5 +1,7 @@
 #include "hostfw/devices/driver_tree.h"
 
+#include <utility>
+
 #include "hostfw/devices/debug_support.h"
 #include "hostfw/devices/display_driver.h"
 #include "hostfw/devices/idle_driver.h"
@@ -17,7 +19,7 @@ constexpr PCI_LOCATION NETWORK_FUNCTION = {0, 0x03, 0};
 
 }  // namespace
 
-EFI_STATUS InstallDriverTree(const SAMPLE_DATA& Data) {
+EFI_STATUS InstallDriverTree(const SAMPLE_DATA& Data, PCI_CONFIG_SPACE Space) {
   SetSampleData(Data);
   EFI_HANDLE NetworkImage = nullptr;
   EFI_STATUS Status = InstallPciBusDriver();
@@ -29,7 +31,7 @@ EFI_STATUS InstallDriverTree(const SAMPLE_DATA& Data) {
   if (EFI_ERROR(Status)) return Status;
   SetOptionRomDriver(NETWORK_FUNCTION, NetworkImage);
   EFI_HANDLE Bridge = nullptr;
-  Status = InstallPciRootBridge(BuiltInPciModel(), &Bridge);
+  Status = InstallPciRootBridge(std::move(Space), &Bridge);
   if (EFI_ERROR(Status)) return Status;
   // A controller no driver takes is no failure of the tree.
   (void)BootServices()->ConnectController(Bridge, nullptr, nullptr, TRUE);

@@ -5,10 +5,13 @@
 // as a boot manager connects its consoles.
 #pragma once
 
+#include "hostfw/devices/pci_config_space.h"
 #include "hostfw/devices/sample_data.h"
 
 namespace hostfw {
 
-EFI_STATUS InstallDriverTree(const SAMPLE_DATA& Data);
+// Space is what the root bridge decodes: BuiltInPciModel(), or a model filled
+// from recorded configuration space.
+EFI_STATUS InstallDriverTree(const SAMPLE_DATA& Data, PCI_CONFIG_SPACE Space = BuiltInPciModel());
 
 }  // namespace hostfw
