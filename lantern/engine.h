@@ -8,10 +8,10 @@
 #include "lantern/layout.h"
 #include "platform/browser/display_records.h"
 
+// The form set shown last: the menu area is cleared only for another one.
 struct LAST_FORM {
   EFI_HII_HANDLE HiiHandle;
   EFI_GUID FormSetGuid;
-  UINT16 FormId;
   bool Known;
 };
 

@@ -145,7 +145,7 @@ EFI_STATUS RunKeyLoop(SESSION* S) {
 }
 
 void RememberForm(const DISPLAY_FORM* Form) {
-  gEngine.LastForm = {Form->HiiHandle, Form->FormSetGuid, Form->FormId, true};
+  gEngine.LastForm = {Form->HiiHandle, Form->FormSetGuid, true};
 }
 
 }  // namespace
@@ -158,7 +158,6 @@ EFI_STATUS ShowForm(DISPLAY_FORM* Form, DISPLAY_RESULT* Result) {
   SESSION S = {};
   S.Form = Form;
   S.Result = Result;
-  S.HotKeyCount = HotKeys;
   const DISPLAY_STYLE Style = DetectDisplayStyle(Form, &S.Banners);
   EFI_STATUS Status = ComputeLayout(Form->Area, HotKeys, Style, (Form->Flags & DISPLAY_FORM_MODAL) != 0, &S.Layout);
   if (Form->Status != 0) {

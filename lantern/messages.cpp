@@ -6,7 +6,6 @@
 #include "shell/lib/best_language.h"
 
 EFI_HII_STRING_PROTOCOL* gLanternHiiString = nullptr;
-EFI_HII_DATABASE_PROTOCOL* gLanternHiiDatabase = nullptr;
 
 namespace {
 
@@ -252,7 +251,9 @@ EFI_STATUS Locate(T** Protocol) {
 }  // namespace
 
 EFI_STATUS LoadMessages() {
-  if (EFI_ERROR(Locate(&gLanternHiiString)) || EFI_ERROR(Locate(&gLanternHiiDatabase))) return EFI_UNSUPPORTED;
+  // The packages go in through the database; the texts come out through the strings.
+  EFI_HII_DATABASE_PROTOCOL* Database = nullptr;
+  if (EFI_ERROR(Locate(&gLanternHiiString)) || EFI_ERROR(Locate(&Database))) return EFI_UNSUPPORTED;
   EFI_STATUS Status = LoadPackage(DISPLAY_PACKAGES_GUID, DISPLAY_TABLES, DISPLAY_COUNT, &gDisplay);
   if (!EFI_ERROR(Status)) Status = LoadPackage(POPUP_PACKAGES_GUID, POPUP_TABLES, POPUP_COUNT, &gPopup);
   if (EFI_ERROR(Status)) UnloadMessages();

@@ -8,7 +8,6 @@
 #include "platform/uefi/protocols/hii_string.h"
 
 extern EFI_HII_STRING_PROTOCOL* gLanternHiiString;
-extern EFI_HII_DATABASE_PROTOCOL* gLanternHiiDatabase;
 
 enum class DISPLAY_TEXT : EFI_STRING_ID {
   CONFIGURATION_CHANGED = 2,

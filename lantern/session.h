@@ -13,7 +13,6 @@ struct SESSION {
   LAYOUT Layout;
   BANNERS Banners;
   MENU Menu;
-  UINTN HotKeyCount;
   UINTN Highlight;  // the highlighted entry, or NO_ENTRY
   UINTN Top;        // the entry at the top of the screen
   UINTN TopHidden;  // its leading lines scrolled off above
