@@ -1,6 +1,7 @@
 #include "hostfw/devices/host_volume.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 
@@ -13,6 +14,17 @@
 #include "hostfw/devices/utf8.h"
 
 namespace hostfw {
+
+KEEP_DIRECTORY_TIMES::KEEP_DIRECTORY_TIMES(std::string ThePath) : Path(std::move(ThePath)) {
+  struct stat Info {};
+  Kept = stat(Path.c_str(), &Info) == 0;
+  Times[0] = Info.st_atim;
+  Times[1] = Info.st_mtim;
+}
+
+KEEP_DIRECTORY_TIMES::~KEEP_DIRECTORY_TIMES() {
+  if (Kept) (void)utimensat(AT_FDCWD, Path.c_str(), Times, 0);
+}
 
 VOLUME::VOLUME(std::string TheRoot, const VOLUME_OPTIONS& Options) : Root(std::move(TheRoot)), TheOptions(Options) {
   while (Root.size() > 1 && Root.back() == '/') Root.pop_back();
@@ -127,6 +139,7 @@ VOLUME::ATTRIBUTE_MAP& VOLUME::DirectoryAttributes(const std::string& Directory)
 
 void VOLUME::StoreAttributes(const std::string& Directory) {
   const ATTRIBUTE_MAP& Map = DirectoryAttributes(Directory);
+  KEEP_DIRECTORY_TIMES Times(HostPath(Directory));
   std::string Path = HostPath(Join(Directory, ATTRIBUTES_FILE));
   if (Map.empty()) {
     std::remove(Path.c_str());
@@ -190,6 +203,7 @@ std::u16string VOLUME::Label() const {
 
 EFI_STATUS VOLUME::SetLabel(std::u16string_view Label) {
   if (ReadOnly()) return EFI_WRITE_PROTECTED;
+  KEEP_DIRECTORY_TIMES Times(Root);
   std::string Path = HostPath(LABEL_FILE);
   if (Label.empty()) {
     std::remove(Path.c_str());

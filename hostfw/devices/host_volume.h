@@ -3,6 +3,8 @@
 // System protocol that opens its root.
 #pragma once
 
+#include <time.h>
+
 #include <map>
 #include <memory>
 #include <optional>
@@ -17,6 +19,22 @@
 namespace hostfw {
 
 struct FILE_HANDLE;
+
+// FAT dates a directory when it is made, never when entries come and go in
+// it, while the host moves a directory's times on every change: this puts
+// them back when it goes out of scope.
+class KEEP_DIRECTORY_TIMES {
+ public:
+  explicit KEEP_DIRECTORY_TIMES(std::string Path);
+  KEEP_DIRECTORY_TIMES(const KEEP_DIRECTORY_TIMES&) = delete;
+  KEEP_DIRECTORY_TIMES& operator=(const KEEP_DIRECTORY_TIMES&) = delete;
+  ~KEEP_DIRECTORY_TIMES();
+
+ private:
+  std::string Path;
+  bool Kept = false;
+  timespec Times[2] = {};
+};
 
 class VOLUME {
  public:

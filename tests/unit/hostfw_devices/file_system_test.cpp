@@ -1,5 +1,6 @@
 // The Simple File System over a host directory, through its protocols.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <cstring>
@@ -392,6 +393,19 @@ TEST_F(VOLUME_TEST, TimesComeFromTheFirmwareClock) {
   Fixed.ModificationTime = Set;
   EXPECT_EQ(SetFileInfo(File, Fixed, u"new.txt"), EFI_INVALID_PARAMETER);
   EXPECT_EQ(File->Close(File), EFI_SUCCESS);
+
+  // Entries coming and going, and attributes set on them, leave the times of
+  // their directory alone, as on FAT.
+  std::filesystem::create_directory(Dir + "/sub");
+  timespec Old[2] = {{978307200, 0}, {978307200, 0}};  // 2001-01-01
+  ASSERT_EQ(utimensat(AT_FDCWD, (Dir + "/sub").c_str(), Old, 0), 0);
+  EFI_FILE_PROTOCOL* Sub = Open(Root, u"sub", READ_WRITE);
+  EFI_FILE_PROTOCOL* Inner = Open(Sub, u"inner.txt", CREATE, EFI_FILE_HIDDEN);
+  EXPECT_EQ(Inner->Delete(Inner), EFI_SUCCESS);
+  Inner = Open(Sub, u"again", CREATE, EFI_FILE_DIRECTORY | EFI_FILE_SYSTEM);
+  EXPECT_EQ(Inner->Close(Inner), EFI_SUCCESS);
+  EXPECT_EQ(FileInfo(Sub).ModificationTime.Year, 2001);
+  EXPECT_EQ(Sub->Close(Sub), EFI_SUCCESS);
 }
 
 TEST_F(VOLUME_TEST, AttributesAndLabelOutliveTheRun) {
