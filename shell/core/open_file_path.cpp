@@ -6,6 +6,7 @@
 #include "platform/runtime/str16.h"
 #include "shell/core/file_device_paths.h"
 #include "shell/core/file_handle_paths.h"
+#include "shell/core/shell_file_services.h"
 
 namespace {
 
@@ -45,6 +46,11 @@ EFI_STATUS OpenElement(EFI_FILE_PROTOCOL* Parent, const CHAR16* Name, bool Last,
   const EFI_STATUS Status = Parent->Open(Parent, Child, Name, OpenMode & ~EFI_FILE_MODE_CREATE, 0);
   if (!EFI_ERROR(Status) || (OpenMode & EFI_FILE_MODE_CREATE) == 0) return Status;
   return Parent->Open(Parent, Child, Name, OpenMode, EFI_FILE_DIRECTORY);
+}
+
+bool IsDirectory(EFI_FILE_PROTOCOL* File) {
+  POOL_PTR<EFI_FILE_INFO> Info(ShellGetFileInfo(File));
+  return Info && (Info->Attribute & EFI_FILE_DIRECTORY) != 0;
 }
 
 // A path of plain names ("." and ".." nowhere), leading and trailing
@@ -98,6 +104,12 @@ EFI_STATUS OpenBelowRoot(EFI_FILE_PROTOCOL* Root, CHAR16* Path, UINT64 OpenMode,
     *Cursor = Separator;
     (void)Current->Close(Current);
     if (EFI_ERROR(Status)) return Status;
+    // A file in the middle of a path leads nowhere. Some file systems would
+    // open the next name beside it, and a create would then write there.
+    if (!IsLast && !IsDirectory(Child)) {
+      (void)Child->Close(Child);
+      return EFI_NOT_FOUND;
+    }
     Current = Child;
   }
   *File = Current;

@@ -8,7 +8,8 @@
 // Opens the file DevicePath names with OpenMode and, for the last element,
 // Attributes. With EFI_FILE_MODE_CREATE every missing directory on the way is
 // created as a directory (never as a file). A device path that ends at the
-// volume gives its root. EFI_NOT_FOUND when it leads to no file system,
+// volume gives its root. EFI_NOT_FOUND when it leads to no file system or
+// passes through a file,
 // EFI_UNSUPPORTED when a node after the volume is no file-path node. The
 // handle is entered in the handle-path list under ShellPath, or under the
 // shell path found for DevicePath when ShellPath is nullptr.

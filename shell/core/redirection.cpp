@@ -12,6 +12,7 @@
 #include "shell/core/pipes.h"
 #include "shell/core/redirection_parse.h"
 #include "shell/core/text_adapters.h"
+#include "shell/lib/file_tests.h"
 #include "shell/lib/library_state.h"
 
 namespace {
@@ -88,7 +89,10 @@ EFI_STATUS WrapAscii(SHELL_FILE_HANDLE* File) {
 
 EFI_STATUS OpenOutputFile(const REDIRECT_TARGET& Target, SHELL_FILE_HANDLE* File) {
   const bool Nul = IsNulName(Target.Name);
-  // NUL is a device, never a file: nothing on a volume is looked up for it.
+  // Output cannot go into a directory, and replacing one would delete it:
+  // the redirection fails before anything is touched. NUL is a device, never
+  // a file: nothing on a volume is looked up for it.
+  if (!Nul && IsDirectoryPath(Target.Name) == EFI_SUCCESS) return EFI_ACCESS_DENIED;
   if (!Target.Append && !Nul) (void)gEfiShellProtocol->DeleteFileByName(Target.Name);
   TRY_STATUS(gEfiShellProtocol->OpenFileByName(Target.Name, File,
                                                EFI_FILE_MODE_READ | EFI_FILE_MODE_WRITE | EFI_FILE_MODE_CREATE));
