@@ -24,6 +24,12 @@ struct MOVE_DESTINATION {
   UINT64 Attribute = 0;
   // The entries go into it, each under its own name.
   BOOLEAN IsDirectory = FALSE;
+  // Written with a closing "\", it names a directory, which is not there:
+  // nothing moves.
+  BOOLEAN MissingDirectory = FALSE;
+  // The last name of the argument as typed, when it matched an existing
+  // entry: "ABC.txt" where the match is abc.txt.
+  POOL_PTR<CHAR16> TypedName;
 };
 
 SHELL_STATUS ResolveMoveDestination(const CHAR16* Argument, BOOLEAN SingleSource, MOVE_DESTINATION* Destination) {
@@ -31,6 +37,8 @@ SHELL_STATUS ResolveMoveDestination(const CHAR16* Argument, BOOLEAN SingleSource
   const EFI_STATUS Stripped = StripQuotes(Argument, &Unquoted);
   if (EFI_ERROR(Stripped)) return Stripped == EFI_OUT_OF_RESOURCES ? SHELL_OUT_OF_RESOURCES : SHELL_INVALID_PARAMETER;
   POOL_PTR<CHAR16> UnquotedOwner(Unquoted);
+  const UINTN Length = StrLen(Unquoted);
+  const BOOLEAN NamesDirectory = Length > 0 && (Unquoted[Length - 1] == u'\\' || Unquoted[Length - 1] == u'/');
 
   // Opened for reading only: looking for the destination must not create it.
   EFI_SHELL_FILE_INFO* Matches = nullptr;
@@ -50,6 +58,7 @@ SHELL_STATUS ResolveMoveDestination(const CHAR16* Argument, BOOLEAN SingleSource
       return SHELL_INVALID_PARAMETER;
     }
     Destination->Path.Reset(StrDup(Match->FullName));
+    if (!NamesDirectory) Destination->TypedName.Reset(StrDup(LastPathElement(Unquoted)));
   } else {
     const EFI_STATUS Status = MakeAbsolutePath(Unquoted, &Destination->Path);
     if (Status == EFI_NOT_FOUND) {
@@ -63,6 +72,10 @@ SHELL_STATUS ResolveMoveDestination(const CHAR16* Argument, BOOLEAN SingleSource
   }
   if (!Destination->Path) return SHELL_OUT_OF_RESOURCES;
   CleanPath(Destination->Path.Get());
+  if (NamesDirectory && !Destination->IsDirectory) {
+    Destination->IsDirectory = TRUE;
+    Destination->MissingDirectory = TRUE;
+  }
   return SHELL_SUCCESS;
 }
 
@@ -127,8 +140,9 @@ SHELL_STATUS CopyAndDelete(EFI_SHELL_FILE_INFO* Entry, const CHAR16* Target, COP
 }
 
 // Each check that keeps an entry where it is. SHELL_SUCCESS lets it move.
+// A target that is the entry itself under other letter case renames it.
 SHELL_STATUS CheckMovable(const EFI_SHELL_FILE_INFO* Entry, const MOVE_DESTINATION& Destination,
-                          const FILE_IDENTITY& Source, const FILE_IDENTITY& TargetIdentity) {
+                          const FILE_IDENTITY& Source, const FILE_IDENTITY& TargetIdentity, BOOLEAN CaseOnly) {
   const UINT64 Attribute = Entry->Info == nullptr ? 0 : Entry->Info->Attribute;
   const CHAR16* Current = gEfiShellProtocol->GetCurDir(nullptr);
   if (Current != nullptr && (Attribute & EFI_FILE_DIRECTORY) != 0) {
@@ -142,7 +156,7 @@ SHELL_STATUS CheckMovable(const EFI_SHELL_FILE_INFO* Entry, const MOVE_DESTINATI
     PrintLevel2(STR_L2_MV_READ_ONLY, Entry->FullName);
     return SHELL_INVALID_PARAMETER;
   }
-  if (IsWithin(TargetIdentity, Source)) {
+  if (!CaseOnly && IsWithin(TargetIdentity, Source)) {
     PrintLevel2(STR_L2_MV_INTO_ITSELF);
     return SHELL_INVALID_PARAMETER;
   }
@@ -176,12 +190,39 @@ SHELL_STATUS MoveFileList(EFI_SHELL_FILE_INFO* List, const CHAR16* DestinationAr
         EFI_ERROR(ResolveFileIdentity(Target.Get(), &TargetIdentity))) {
       return SHELL_OUT_OF_RESOURCES;
     }
-    const SHELL_STATUS Movable = CheckMovable(Entry, Destination, Source, TargetIdentity);
+    // "mv abc.txt ABC.txt", "mv dir DIR": the destination found is the entry
+    // itself, written in other letter case; that is a rename.
+    BOOLEAN CaseOnly = FALSE;
+    FILE_IDENTITY Found;
+    if (Destination.TypedName && !EFI_ERROR(ResolveFileIdentity(Destination.Path.Get(), &Found)) &&
+        IsWithin(Found, Source) && IsWithin(Source, Found) && StrCmp(Destination.TypedName.Get(), Entry->FileName) != 0) {
+      CaseOnly = TRUE;
+      POOL_PTR<CHAR16> Parent(StrDup(Entry->FullName));
+      if (!Parent) return SHELL_OUT_OF_RESOURCES;
+      Parent[static_cast<UINTN>(LastPathElement(Parent.Get()) - Parent.Get())] = 0;
+      Target = JoinPath(Parent.Get(), Destination.TypedName.Get());
+      if (!Target) return SHELL_OUT_OF_RESOURCES;
+    }
+    const SHELL_STATUS Movable = CheckMovable(Entry, Destination, Source, TargetIdentity, CaseOnly);
     if (Movable != SHELL_SUCCESS) {
       Result = Movable;
       continue;
     }
     PrintLevel2(STR_L2_MV_MOVING, Entry->FullName, Target.Get());
+    if (Destination.MissingDirectory) {
+      PrintLevel2(STR_L2_STATUS, u"mv", EFI_NOT_FOUND);
+      Result = RenameStatus(EFI_NOT_FOUND);
+      continue;
+    }
+    if (CaseOnly) {
+      // Only a rename can change the letter case: a copy would be the file
+      // itself, and deleting the source would delete the only copy.
+      BOOLEAN Refused = FALSE;
+      const SHELL_STATUS Renamed = RenameEntry(Entry, Target.Get(), FALSE, &Refused);
+      if (Refused) PrintLevel2(STR_L2_STATUS, u"mv", EFI_ACCESS_DENIED);
+      if (Renamed != SHELL_SUCCESS) Result = Renamed;
+      continue;
+    }
     const BOOLEAN Replacing = Exists(Target.Get());
     if (Replacing) {
       const OVERWRITE_DECISION Decision = DecideOverwrite(&Session->StoredAnswer);
