@@ -92,10 +92,8 @@ SHELL_STATUS CommandLs(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
     if (Letters == nullptr || *Letters == 0) {
       Options.AttributeMask = EFI_FILE_VALID_ATTR;
     } else {
-      // The "a" of the option is the first letter: -adhrs asks for all five
-      // attributes, and -adhrsa, six letters, for every entry.
-      Options.AttributeMask = EFI_FILE_ARCHIVE;
-      Options.LetterCount = 1;
+      // The letters are the text after "-a": -ad asks for directories, -ah
+      // for hidden entries, -adhrs for entries with all five attributes.
       for (const CHAR16* Letter = Letters; *Letter != 0; ++Letter) {
         if (!AddAttributeLetter(*Letter, &Options.AttributeMask)) {
           PrintLevel2(STR_L2_BAD_ATTRIBUTES, u"ls", Letters);
