@@ -321,6 +321,7 @@ SHELL_STATUS CopyFileList(EFI_SHELL_FILE_INFO* List, const CHAR16* Destination, 
     Result = CopyOneItem(Session, Entry->FullName, Target.Get());
     if (Result != SHELL_SUCCESS) break;
   }
-  if (Result == SHELL_SUCCESS && Outermost) PrintLevel2(STR_L2_OK);
+  // Quiet (-q, or in a script) means no progress lines, the closing one too.
+  if (Result == SHELL_SUCCESS && Outermost && !Session->Silent) PrintLevel2(STR_L2_OK);
   return Result;
 }
