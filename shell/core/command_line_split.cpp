@@ -65,6 +65,19 @@ EFI_STATUS GetNextArgument(const CHAR16** Cursor, CHAR16* Buffer, UINTN BufferSi
   return EFI_SUCCESS;
 }
 
+BOOLEAN HasUnterminatedQuote(const CHAR16* Line) {
+  BOOLEAN Open = FALSE;
+  for (const CHAR16* Char = Line; *Char != 0; ++Char) {
+    if (*Char == COMMAND_LINE_ESCAPE) {
+      if (Char[1] == 0) break;
+      ++Char;
+    } else if (*Char == u'"') {
+      Open = !Open;
+    }
+  }
+  return Open;
+}
+
 void FreeArguments(CHAR16** Argv, UINTN Argc) {
   if (Argv == nullptr) return;
   for (UINTN Index = 0; Index < Argc; ++Index) FreePool(Argv[Index]);

@@ -23,4 +23,7 @@ EFI_STATUS GetNextArgument(const CHAR16** Cursor, CHAR16* Buffer, UINTN BufferSi
 // with an unterminated quote fails as a whole with EFI_INVALID_PARAMETER, so
 // that no command ever runs on the arguments before the broken one.
 EFI_STATUS SplitCommandLine(const CHAR16* Line, BOOLEAN StripQuotes, CHAR16*** Argv, UINTN* Argc);
+// TRUE when a double quote of Line (not escaped by "^") has no closing one:
+// the line cannot be split.
+BOOLEAN HasUnterminatedQuote(const CHAR16* Line);
 void FreeArguments(CHAR16** Argv, UINTN Argc);

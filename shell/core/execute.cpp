@@ -34,17 +34,6 @@ void ReportNotRecognized(const CHAR16* Word) {
   (void)RecordLastError(SHELL_NOT_FOUND);
 }
 
-// The error summary of a line: with the line number when a script runs it.
-void ReportLineStatus(EFI_STATUS Status) {
-  if (!EFI_ERROR(Status)) return;
-  const UINTN LineNumber = ScriptCurrentLineNumber();
-  if (IsScriptRunning() && LineNumber != 0) {
-    PrintCoreMessage(STR_SHELL_SCRIPT_ERROR, Status, LineNumber);
-  } else {
-    PrintCoreMessage(STR_SHELL_COMMAND_ERROR, Status);
-  }
-}
-
 // The first word as typed, for the message about a word that cannot be
 // extracted (an unterminated quote).
 CHAR16* RawFirstWord(const CHAR16* Line) {
@@ -134,6 +123,16 @@ void ForgetVanishedDirectory() {
 
 }  // namespace
 
+void ReportLineStatus(EFI_STATUS Status) {
+  if (!EFI_ERROR(Status)) return;
+  const UINTN LineNumber = ScriptCurrentLineNumber();
+  if (IsScriptRunning() && LineNumber != 0) {
+    PrintCoreMessage(STR_SHELL_SCRIPT_ERROR, Status, LineNumber);
+  } else {
+    PrintCoreMessage(STR_SHELL_COMMAND_ERROR, Status);
+  }
+}
+
 EFI_STATUS RunExpandedCommandLine(const CHAR16* ExpandedLine, UINT64* CommandStatus) {
   if (ExpandedLine == nullptr || ExpandedLine[0] == 0) return EFI_SUCCESS;
   POOL_PTR<CHAR16> Line(StrDup(ExpandedLine));
@@ -150,6 +149,14 @@ EFI_STATUS RunExpandedCommandLine(const CHAR16* ExpandedLine, UINT64* CommandSta
   if (Kind == COMMAND_WORD_FILE_SYSTEM_CHANGE) return ChangeFileSystem(Word.Get());
   if (Kind == COMMAND_WORD_NOT_FOUND) {
     ReportNotRecognized(Word.Get());
+    return EFI_SUCCESS;
+  }
+  // A quote left open: running the line cut short could do harm, so it fails
+  // as a command fails on a bad argument, and a script goes on after it.
+  if (HasUnterminatedQuote(Line.Get())) {
+    (void)RecordLastError(SHELL_INVALID_PARAMETER);
+    if (CommandStatus != nullptr) *CommandStatus = EncodeError(SHELL_INVALID_PARAMETER);
+    ReportLineStatus(EFI_INVALID_PARAMETER);
     return EFI_SUCCESS;
   }
   const EFI_STATUS Status = RunWithRedirections(Kind, Word.Get(), Line.Get(), CommandStatus);

@@ -14,3 +14,7 @@ EFI_STATUS RunCommandLine(const CHAR16* CommandLine, UINT64* CommandStatus);
 // Runs a line that has already been expanded (a pipe stage): a "^%" that the
 // expansion turned into "%" must not be expanded again.
 EFI_STATUS RunExpandedCommandLine(const CHAR16* Line, UINT64* CommandStatus);
+
+// A line that ends with an error: message 10 with the status, or message 11
+// with the script's current line number while a script runs.
+void ReportLineStatus(EFI_STATUS Status);

@@ -91,12 +91,20 @@ TEST_F(EXECUTE_TEST, CommandSeesItsArgumentsOnlyWhileItRuns) {
 }
 
 TEST_F(EXECUTE_TEST, UnterminatedQuoteRunsNothing) {
-  EXPECT_EQ(RunCommandLine(u"rec fs0:\\keep.txt \"x", nullptr), EFI_INVALID_PARAMETER);
+  // Refused as a command refuses a bad argument: reported, recorded as a
+  // SHELL_STATUS, and the line itself succeeds so that a script goes on.
+  UINT64 CommandStatus = 0;
+  EXPECT_EQ(RunCommandLine(u"rec fs0:\\keep.txt \"x", &CommandStatus), EFI_SUCCESS);
+  EXPECT_EQ(CommandStatus, EncodeError(SHELL_INVALID_PARAMETER));
   EXPECT_EQ(gRuns, 0u);
   EXPECT_EQ(Transcript(), "Command Error Status: Invalid Parameter\r\n");
+  EXPECT_EQ(Env(u"lasterror"), u"0x2");
+  // An escaped quote opens nothing.
+  EXPECT_EQ(RunCommandLine(u"rec a^\"b", nullptr), EFI_SUCCESS);
+  EXPECT_EQ(gRuns, 1u);
   // In the first word the quote makes the word unknown.
   EXPECT_EQ(RunCommandLine(u"\"rec x", nullptr), EFI_SUCCESS);
-  EXPECT_EQ(gRuns, 0u);
+  EXPECT_EQ(gRuns, 1u);
   EXPECT_EQ(Env(u"lasterror"), u"0xE");
 }
 

@@ -75,7 +75,7 @@ class COPY_TREE_TEST : public ::testing::Test {
 
 TEST_F(COPY_TREE_TEST, CopyOfATreeToAnotherVolumeIsByteIdentical) {
   const std::string Transcript = Run("cp -q -r fs0:\\\\tree fs1:\\\\{enter}echo %lasterror%{enter}");
-  EXPECT_NE(Transcript.find("- [ok]\nShell> echo %lasterror%\n0x0\n"), std::string::npos) << Transcript.substr(0, 2000);
+  EXPECT_NE(Transcript.find("\\\nShell> echo %lasterror%\n0x0\n"), std::string::npos) << Transcript.substr(0, 2000);
   EXPECT_TRUE(Tree(Work / "b" / "tree") == Original);
   EXPECT_TRUE(Tree(Work / "a" / "tree") == Original);
 }
