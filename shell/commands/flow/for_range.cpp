@@ -1,8 +1,10 @@
 #include "shell/commands/flow/for_range.h"
 
+#include "shell/lib/number_text.h"
+
 namespace {
 
-constexpr UINTN MAX_DIGITS = 6;
+constexpr UINTN MAX_CHARACTERS = 6;
 
 class RANGE_CURSOR {
  public:
@@ -13,20 +15,20 @@ class RANGE_CURSOR {
   void SkipSpaces() {
     while (Peek() == u' ') Skip();
   }
-  // An optional "-", then one to six decimal digits ending at a space or the end.
+  // An optional "-", then one to six characters up to a space or the end, the
+  // first a decimal digit, converted as every other number is ("0x10" is 16).
   bool ReadNumber(INTN* Value) {
     const bool Negative = Peek() == u'-';
     if (Negative) Skip();
-    UINTN Digits = 0;
-    INTN Magnitude = 0;
-    while (!AtEnd() && Peek() != u' ') {
-      const CHAR16 Char = Peek();
-      if (Char < u'0' || Char > u'9' || ++Digits > MAX_DIGITS) return false;
-      Magnitude = Magnitude * 10 + static_cast<INTN>(Char - u'0');
-      Skip();
-    }
-    if (Digits == 0) return false;
-    *Value = Negative ? -Magnitude : Magnitude;
+    const UINTN Start = Position;
+    while (!AtEnd() && Peek() != u' ') Skip();
+    const UINTN Length = Position - Start;
+    if (Length == 0 || Length > MAX_CHARACTERS || Text.Data[Start] < u'0' || Text.Data[Start] > u'9') return false;
+    CHAR16 Token[MAX_CHARACTERS + 1] = {};
+    for (UINTN Index = 0; Index < Length; ++Index) Token[Index] = Text.Data[Start + Index];
+    UINT64 Magnitude = 0;
+    if (EFI_ERROR(TextToUint64(Token, &Magnitude, FALSE, FALSE))) return false;
+    *Value = Negative ? -static_cast<INTN>(Magnitude) : static_cast<INTN>(Magnitude);
     return true;
   }
 
