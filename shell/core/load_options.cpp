@@ -37,11 +37,15 @@ EFI_STATUS ReadShellCommandLine(const EFI_LOADED_IMAGE_PROTOCOL* Image, CHAR16**
   }
   POOL_PTR<CHAR16> Variable(ReadShellOptVariable());
   const UINTN VariableChars = Variable ? StrLen(Variable.Get()) : 0;
-  const UINTN Length = OptionChars > VariableChars ? OptionChars : VariableChars;
+  // Both: the load options, a blank, then the variable's options. Copying
+  // one over the other would splice two option words into a third.
+  const UINTN Separator = OptionChars != 0 && VariableChars != 0 ? 1 : 0;
+  const UINTN Length = OptionChars + Separator + VariableChars;
   POOL_PTR<CHAR16> Text = AllocateArray<CHAR16>(Length + 1);
   if (!Text) return EFI_OUT_OF_RESOURCES;
-  if (Variable) CopyMem(Text.Get(), Variable.Get(), VariableChars * sizeof(CHAR16));
   if (OptionChars != 0) CopyMem(Text.Get(), Options, OptionChars * sizeof(CHAR16));
+  if (Separator != 0) Text[OptionChars] = u' ';
+  if (Variable) CopyMem(Text.Get() + OptionChars + Separator, Variable.Get(), VariableChars * sizeof(CHAR16));
   Text[Length] = 0;
   *CommandLine = Text.Release();
   return EFI_SUCCESS;

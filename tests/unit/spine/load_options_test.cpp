@@ -40,13 +40,14 @@ TEST_F(LOAD_OPTIONS_TEST, ReadsOnlyTheGivenBytesOfUnterminatedOptions) {
   EXPECT_EQ(Read(Terminated, sizeof(Terminated)), u"x");
 }
 
-TEST_F(LOAD_OPTIONS_TEST, LoadOptionsOverlayTheShellOptVariable) {
+TEST_F(LOAD_OPTIONS_TEST, LoadOptionsComeBeforeTheShellOptVariable) {
   SetShellOpt(u"-nomap -noversion");
   EXPECT_EQ(Read(nullptr, 0), u"-nomap -noversion");
+  // Both: neither is cut into the other ("Shell" over "-nomap" gave "Shellp").
   const CHAR16 Short[] = u"Shell";
-  EXPECT_EQ(Read(Short, 10), u"Shellp -noversion");
+  EXPECT_EQ(Read(Short, 10), u"Shell -nomap -noversion");
   const CHAR16 Long[] = u"Shell.efi -nostartup -nomap -exit";
-  EXPECT_EQ(Read(Long, sizeof(Long)), u"Shell.efi -nostartup -nomap -exit");
+  EXPECT_EQ(Read(Long, sizeof(Long)), u"Shell.efi -nostartup -nomap -exit -nomap -noversion");
 }
 
 }  // namespace
