@@ -9,6 +9,7 @@
 #include "shell/core/page_break.h"
 #include "shell/core/screen_history.h"
 #include "shell/core/system_table_crc.h"
+#include "shell/core/wrap_line_end.h"
 
 namespace {
 
@@ -44,6 +45,7 @@ void WaitWhileHalted() {
 EFI_STATUS EFIAPI LoggerReset(EFI_SIMPLE_TEXT_OUTPUT_PROTOCOL* This, BOOLEAN ExtendedVerification) {
   CONSOLE_LOGGER* Logger = ConsoleLoggerFromProtocol(This);
   TRY_STATUS(Logger->OldConOut->Reset(Logger->OldConOut, ExtendedVerification));
+  Logger->AtWrap = FALSE;
   TRY_STATUS(ResetBuffers(Logger));
   if (ExtendedVerification) {
     Logger->HomeStartRow = 0;
@@ -58,9 +60,14 @@ EFI_STATUS EFIAPI LoggerOutputString(EFI_SIMPLE_TEXT_OUTPUT_PROTOCOL* This, cons
   WaitWhileHalted();
   CONSOLE_LOGGER* Logger = ConsoleLoggerFromProtocol(This);
   if (!Logger->Enabled) return EFI_DEVICE_ERROR;
-  if (gShellCore.PageBreakActive) return PrintWithPageBreaks(Logger, String);
-  const EFI_STATUS Status = Logger->OldConOut->OutputString(Logger->OldConOut, String);
-  if (!EFI_ERROR(Status)) AppendToHistory(Logger, String);
+  POOL_PTR<CHAR16> Kept;
+  const UINTN Column = static_cast<UINTN>(Logger->OldConOut->Mode->CursorColumn);
+  TRY_STATUS(DropLineEndsAfterWraps(String, Column, Logger->ColsPerScreen, &Logger->AtWrap, &Kept));
+  const CHAR16* Text = Kept ? Kept.Get() : String;
+  if (Text[0] == 0) return EFI_SUCCESS;
+  if (gShellCore.PageBreakActive) return PrintWithPageBreaks(Logger, Text);
+  const EFI_STATUS Status = Logger->OldConOut->OutputString(Logger->OldConOut, Text);
+  if (!EFI_ERROR(Status)) AppendToHistory(Logger, Text);
   return Status;
 }
 
@@ -79,6 +86,7 @@ EFI_STATUS EFIAPI LoggerClearScreen(EFI_SIMPLE_TEXT_OUTPUT_PROTOCOL* This) {
   if (ConsoleOutputRefused()) return EFI_UNSUPPORTED;
   CONSOLE_LOGGER* Logger = ConsoleLoggerFromProtocol(This);
   TRY_STATUS(Logger->OldConOut->ClearScreen(Logger->OldConOut));
+  Logger->AtWrap = FALSE;
   Logger->HistoryMode.Attribute = Logger->OldConOut->Mode->Attribute;
   ClearHistoryScreen(Logger);
   return EFI_SUCCESS;
@@ -105,6 +113,7 @@ EFI_STATUS EFIAPI LoggerSetCursorPosition(EFI_SIMPLE_TEXT_OUTPUT_PROTOCOL* This,
   if (ConsoleOutputRefused()) return EFI_UNSUPPORTED;
   CONSOLE_LOGGER* Logger = ConsoleLoggerFromProtocol(This);
   TRY_STATUS(Logger->OldConOut->SetCursorPosition(Logger->OldConOut, Column, Row));
+  Logger->AtWrap = FALSE;
   Logger->HistoryMode.CursorColumn = static_cast<INT32>(Column);
   Logger->HistoryMode.CursorRow = static_cast<INT32>(Row + Logger->HomeStartRow);
   return EFI_SUCCESS;

@@ -33,6 +33,9 @@ struct CONSOLE_LOGGER {
   UINTN ColsPerScreen;
   // The recorded cursor: CursorRow counts history lines, not screen rows.
   SIMPLE_TEXT_OUTPUT_MODE HistoryMode;
+  // The last character printed filled the last column: the console is on
+  // the next row already (DropLineEndsAfterWraps).
+  BOOLEAN AtWrap;
   BOOLEAN Enabled;   // FALSE once the user quit at a page break
   UINTN RowCounter;  // lines printed since the last page-break prompt
 };
