@@ -17,12 +17,34 @@ EFI_STATUS PrintLine(CONSOLE_LOGGER* Logger, const CHAR16* Line) {
   return EFI_SUCCESS;
 }
 
+// Blanks the rows the prompt took and leaves the cursor where it began, so
+// that neither the output that goes on nor the next prompt shows beside it.
+void ErasePrompt(CONSOLE_LOGGER* Logger, UINTN FirstRow) {
+  static constexpr const CHAR16 BLANKS[] = u"                ";
+  constexpr UINTN BLANK_COUNT = sizeof(BLANKS) / sizeof(CHAR16) - 1;
+  EFI_SIMPLE_TEXT_OUTPUT_PROTOCOL* Out = &Logger->OurConOut;
+  const UINTN LastRow = static_cast<UINTN>(Out->Mode->CursorRow);
+  const UINTN LastColumn = static_cast<UINTN>(Out->Mode->CursorColumn);
+  for (UINTN Row = FirstRow; Row <= LastRow; ++Row) {
+    (void)Out->SetCursorPosition(Out, 0, Row);
+    // A full row stops short of the last column: writing it would wrap.
+    for (UINTN Left = Row < LastRow ? Logger->ColsPerScreen - 1 : LastColumn; Left != 0;) {
+      const UINTN Count = Left < BLANK_COUNT ? Left : BLANK_COUNT;
+      (void)Out->OutputString(Out, BLANKS + BLANK_COUNT - Count);
+      Left -= Count;
+    }
+  }
+  (void)Out->SetCursorPosition(Out, 0, FirstRow);
+}
+
 // The prompt itself is printed with page breaks off, or it would count too.
 EFI_STATUS AskToContinue(CONSOLE_LOGGER* Logger) {
   gShellCore.PageBreakActive = FALSE;
+  const UINTN PromptRow = static_cast<UINTN>(Logger->OldConOut->Mode->CursorRow);
   VOID* Response = nullptr;
   const EFI_STATUS Status = PromptForResponseHii(SHELL_PROMPT_REQUEST_QUIT_CONTINUE, STR_SHELL_PRESS_ENTER_OR_QUIT,
                                                  gShellCore.ShellHiiHandle, &Response);
+  ErasePrompt(Logger, PromptRow);
   gShellCore.PageBreakActive = TRUE;
   POOL_PTR<SHELL_PROMPT_RESPONSE> Answer(static_cast<SHELL_PROMPT_RESPONSE*>(Response));
   if (!EFI_ERROR(Status) && Answer && *Answer == SHELL_PROMPT_RESPONSE_CONTINUE) {
