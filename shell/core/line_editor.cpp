@@ -50,11 +50,26 @@ void TrackStartRow(LINE_EDITOR& Editor, UINTN Index) {
   Editor.StartRow = static_cast<INTN>(Screen()->Mode->CursorRow) - static_cast<INTN>(Cell / Editor.Columns);
 }
 
+// Scrolls the screen, with line ends on its last row, until the cell after
+// Index is on it. Printing into the last cell of the last row would have to
+// scroll it instead, and consoles differ there: the host's wraps at once,
+// U-Boot's serial terminal only with the next character, while U-Boot says
+// its cursor moved on, so the line would overwrite itself.
+void MakeRoomFor(LINE_EDITOR& Editor, UINTN Index) {
+  const INTN Bottom = static_cast<INTN>(Editor.Rows) - 1;
+  const INTN EndRow = Editor.StartRow + static_cast<INTN>((Editor.StartColumn + Index) / Editor.Columns);
+  if (EndRow <= Bottom) return;
+  (void)Screen()->SetCursorPosition(Screen(), 0, static_cast<UINTN>(Bottom));
+  for (INTN Row = Bottom; Row < EndRow; ++Row) (void)Screen()->OutputString(Screen(), u"\n");
+  Editor.StartRow -= EndRow - Bottom;
+}
+
 // Prints the line from From on, then Erased blanks over characters that are
 // gone, and puts the cursor back where it belongs.
 void Redraw(LINE_EDITOR& Editor, UINTN From, UINTN Erased) {
   static constexpr const CHAR16 BLANKS[] = u"                ";
   constexpr UINTN BLANK_COUNT = sizeof(BLANKS) / sizeof(CHAR16) - 1;
+  MakeRoomFor(Editor, (From > Editor.Length ? From : Editor.Length) + Erased);
   PlaceCursor(Editor, From);
   Editor.Line[Editor.Length] = 0;
   if (From < Editor.Length) (void)Screen()->OutputString(Screen(), Editor.Line + From);
@@ -187,7 +202,11 @@ KEY_RESULT HandleKey(LINE_EDITOR& Editor, const EFI_INPUT_KEY& Key) {
   if (Key.UnicodeChar == 0) return HandleScanCode(Editor, Key.ScanCode);
   switch (Key.UnicodeChar) {
     case CHAR_CARRIAGE_RETURN:
-      PlaceCursor(Editor, Editor.Length);
+      // A line that fills its last row ends on that row: from the cell after
+      // it, the start of a fresh row, a line end would leave a blank row.
+      PlaceCursor(Editor, Editor.Length > 0 && (Editor.StartColumn + Editor.Length) % Editor.Columns == 0
+                              ? Editor.Length - 1
+                              : Editor.Length);
       (void)Screen()->OutputString(Screen(), u"\r\n");
       return KEY_RESULT::DONE;
     case CHAR_BACKSPACE:
