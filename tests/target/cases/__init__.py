@@ -10,7 +10,9 @@ Steps: ("expect", TEXT) waits for TEXT after the previous match (terminal
 sequences are not part of the text); ("send", KEYS) types; ("refute", TEXT)
 fails when TEXT was shown so far; ("ended", "") waits for QEMU to end by
 itself; ("file", (NAME, BYTES or "image:NAME")) compares a file on the disk,
-None meaning absent; ("folder", (NAME, [ENTRIES])) compares a folder's names.
+None meaning absent; ("folder", (NAME, [ENTRIES])) compares a folder's names;
+("screen", [ROWS]) compares the rows a terminal shows up to its cursor's row
+with ROWS (trailing blanks dropped), for the output read so far.
 """
 
 import importlib
