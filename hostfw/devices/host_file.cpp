@@ -411,9 +411,9 @@ EFI_STATUS ReadDirectory(FILE_HANDLE* File, UINTN* BufferSize, VOID* Buffer) {
   }
   while (File->Position < File->Entries.size()) {
     const std::string& Name = File->Entries[File->Position];
-    std::string Relative = Name == "."    ? File->Relative
-                           : Name == ".." ? VOLUME::Parent(File->Relative)
-                                          : VOLUME::Join(File->Relative, Name);
+    // FAT writes "." and ".." into a new directory with its own attributes
+    // and date: both entries read as the directory itself.
+    std::string Relative = Name == "." || Name == ".." ? File->Relative : VOLUME::Join(File->Relative, Name);
     struct stat Info {};
     if (stat(Volume->HostPath(Relative).c_str(), &Info) != 0) {
       // Removed since the listing began.

@@ -143,6 +143,18 @@ TEST_F(VOLUME_TEST, DirectoryReadsOneEntryPerCall) {
   EXPECT_EQ(List(Root), (std::vector<std::u16string>{u"A.txt", u"b.txt", u"c"}));
   EFI_FILE_PROTOCOL* C = Open(Root, u"C", READ);
   EXPECT_EQ(List(C), (std::vector<std::u16string>{u".", u"..", u"inner"}));
+  // ".." reads as the directory itself, as FAT writes it when it makes one.
+  timespec Old[2] = {{978307200, 0}, {978307200, 0}};  // 2001-01-01
+  ASSERT_EQ(utimensat(AT_FDCWD, (Dir + "/c").c_str(), Old, 0), 0);
+  ASSERT_EQ(C->SetPosition(C, 0), EFI_SUCCESS);
+  for (int Entry = 0; Entry < 2; ++Entry) {
+    std::vector<UINT8> Dots(SIZE_OF_EFI_FILE_INFO + 64);
+    UINTN DotsSize = Dots.size();
+    ASSERT_EQ(C->Read(C, &DotsSize, Dots.data()), EFI_SUCCESS);
+    EFI_FILE_INFO DotInfo;
+    std::memcpy(&DotInfo, Dots.data(), SIZE_OF_EFI_FILE_INFO);
+    EXPECT_EQ(DotInfo.ModificationTime.Year, 2001) << "entry " << Entry;
+  }
   EXPECT_EQ(C->Close(C), EFI_SUCCESS);
 
   // A buffer too small for the next entry says how much it needs and keeps
