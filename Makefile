@@ -66,7 +66,7 @@ run: deps $(HOST_BUILD)/build.ninja
 
 test: deps host aa64 optimised reproducible clang
 	ctest --test-dir $(HOST_BUILD) -j $(JOBS) --output-on-failure
-	tests/target/run -j $(TARGET_JOBS) $(AA64_BUILD)/images
+	tests/target/run -j $(TARGET_JOBS) --host $(HOST_BUILD) $(AA64_BUILD)/images
 
 bench: deps
 	bench/run $(AA64_BUILD)

@@ -13,6 +13,10 @@ itself; ("file", (NAME, BYTES or "image:NAME")) compares a file on the disk,
 None meaning absent; ("folder", (NAME, [ENTRIES])) compares a folder's names;
 ("screen", [ROWS]) compares the rows a terminal shows up to its cursor's row
 with ROWS (trailing blanks dropped), for the output read so far.
+
+"differential": True also runs the keys of the case on uefi-host, over the
+same files on a U-Boot-like volume, and wants the same transcript
+(host_twin.py says what is made alike first).
 """
 
 import importlib
