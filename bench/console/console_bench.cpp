@@ -6,7 +6,7 @@
 // to /dev/null (1: as fast as cat). As whole runs of the shell in uefi-host:
 // `type` of the file to NUL, to a file and through a pipe against cat doing
 // the same, and 1 MB of it to the console (whose history is soon full)
-// against the same to NUL.
+// against the same to NUL, by instruction counts under callgrind.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -188,10 +188,17 @@ void TypeCommands() {
                     bench::Seconds("cat " + Big + " > " + bench::Quote(Folder / "cat-out.txt"), RUNS), "cat > file");
   bench::PrintRatio("console", "type of 10 MB through a pipe", ShellSeconds(Setup, "pipe.nsh"),
                     bench::Seconds("cat " + Big + " | wc -c", RUNS), "cat | wc -c");
-  const double Console = ShellSeconds(Setup, "console.nsh");
-  const double Nul = ShellSeconds(Setup, "console-nul.nsh");
-  std::printf("console: type of 1 MB to the console (history full): %.3f s, to NUL %.3f s (ratio %.1f)\n", Console,
-              Nul, Nul > 0 ? Console / Nul : 0.0);
+  // The NUL run is too short to time against the start-up it also holds, so
+  // this pair is compared by instructions, which do not vary between runs.
+  const std::string Empty = bench::ShellScriptRun({Folder}, "empty.nsh");
+  const long long Base = bench::Instructions(Empty, Folder);
+  const long long Console = bench::Instructions(bench::ShellScriptRun({Folder}, "console.nsh"), Folder);
+  const long long Nul = bench::Instructions(bench::ShellScriptRun({Folder}, "console-nul.nsh"), Folder);
+  // A sanitizer build does not run under valgrind: then nothing is shown.
+  if (Base > 0 && Console > Base && Nul > Base) {
+    std::printf("console: type of 1 MB to the console (history full): %lld instructions, to NUL %lld (ratio %.1f)\n",
+                Console - Base, Nul - Base, static_cast<double>(Console - Base) / static_cast<double>(Nul - Base));
+  }
 }
 
 }  // namespace
