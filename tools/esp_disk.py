@@ -92,20 +92,26 @@ def qemu_command(disk, console):
     return command + ["-nographic"]
 
 
+# The images a user gets; test images of the build stay off the disk.
+SHIPPED_IMAGES = ("Shell.efi", "Browser.efi", "Lantern.efi", "Portico.efi")
+
+
 def esp_files(build, demo):
     """The files of the shipped disk, by their name on it: the shell as the
     removable-media boot file EFI/BOOT/BOOTAA64.EFI (what firmware starts
-    when no boot option says otherwise), every image of the build under
-    EFI/Tessel/ with the build's SHA256SUMS, and the demo volume's files
-    (startup.nsh at the root, where the shell finds it)."""
+    when no boot option says otherwise), every shipped image of the build
+    under EFI/Tessel/ with their lines of the build's SHA256SUMS, and the demo
+    volume's files (startup.nsh at the root, where the shell finds it)."""
     images = os.path.join(build, "images")
+    names = [name for name in SHIPPED_IMAGES if os.path.exists(os.path.join(images, name))]
     sums = os.path.join(build, "SHA256SUMS")
-    names = sorted(name for name in os.listdir(images) if name.endswith(".efi"))
     if "Shell.efi" not in names or not os.path.exists(sums):
         raise FileNotFoundError("%s holds no built Shell.efi and SHA256SUMS" % build)
+    with open(sums) as listed:
+        shipped_sums = "".join(line for line in listed if line.split()[-1] in names)
     files = {"EFI/BOOT/BOOTAA64.EFI": os.path.join(images, "Shell.efi")}
     files.update(("EFI/Tessel/" + name, os.path.join(images, name)) for name in names)
-    files["EFI/Tessel/SHA256SUMS"] = sums
+    files["EFI/Tessel/SHA256SUMS"] = shipped_sums.encode("ascii")
     for folder, _, found in os.walk(demo):
         for name in sorted(found):
             source = os.path.join(folder, name)
