@@ -9,13 +9,13 @@
 // The package, added by the library constructor; nullptr until then.
 extern EFI_HII_HANDLE gAcpiViewHiiHandle;
 
-inline constexpr HII_STRING STR_AV_UNKNOWN_FLAG = {2, u"%H%s%N: Unknown flag - '%H%s%N'\r\n"};
-inline constexpr HII_STRING STR_AV_TOO_MANY = {3, u"%H%s%N: Too many arguments.\r\n"};
-inline constexpr HII_STRING STR_AV_MISSING_VALUE = {4, u"%H%s%N: Missing argument for flag - '%H%s%N'\r\n"};
+inline constexpr HII_STRING STR_AV_UNKNOWN_FLAG = {2, "%H%s%N: Unknown flag - '%H%s%N'\r\n"};
+inline constexpr HII_STRING STR_AV_TOO_MANY = {3, "%H%s%N: Too many arguments.\r\n"};
+inline constexpr HII_STRING STR_AV_MISSING_VALUE = {4, "%H%s%N: Missing argument for flag - '%H%s%N'\r\n"};
 inline constexpr HII_STRING STR_AV_MISSING_OPTION = {5,
-                                                     u"%H%s%N: Missing option '%H%s%N' required by flag - '%H%s%N'\r\n"};
+                                                     "%H%s%N: Missing option '%H%s%N' required by flag - '%H%s%N'\r\n"};
 inline constexpr HII_STRING STR_AV_CANNOT_WRITE = {
-    6, u"%H%s%N: Unable to write to the current directory, check if media is writable.\r\n"};
+    6, "%H%s%N: Unable to write to the current directory, check if media is writable.\r\n"};
 
 inline constexpr HII_STRING ACPIVIEW_STRINGS[] = {
     STR_AV_UNKNOWN_FLAG, STR_AV_TOO_MANY, STR_AV_MISSING_VALUE, STR_AV_MISSING_OPTION, STR_AV_CANNOT_WRITE,

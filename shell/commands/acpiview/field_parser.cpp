@@ -36,6 +36,11 @@ UINT64 ReadValue(const UINT8* Field, UINT32 Bytes) {
 
 }  // namespace
 
+void PrintFieldLabel(UINT32 Extra, const CHAR8* Name) {
+  const UINT32 Indent = gAcpiView.Indent + Extra;
+  ViewPrint(u"%*a%-*a : ", static_cast<UINTN>(Indent), "", PadTo(Indent), Name);
+}
+
 void PrintFieldLabel(UINT32 Extra, const CHAR16* Name) {
   const UINT32 Indent = gAcpiView.Indent + Extra;
   ViewPrint(u"%*a%-*s : ", static_cast<UINTN>(Indent), "", PadTo(Indent), Name);
@@ -61,7 +66,7 @@ UINT32 ParseFields(BOOLEAN Trace, UINT32 Indent, const CHAR8* Name, const UINT8*
     }
     if (ChecksEnabled() && Offset != Field.Offset) {
       CountError();
-      ViewPrint(u"\nERROR: %a: Offset Mismatch for %s\nCurrentOffset = %d FieldOffset = %d\n",
+      ViewPrint(u"\nERROR: %a: Offset Mismatch for %a\nCurrentOffset = %d FieldOffset = %d\n",
                 Name != nullptr ? Name : "", Field.Name, Offset, Field.Offset);
     }
     const UINT8* Value = Data + Offset;
@@ -102,7 +107,7 @@ void ParseBitFields(UINT32 Value, const ACPI_FIELD_DESCRIPTOR* Fields, UINT32 Fi
     }
     if (ChecksEnabled() && Offset != Field.Offset) {
       CountError();
-      ViewPrint(u"\nERROR: %a: Offset Mismatch for %s\nCurrentOffset = %d FieldOffset = %d\n", "", Field.Name,
+      ViewPrint(u"\nERROR: %a: Offset Mismatch for %a\nCurrentOffset = %d FieldOffset = %d\n", "", Field.Name,
                 Offset, Field.Offset);
     }
     const UINT32 Bits = (Value >> Field.Offset) & (Field.Length >= 32 ? 0xFFFFFFFFU : (1U << Field.Length) - 1);

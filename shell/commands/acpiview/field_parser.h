@@ -13,7 +13,8 @@ using FIELD_PRINTER = void (*)(const CHAR16* Format, const UINT8* Field);
 using FIELD_VALIDATOR = void (*)(const UINT8* Field, const VOID* Context);
 
 struct ACPI_FIELD_DESCRIPTOR {
-  const CHAR16* Name;
+  // ASCII: the labels are most of the viewer's text, and UCS-2 would double them.
+  const CHAR8* Name;
   // Bytes; in a bit-field table, bits.
   UINT32 Length;
   // Expected offset from the start of the structure; in a bit-field table,
@@ -53,8 +54,9 @@ void ParseBitFields(UINT32 Value, const ACPI_FIELD_DESCRIPTOR (&Fields)[COUNT]) 
   ParseBitFields(Value, Fields, COUNT);
 }
 
-// "%*a%-*s : ": the indent plus Extra spaces, then Name padded to the value
-// column.
+// The indent plus Extra spaces, then Name padded to the value column and " : ".
+void PrintFieldLabel(UINT32 Extra, const CHAR8* Name);
+// The same for a label made at run time.
 void PrintFieldLabel(UINT32 Extra, const CHAR16* Name);
 
 // Little-endian reads that need no alignment: table fields are packed.

@@ -35,30 +35,30 @@ void ValidateNameSpaceStringLength(const UINT8* Field, const VOID*) {
 
 constexpr ACPI_FIELD_DESCRIPTOR DBG2_FIELDS[] = {
     ACPI_PLAIN_HEADER_FIELDS,
-    {u"OffsetDbgDeviceInfo", 4, 36, u"0x%x", nullptr, &gDeviceInfoOffset, nullptr, nullptr},
-    {u"NumberDbgDeviceInfo", 4, 40, u"%d", nullptr, &gDeviceInfoCount, nullptr, nullptr},
+    {"OffsetDbgDeviceInfo", 4, 36, u"0x%x", nullptr, &gDeviceInfoOffset, nullptr, nullptr},
+    {"NumberDbgDeviceInfo", 4, 40, u"%d", nullptr, &gDeviceInfoCount, nullptr, nullptr},
 };
 
 constexpr ACPI_FIELD_DESCRIPTOR DEVICE_INFO_FIELDS[] = {
-    {u"Revision", 1, 0, u"0x%x", nullptr, nullptr, nullptr, nullptr},
-    {u"Length", 2, 1, u"%d", nullptr, nullptr, nullptr, nullptr},
-    {u"Generic Address Registers Count", 1, 3, u"0x%x", nullptr, &gGasCount, nullptr, nullptr},
-    {u"NameSpace String Length", 2, 4, u"%d", nullptr, &gNameLength, ValidateNameSpaceStringLength, nullptr},
-    {u"NameSpace String Offset", 2, 6, u"0x%x", nullptr, &gNameOffset, nullptr, nullptr},
-    {u"OEM Data Length", 2, 8, u"%d", nullptr, &gOemLength, nullptr, nullptr},
-    {u"OEM Data Offset", 2, 10, u"0x%x", nullptr, &gOemOffset, nullptr, nullptr},
-    {u"Port Type", 2, 12, u"0x%x", nullptr, nullptr, nullptr, nullptr},
-    {u"Port SubType", 2, 14, u"0x%x", nullptr, nullptr, nullptr, nullptr},
-    {u"Reserved", 2, 16, u"%x", nullptr, nullptr, nullptr, nullptr},
-    {u"Base Address Register Offset", 2, 18, u"0x%x", nullptr, &gBaseAddressOffset, nullptr, nullptr},
-    {u"Address Size Offset", 2, 20, u"0x%x", nullptr, &gAddressSizeOffset, nullptr, nullptr},
+    {"Revision", 1, 0, u"0x%x", nullptr, nullptr, nullptr, nullptr},
+    {"Length", 2, 1, u"%d", nullptr, nullptr, nullptr, nullptr},
+    {"Generic Address Registers Count", 1, 3, u"0x%x", nullptr, &gGasCount, nullptr, nullptr},
+    {"NameSpace String Length", 2, 4, u"%d", nullptr, &gNameLength, ValidateNameSpaceStringLength, nullptr},
+    {"NameSpace String Offset", 2, 6, u"0x%x", nullptr, &gNameOffset, nullptr, nullptr},
+    {"OEM Data Length", 2, 8, u"%d", nullptr, &gOemLength, nullptr, nullptr},
+    {"OEM Data Offset", 2, 10, u"0x%x", nullptr, &gOemOffset, nullptr, nullptr},
+    {"Port Type", 2, 12, u"0x%x", nullptr, nullptr, nullptr, nullptr},
+    {"Port SubType", 2, 14, u"0x%x", nullptr, nullptr, nullptr, nullptr},
+    {"Reserved", 2, 16, u"%x", nullptr, nullptr, nullptr, nullptr},
+    {"Base Address Register Offset", 2, 18, u"0x%x", nullptr, &gBaseAddressOffset, nullptr, nullptr},
+    {"Address Size Offset", 2, 20, u"0x%x", nullptr, &gAddressSizeOffset, nullptr, nullptr},
 };
 
 void PrintNameSpaceString(const UINT8* Device, UINT32 Length) {
   const UINT32 Offset = ReadU16(gNameOffset);
   const UINT32 NameLength = ReadU16(gNameLength);
   if (!ArrayFits(Offset, NameLength, 1, Length)) return;
-  PrintFieldLabel(2, u"NameSpace String");
+  PrintFieldLabel(2, "NameSpace String");
   for (UINT32 Index = 0; Index < NameLength && Device[Offset + Index] != 0; ++Index)
     ViewPrint(u"%c", static_cast<UINT32>(Device[Offset + Index]));
   ViewPrint(u"\n");
@@ -68,7 +68,7 @@ void PrintOemData(const UINT8* Device, UINT32 Length) {
   const UINT32 Offset = ReadU16(gOemOffset);
   const UINT32 OemLength = ReadU16(gOemLength);
   if (OemLength == 0 || !ArrayFits(Offset, OemLength, 1, Length)) return;
-  PrintFieldLabel(2, u"OEM Data");
+  PrintFieldLabel(2, "OEM Data");
   for (UINT32 Index = 0; Index < OemLength; ++Index) {
     ViewPrint(u"%x ", static_cast<UINT32>(Device[Offset + Index]));
     if ((Index + 1) % OEM_BYTES_PER_LINE == 0 && Index + 1 < OemLength) ViewPrint(u"\n%*a", static_cast<UINTN>(36), "");
@@ -95,11 +95,11 @@ void ParseDeviceInfo(UINT32, const UINT8* Device, UINT32 Length, UINT32) {
     return;
   }
   for (UINT32 Index = 0; Index < GasCount; ++Index) {
-    PrintFieldLabel(2, u"BaseAddressRegister");
+    PrintFieldLabel(2, "BaseAddressRegister");
     (void)DumpGasStruct(Device + BaseOffset + Index * GAS_LENGTH, GAS_LENGTH);
   }
   for (UINT32 Index = 0; Index < GasCount; ++Index) {
-    PrintFieldLabel(2, u"Address Size");
+    PrintFieldLabel(2, "Address Size");
     ViewPrint(u"0x%x\n", ReadU32(Device + SizeOffset + Index * ADDRESS_SIZE_LENGTH));
   }
   PrintNameSpaceString(Device, Length);

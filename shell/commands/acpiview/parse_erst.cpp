@@ -84,19 +84,19 @@ constinit const UINT8* gEntryCount = nullptr;
 
 constexpr ACPI_FIELD_DESCRIPTOR ERST_FIELDS[] = {
     ACPI_PLAIN_HEADER_FIELDS,
-    {u"Serialization Header Size", 4, 36, u"0x%x", nullptr, nullptr, nullptr, nullptr},
-    {u"Reserved", 4, 40, u"0x%x", nullptr, nullptr, nullptr, nullptr},
-    {u"Instruction Entry Count", 4, 44, u"0x%x", nullptr, &gEntryCount, nullptr, nullptr},
+    {"Serialization Header Size", 4, 36, u"0x%x", nullptr, nullptr, nullptr, nullptr},
+    {"Reserved", 4, 40, u"0x%x", nullptr, nullptr, nullptr, nullptr},
+    {"Instruction Entry Count", 4, 44, u"0x%x", nullptr, &gEntryCount, nullptr, nullptr},
 };
 
 constexpr ACPI_FIELD_DESCRIPTOR ACTION_FIELDS[] = {
-    {u"Serialization Action", 1, 0, nullptr, DumpAction, nullptr, ValidateAction, nullptr},
-    {u"Instruction", 1, 1, nullptr, DumpInstruction, nullptr, ValidateInstruction, nullptr},
-    {u"Flags", 1, 2, u"0x%x", nullptr, nullptr, ValidateFlags, nullptr},
-    {u"Reserved", 1, 3, u"0x%x", nullptr, nullptr, nullptr, nullptr},
-    {u"Register Region", 12, 4, nullptr, DumpGas, nullptr, nullptr, nullptr},
-    {u"Value", 8, 16, u"0x%lx", nullptr, nullptr, nullptr, nullptr},
-    {u"Mask", 8, 24, u"0x%lx", nullptr, nullptr, nullptr, nullptr},
+    {"Serialization Action", 1, 0, nullptr, DumpAction, nullptr, ValidateAction, nullptr},
+    {"Instruction", 1, 1, nullptr, DumpInstruction, nullptr, ValidateInstruction, nullptr},
+    {"Flags", 1, 2, u"0x%x", nullptr, nullptr, ValidateFlags, nullptr},
+    {"Reserved", 1, 3, u"0x%x", nullptr, nullptr, nullptr, nullptr},
+    {"Register Region", 12, 4, nullptr, DumpGas, nullptr, nullptr, nullptr},
+    {"Value", 8, 16, u"0x%lx", nullptr, nullptr, nullptr, nullptr},
+    {"Mask", 8, 24, u"0x%lx", nullptr, nullptr, nullptr, nullptr},
 };
 
 }  // namespace

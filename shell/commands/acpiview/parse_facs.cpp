@@ -6,19 +6,19 @@
 namespace {
 
 constexpr ACPI_FIELD_DESCRIPTOR FACS_FIELDS[] = {
-    {u"Signature", 4, 0, nullptr, Dump4Chars, nullptr, nullptr, nullptr},
-    {u"Length", 4, 4, u"%d", nullptr, nullptr, nullptr, nullptr},
-    {u"Hardware Signature", 4, 8, u"0x%x", nullptr, nullptr, nullptr, nullptr},
-    {u"Firmware Waking Vector", 4, 12, u"0x%x", nullptr, nullptr, nullptr, nullptr},
-    {u"Global Lock", 4, 16, u"0x%x", nullptr, nullptr, nullptr, nullptr},
-    {u"Flags", 4, 20, u"0x%x", nullptr, nullptr, nullptr, nullptr},
-    {u"X Firmware Walking Vector", 8, 24, u"0x%lx", nullptr, nullptr, nullptr, nullptr},
-    {u"Version", 1, 32, u"%d", nullptr, nullptr, nullptr, nullptr},
-    {u"Reserved", 3, 33, u"0x%x", DumpUint24, nullptr, nullptr, nullptr},
-    {u"OSPM Flags", 4, 36, u"0x%x", nullptr, nullptr, nullptr, nullptr},
-    {u"Reserved", 8, 40, u"0x%lx", nullptr, nullptr, nullptr, nullptr},
-    {u"Reserved", 8, 48, u"0x%lx", nullptr, nullptr, nullptr, nullptr},
-    {u"Reserved", 8, 56, u"0x%lx", nullptr, nullptr, nullptr, nullptr},
+    {"Signature", 4, 0, nullptr, Dump4Chars, nullptr, nullptr, nullptr},
+    {"Length", 4, 4, u"%d", nullptr, nullptr, nullptr, nullptr},
+    {"Hardware Signature", 4, 8, u"0x%x", nullptr, nullptr, nullptr, nullptr},
+    {"Firmware Waking Vector", 4, 12, u"0x%x", nullptr, nullptr, nullptr, nullptr},
+    {"Global Lock", 4, 16, u"0x%x", nullptr, nullptr, nullptr, nullptr},
+    {"Flags", 4, 20, u"0x%x", nullptr, nullptr, nullptr, nullptr},
+    {"X Firmware Walking Vector", 8, 24, u"0x%lx", nullptr, nullptr, nullptr, nullptr},
+    {"Version", 1, 32, u"%d", nullptr, nullptr, nullptr, nullptr},
+    {"Reserved", 3, 33, u"0x%x", DumpUint24, nullptr, nullptr, nullptr},
+    {"OSPM Flags", 4, 36, u"0x%x", nullptr, nullptr, nullptr, nullptr},
+    {"Reserved", 8, 40, u"0x%lx", nullptr, nullptr, nullptr, nullptr},
+    {"Reserved", 8, 48, u"0x%lx", nullptr, nullptr, nullptr, nullptr},
+    {"Reserved", 8, 56, u"0x%lx", nullptr, nullptr, nullptr, nullptr},
 };
 
 }  // namespace

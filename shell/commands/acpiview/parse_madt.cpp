@@ -57,9 +57,9 @@ void ValidateSystemVectorBase(const UINT8* Field, const VOID*) {
 }
 
 constexpr ACPI_FIELD_DESCRIPTOR LOCAL_APIC_FLAG_BITS[] = {
-    {u"Enabled", 1, 0, u"%d", nullptr, nullptr, nullptr, nullptr},
-    {u"Online Capable", 1, 1, u"%d", nullptr, nullptr, nullptr, nullptr},
-    {u"Reserved", 30, 2, u"0x%x", nullptr, nullptr, nullptr, nullptr},
+    {"Enabled", 1, 0, u"%d", nullptr, nullptr, nullptr, nullptr},
+    {"Online Capable", 1, 1, u"%d", nullptr, nullptr, nullptr, nullptr},
+    {"Reserved", 30, 2, u"0x%x", nullptr, nullptr, nullptr, nullptr},
 };
 
 void DumpLocalApicFlags(const CHAR16* Format, const UINT8* Field) {
@@ -69,107 +69,107 @@ void DumpLocalApicFlags(const CHAR16* Format, const UINT8* Field) {
 
 constexpr ACPI_FIELD_DESCRIPTOR MADT_FIELDS[] = {
     ACPI_PLAIN_HEADER_FIELDS,
-    {u"Local Interrupt Controller Address", 4, 36, u"0x%x", nullptr, nullptr, nullptr, nullptr},
-    {u"Flags", 4, 40, u"0x%x", nullptr, nullptr, nullptr, nullptr},
+    {"Local Interrupt Controller Address", 4, 36, u"0x%x", nullptr, nullptr, nullptr, nullptr},
+    {"Flags", 4, 40, u"0x%x", nullptr, nullptr, nullptr, nullptr},
 };
 
 #define MADT_STRUCTURE_HEADER                                      \
-  {u"Type", 1, 0, u"0x%x", nullptr, nullptr, nullptr, nullptr},    \
-      {u"Length", 1, 1, u"%d", nullptr, nullptr, nullptr, nullptr}
+  {"Type", 1, 0, u"0x%x", nullptr, nullptr, nullptr, nullptr},    \
+      {"Length", 1, 1, u"%d", nullptr, nullptr, nullptr, nullptr}
 
 constexpr ACPI_FIELD_DESCRIPTOR LOCAL_APIC_FIELDS[] = {
     MADT_STRUCTURE_HEADER,
-    {u"ACPI Processor UID", 1, 2, u"0x%x", nullptr, nullptr, nullptr, nullptr},
-    {u"APIC ID", 1, 3, u"0x%x", nullptr, nullptr, nullptr, nullptr},
-    {u"Flags", 4, 4, u"0x%x", DumpLocalApicFlags, nullptr, nullptr, nullptr},
+    {"ACPI Processor UID", 1, 2, u"0x%x", nullptr, nullptr, nullptr, nullptr},
+    {"APIC ID", 1, 3, u"0x%x", nullptr, nullptr, nullptr, nullptr},
+    {"Flags", 4, 4, u"0x%x", DumpLocalApicFlags, nullptr, nullptr, nullptr},
 };
 
 constexpr ACPI_FIELD_DESCRIPTOR IO_APIC_FIELDS[] = {
     MADT_STRUCTURE_HEADER,
-    {u"I/O APIC ID", 1, 2, u"0x%x", nullptr, nullptr, nullptr, nullptr},
-    {u"Reserved", 1, 3, u"0x%x", nullptr, nullptr, nullptr, nullptr},
-    {u"I/O APIC Address", 4, 4, u"0x%x", nullptr, nullptr, nullptr, nullptr},
-    {u"Global System Interrupt Base", 4, 8, u"0x%x", nullptr, nullptr, nullptr, nullptr},
+    {"I/O APIC ID", 1, 2, u"0x%x", nullptr, nullptr, nullptr, nullptr},
+    {"Reserved", 1, 3, u"0x%x", nullptr, nullptr, nullptr, nullptr},
+    {"I/O APIC Address", 4, 4, u"0x%x", nullptr, nullptr, nullptr, nullptr},
+    {"Global System Interrupt Base", 4, 8, u"0x%x", nullptr, nullptr, nullptr, nullptr},
 };
 
 constexpr ACPI_FIELD_DESCRIPTOR INTERRUPT_SOURCE_OVERRIDE_FIELDS[] = {
     MADT_STRUCTURE_HEADER,
-    {u"Bus", 1, 2, u"0x%x", nullptr, nullptr, nullptr, nullptr},
-    {u"Source", 1, 3, u"0x%x", nullptr, nullptr, nullptr, nullptr},
-    {u"Global System Interrupt", 4, 4, u"0x%x", nullptr, nullptr, nullptr, nullptr},
-    {u"Flags", 2, 8, u"0x%x", nullptr, nullptr, nullptr, nullptr},
+    {"Bus", 1, 2, u"0x%x", nullptr, nullptr, nullptr, nullptr},
+    {"Source", 1, 3, u"0x%x", nullptr, nullptr, nullptr, nullptr},
+    {"Global System Interrupt", 4, 4, u"0x%x", nullptr, nullptr, nullptr, nullptr},
+    {"Flags", 2, 8, u"0x%x", nullptr, nullptr, nullptr, nullptr},
 };
 
 constexpr ACPI_FIELD_DESCRIPTOR LOCAL_X2APIC_FIELDS[] = {
     MADT_STRUCTURE_HEADER,
-    {u"Reserved", 2, 2, u"0x%x", nullptr, nullptr, nullptr, nullptr},
-    {u"X2APIC ID", 4, 4, u"0x%x", nullptr, nullptr, nullptr, nullptr},
-    {u"Flags", 4, 8, u"0x%x", DumpLocalApicFlags, nullptr, nullptr, nullptr},
-    {u"ACPI Processor UID", 4, 12, u"0x%x", nullptr, nullptr, nullptr, nullptr},
+    {"Reserved", 2, 2, u"0x%x", nullptr, nullptr, nullptr, nullptr},
+    {"X2APIC ID", 4, 4, u"0x%x", nullptr, nullptr, nullptr, nullptr},
+    {"Flags", 4, 8, u"0x%x", DumpLocalApicFlags, nullptr, nullptr, nullptr},
+    {"ACPI Processor UID", 4, 12, u"0x%x", nullptr, nullptr, nullptr, nullptr},
 };
 
 constexpr ACPI_FIELD_DESCRIPTOR LOCAL_X2APIC_NMI_FIELDS[] = {
     MADT_STRUCTURE_HEADER,
-    {u"Flags", 2, 2, u"0x%x", nullptr, nullptr, nullptr, nullptr},
-    {u"ACPI Processor UID", 4, 4, u"0x%x", nullptr, nullptr, nullptr, nullptr},
-    {u"Local x2APIC LINT#", 1, 8, u"0x%x", nullptr, nullptr, nullptr, nullptr},
-    {u"Reserved", 3, 9, u"0x%x", DumpUint24, nullptr, nullptr, nullptr},
+    {"Flags", 2, 2, u"0x%x", nullptr, nullptr, nullptr, nullptr},
+    {"ACPI Processor UID", 4, 4, u"0x%x", nullptr, nullptr, nullptr, nullptr},
+    {"Local x2APIC LINT#", 1, 8, u"0x%x", nullptr, nullptr, nullptr, nullptr},
+    {"Reserved", 3, 9, u"0x%x", DumpUint24, nullptr, nullptr, nullptr},
 };
 
 constexpr ACPI_FIELD_DESCRIPTOR GICC_FIELDS[] = {
     MADT_STRUCTURE_HEADER,
-    {u"Reserved", 2, 2, u"0x%x", nullptr, nullptr, nullptr, nullptr},
-    {u"CPU Interface Number", 4, 4, u"0x%x", nullptr, nullptr, nullptr, nullptr},
-    {u"ACPI Processor UID", 4, 8, u"0x%x", nullptr, nullptr, nullptr, nullptr},
-    {u"Flags", 4, 12, u"0x%x", nullptr, nullptr, nullptr, nullptr},
-    {u"Parking Protocol Version", 4, 16, u"0x%x", nullptr, nullptr, nullptr, nullptr},
-    {u"Performance Interrupt GSIV", 4, 20, u"0x%x", nullptr, nullptr, nullptr, nullptr},
-    {u"Parked Address", 8, 24, u"0x%lx", nullptr, nullptr, nullptr, nullptr},
-    {u"Physical Base Address", 8, 32, u"0x%lx", nullptr, nullptr, nullptr, nullptr},
-    {u"GICV", 8, 40, u"0x%lx", nullptr, nullptr, nullptr, nullptr},
-    {u"GICH", 8, 48, u"0x%lx", nullptr, nullptr, nullptr, nullptr},
-    {u"VGIC Maintenance interrupt", 4, 56, u"0x%x", nullptr, nullptr, nullptr, nullptr},
-    {u"GICR Base Address", 8, 60, u"0x%lx", nullptr, nullptr, nullptr, nullptr},
-    {u"MPIDR", 8, 68, u"0x%lx", nullptr, nullptr, nullptr, nullptr},
-    {u"Processor Power Efficiency Class", 1, 76, u"0x%x", nullptr, nullptr, nullptr, nullptr},
-    {u"Reserved", 1, 77, u"0x%x", nullptr, nullptr, nullptr, nullptr},
-    {u"SPE overflow Interrupt", 2, 78, u"0x%x", nullptr, nullptr, ValidateSpeOverflowInterrupt, nullptr},
-    {u"TRBE Interrupt", 2, 80, u"0x%x", nullptr, nullptr, ValidateTrbeInterrupt, nullptr},
+    {"Reserved", 2, 2, u"0x%x", nullptr, nullptr, nullptr, nullptr},
+    {"CPU Interface Number", 4, 4, u"0x%x", nullptr, nullptr, nullptr, nullptr},
+    {"ACPI Processor UID", 4, 8, u"0x%x", nullptr, nullptr, nullptr, nullptr},
+    {"Flags", 4, 12, u"0x%x", nullptr, nullptr, nullptr, nullptr},
+    {"Parking Protocol Version", 4, 16, u"0x%x", nullptr, nullptr, nullptr, nullptr},
+    {"Performance Interrupt GSIV", 4, 20, u"0x%x", nullptr, nullptr, nullptr, nullptr},
+    {"Parked Address", 8, 24, u"0x%lx", nullptr, nullptr, nullptr, nullptr},
+    {"Physical Base Address", 8, 32, u"0x%lx", nullptr, nullptr, nullptr, nullptr},
+    {"GICV", 8, 40, u"0x%lx", nullptr, nullptr, nullptr, nullptr},
+    {"GICH", 8, 48, u"0x%lx", nullptr, nullptr, nullptr, nullptr},
+    {"VGIC Maintenance interrupt", 4, 56, u"0x%x", nullptr, nullptr, nullptr, nullptr},
+    {"GICR Base Address", 8, 60, u"0x%lx", nullptr, nullptr, nullptr, nullptr},
+    {"MPIDR", 8, 68, u"0x%lx", nullptr, nullptr, nullptr, nullptr},
+    {"Processor Power Efficiency Class", 1, 76, u"0x%x", nullptr, nullptr, nullptr, nullptr},
+    {"Reserved", 1, 77, u"0x%x", nullptr, nullptr, nullptr, nullptr},
+    {"SPE overflow Interrupt", 2, 78, u"0x%x", nullptr, nullptr, ValidateSpeOverflowInterrupt, nullptr},
+    {"TRBE Interrupt", 2, 80, u"0x%x", nullptr, nullptr, ValidateTrbeInterrupt, nullptr},
 };
 
 constexpr ACPI_FIELD_DESCRIPTOR GICD_FIELDS[] = {
     MADT_STRUCTURE_HEADER,
-    {u"Reserved", 2, 2, u"0x%x", nullptr, nullptr, nullptr, nullptr},
-    {u"GIC ID", 4, 4, u"0x%x", nullptr, nullptr, nullptr, nullptr},
-    {u"Physical Base Address", 8, 8, u"0x%lx", nullptr, nullptr, nullptr, nullptr},
-    {u"System Vector Base", 4, 16, u"0x%x", nullptr, nullptr, ValidateSystemVectorBase, nullptr},
-    {u"GIC Version", 1, 20, u"%d", nullptr, nullptr, nullptr, nullptr},
-    {u"Reserved", 3, 21, u"0x%x", DumpUint24, nullptr, nullptr, nullptr},
+    {"Reserved", 2, 2, u"0x%x", nullptr, nullptr, nullptr, nullptr},
+    {"GIC ID", 4, 4, u"0x%x", nullptr, nullptr, nullptr, nullptr},
+    {"Physical Base Address", 8, 8, u"0x%lx", nullptr, nullptr, nullptr, nullptr},
+    {"System Vector Base", 4, 16, u"0x%x", nullptr, nullptr, ValidateSystemVectorBase, nullptr},
+    {"GIC Version", 1, 20, u"%d", nullptr, nullptr, nullptr, nullptr},
+    {"Reserved", 3, 21, u"0x%x", DumpUint24, nullptr, nullptr, nullptr},
 };
 
 constexpr ACPI_FIELD_DESCRIPTOR GIC_MSI_FRAME_FIELDS[] = {
     MADT_STRUCTURE_HEADER,
-    {u"Reserved", 2, 2, u"0x%x", nullptr, nullptr, nullptr, nullptr},
-    {u"MSI Frame ID", 4, 4, u"0x%x", nullptr, nullptr, nullptr, nullptr},
-    {u"Physical Base Address", 8, 8, u"0x%lx", nullptr, nullptr, nullptr, nullptr},
-    {u"Flags", 4, 16, u"0x%x", nullptr, nullptr, nullptr, nullptr},
-    {u"SPI Count", 2, 20, u"%d", nullptr, nullptr, nullptr, nullptr},
-    {u"SPI Base", 2, 22, u"%d", nullptr, nullptr, nullptr, nullptr},
+    {"Reserved", 2, 2, u"0x%x", nullptr, nullptr, nullptr, nullptr},
+    {"MSI Frame ID", 4, 4, u"0x%x", nullptr, nullptr, nullptr, nullptr},
+    {"Physical Base Address", 8, 8, u"0x%lx", nullptr, nullptr, nullptr, nullptr},
+    {"Flags", 4, 16, u"0x%x", nullptr, nullptr, nullptr, nullptr},
+    {"SPI Count", 2, 20, u"%d", nullptr, nullptr, nullptr, nullptr},
+    {"SPI Base", 2, 22, u"%d", nullptr, nullptr, nullptr, nullptr},
 };
 
 constexpr ACPI_FIELD_DESCRIPTOR GICR_FIELDS[] = {
     MADT_STRUCTURE_HEADER,
-    {u"Reserved", 2, 2, u"0x%x", nullptr, nullptr, nullptr, nullptr},
-    {u"Discovery Range Base Address", 8, 4, u"0x%lx", nullptr, nullptr, nullptr, nullptr},
-    {u"Discovery Range Length", 4, 12, u"0x%x", nullptr, nullptr, nullptr, nullptr},
+    {"Reserved", 2, 2, u"0x%x", nullptr, nullptr, nullptr, nullptr},
+    {"Discovery Range Base Address", 8, 4, u"0x%lx", nullptr, nullptr, nullptr, nullptr},
+    {"Discovery Range Length", 4, 12, u"0x%x", nullptr, nullptr, nullptr, nullptr},
 };
 
 constexpr ACPI_FIELD_DESCRIPTOR GIC_ITS_FIELDS[] = {
     MADT_STRUCTURE_HEADER,
-    {u"Reserved", 2, 2, u"0x%x", nullptr, nullptr, nullptr, nullptr},
-    {u"GIC ITS ID", 4, 4, u"0x%x", nullptr, nullptr, nullptr, nullptr},
-    {u"Physical Base Address", 8, 8, u"0x%lx", nullptr, nullptr, nullptr, nullptr},
-    {u"Reserved", 4, 16, u"0x%x", nullptr, nullptr, nullptr, nullptr},
+    {"Reserved", 2, 2, u"0x%x", nullptr, nullptr, nullptr, nullptr},
+    {"GIC ITS ID", 4, 4, u"0x%x", nullptr, nullptr, nullptr, nullptr},
+    {"Physical Base Address", 8, 8, u"0x%lx", nullptr, nullptr, nullptr, nullptr},
+    {"Reserved", 4, 16, u"0x%x", nullptr, nullptr, nullptr, nullptr},
 };
 
 constexpr UINT32 GICD_TYPE = 12;

@@ -89,88 +89,88 @@ void ValidateMemoryRange32(const UINT8* Field, const VOID*) {
 
 constexpr ACPI_FIELD_DESCRIPTOR PCCT_FIELDS[] = {
     ACPI_PLAIN_HEADER_FIELDS,
-    {u"Flags", 4, 36, u"0x%x", nullptr, &gTableFlags, nullptr, nullptr},
-    {u"Reserved", 8, 40, u"0x%lx", nullptr, nullptr, nullptr, nullptr},
+    {"Flags", 4, 36, u"0x%x", nullptr, &gTableFlags, nullptr, nullptr},
+    {"Reserved", 8, 40, u"0x%lx", nullptr, nullptr, nullptr, nullptr},
 };
 
 #define PCCT_SUBSPACE_HEADER                                       \
-  {u"Type", 1, 0, u"0x%x", nullptr, nullptr, nullptr, nullptr},    \
-      {u"Length", 1, 1, u"%u", nullptr, nullptr, nullptr, nullptr}
+  {"Type", 1, 0, u"0x%x", nullptr, nullptr, nullptr, nullptr},    \
+      {"Length", 1, 1, u"%u", nullptr, nullptr, nullptr, nullptr}
 
 #define PCCT_GAS(Name, Offset, Validator) {Name, 12, Offset, nullptr, DumpGas, nullptr, Validator, nullptr}
 #define PCCT_VALUE(Name, Size, Offset) {Name, Size, Offset, (Size) == 8 ? u"0x%lx" : u"0x%x", nullptr, nullptr, nullptr, nullptr}
 
 constexpr ACPI_FIELD_DESCRIPTOR GENERIC_FIELDS[] = {
     PCCT_SUBSPACE_HEADER,
-    {u"Reserved", 6, 2, nullptr, nullptr, nullptr, nullptr, nullptr},
-    PCCT_VALUE(u"Base Address", 8, 8),
-    {u"Memory Range Length", 8, 16, u"0x%lx", nullptr, nullptr, ValidateMemoryRange64, nullptr},
-    PCCT_GAS(u"Doorbell Register", 24, ValidateMemorySpace),
-    PCCT_VALUE(u"Doorbell Preserve", 8, 36),
-    PCCT_VALUE(u"Doorbell Write", 8, 44),
-    PCCT_VALUE(u"Nominal Latency", 4, 52),
-    PCCT_VALUE(u"Maximum Periodic Access Rate", 4, 56),
-    PCCT_VALUE(u"Minimum Request Turnaround Time", 2, 60),
+    {"Reserved", 6, 2, nullptr, nullptr, nullptr, nullptr, nullptr},
+    PCCT_VALUE("Base Address", 8, 8),
+    {"Memory Range Length", 8, 16, u"0x%lx", nullptr, nullptr, ValidateMemoryRange64, nullptr},
+    PCCT_GAS("Doorbell Register", 24, ValidateMemorySpace),
+    PCCT_VALUE("Doorbell Preserve", 8, 36),
+    PCCT_VALUE("Doorbell Write", 8, 44),
+    PCCT_VALUE("Nominal Latency", 4, 52),
+    PCCT_VALUE("Maximum Periodic Access Rate", 4, 56),
+    PCCT_VALUE("Minimum Request Turnaround Time", 2, 60),
 };
 
 #define PCCT_REDUCED_FIELDS                                                                            \
-  PCCT_SUBSPACE_HEADER, PCCT_VALUE(u"Platform Interrupt", 4, 2),                                       \
-      {u"Platform Interrupt Flags", 1, 6, u"0x%x", nullptr, &gInterruptFlags, nullptr, nullptr},       \
-      PCCT_VALUE(u"Reserved", 1, 7), PCCT_VALUE(u"Base Address", 8, 8),                               \
-      {u"Memory Range Length", 8, 16, u"0x%lx", nullptr, nullptr, ValidateMemoryRange64, nullptr},     \
-      PCCT_GAS(u"Doorbell Register", 24, ValidateMemoryOrFixedSpace), PCCT_VALUE(u"Doorbell Preserve", 8, 36), \
-      PCCT_VALUE(u"Doorbell Write", 8, 44), PCCT_VALUE(u"Nominal Latency", 4, 52),                     \
-      PCCT_VALUE(u"Maximum Periodic Access Rate", 4, 56), PCCT_VALUE(u"Minimum Request Turnaround Time", 2, 60)
+  PCCT_SUBSPACE_HEADER, PCCT_VALUE("Platform Interrupt", 4, 2),                                       \
+      {"Platform Interrupt Flags", 1, 6, u"0x%x", nullptr, &gInterruptFlags, nullptr, nullptr},       \
+      PCCT_VALUE("Reserved", 1, 7), PCCT_VALUE("Base Address", 8, 8),                               \
+      {"Memory Range Length", 8, 16, u"0x%lx", nullptr, nullptr, ValidateMemoryRange64, nullptr},     \
+      PCCT_GAS("Doorbell Register", 24, ValidateMemoryOrFixedSpace), PCCT_VALUE("Doorbell Preserve", 8, 36), \
+      PCCT_VALUE("Doorbell Write", 8, 44), PCCT_VALUE("Nominal Latency", 4, 52),                     \
+      PCCT_VALUE("Maximum Periodic Access Rate", 4, 56), PCCT_VALUE("Minimum Request Turnaround Time", 2, 60)
 
 constexpr ACPI_FIELD_DESCRIPTOR REDUCED_TYPE_1_FIELDS[] = {PCCT_REDUCED_FIELDS};
 
 constexpr ACPI_FIELD_DESCRIPTOR REDUCED_TYPE_2_FIELDS[] = {
     PCCT_REDUCED_FIELDS,
-    PCCT_GAS(u"Platform Interrupt Ack Register", 62, ValidateMemoryOrFixedSpace),
-    PCCT_VALUE(u"Platform Interrupt Ack Preserve", 8, 74),
-    PCCT_VALUE(u"Platform Interrupt Ack Write", 8, 82),
+    PCCT_GAS("Platform Interrupt Ack Register", 62, ValidateMemoryOrFixedSpace),
+    PCCT_VALUE("Platform Interrupt Ack Preserve", 8, 74),
+    PCCT_VALUE("Platform Interrupt Ack Write", 8, 82),
 };
 
 constexpr ACPI_FIELD_DESCRIPTOR EXTENDED_FIELDS[] = {
     PCCT_SUBSPACE_HEADER,
-    {u"Platform Interrupt", 4, 2, u"0x%x", nullptr, nullptr, ValidatePlatformInterrupt, nullptr},
-    {u"Platform Interrupt Flags", 1, 6, u"0x%x", nullptr, &gInterruptFlags, nullptr, nullptr},
-    PCCT_VALUE(u"Reserved", 1, 7),
-    PCCT_VALUE(u"Base Address", 8, 8),
-    {u"Memory Range Length", 4, 16, u"0x%x", nullptr, nullptr, ValidateMemoryRange32, nullptr},
-    PCCT_GAS(u"Doorbell Register", 20, ValidateExtendedDoorbell),
-    PCCT_VALUE(u"Doorbell Preserve", 8, 32),
-    PCCT_VALUE(u"Doorbell Write", 8, 40),
-    PCCT_VALUE(u"Nominal Latency", 4, 48),
-    PCCT_VALUE(u"Maximum Periodic Access Rate", 4, 52),
-    PCCT_VALUE(u"Minimum Request Turnaround Time", 4, 56),
-    PCCT_GAS(u"Platform Interrupt Ack Register", 60, ValidateExtendedInterruptAck),
-    PCCT_VALUE(u"Platform Interrupt Ack Preserve", 8, 72),
-    PCCT_VALUE(u"Platform Interrupt Ack Set", 8, 80),
-    PCCT_VALUE(u"Reserved", 8, 88),
-    PCCT_GAS(u"Cmd Complete Check Register", 96, ValidateMemoryOrFixedSpace),
-    PCCT_VALUE(u"Cmd Complete Check Mask", 8, 108),
-    PCCT_GAS(u"Cmd Update Register", 116, ValidateMemoryOrFixedSpace),
-    PCCT_VALUE(u"Cmd Update Preserve mask", 8, 128),
-    PCCT_VALUE(u"Cmd Update Set mask", 8, 136),
-    PCCT_GAS(u"Error Status Register", 144, ValidateExtendedErrorStatus),
-    PCCT_VALUE(u"Error Status Mask", 8, 156),
+    {"Platform Interrupt", 4, 2, u"0x%x", nullptr, nullptr, ValidatePlatformInterrupt, nullptr},
+    {"Platform Interrupt Flags", 1, 6, u"0x%x", nullptr, &gInterruptFlags, nullptr, nullptr},
+    PCCT_VALUE("Reserved", 1, 7),
+    PCCT_VALUE("Base Address", 8, 8),
+    {"Memory Range Length", 4, 16, u"0x%x", nullptr, nullptr, ValidateMemoryRange32, nullptr},
+    PCCT_GAS("Doorbell Register", 20, ValidateExtendedDoorbell),
+    PCCT_VALUE("Doorbell Preserve", 8, 32),
+    PCCT_VALUE("Doorbell Write", 8, 40),
+    PCCT_VALUE("Nominal Latency", 4, 48),
+    PCCT_VALUE("Maximum Periodic Access Rate", 4, 52),
+    PCCT_VALUE("Minimum Request Turnaround Time", 4, 56),
+    PCCT_GAS("Platform Interrupt Ack Register", 60, ValidateExtendedInterruptAck),
+    PCCT_VALUE("Platform Interrupt Ack Preserve", 8, 72),
+    PCCT_VALUE("Platform Interrupt Ack Set", 8, 80),
+    PCCT_VALUE("Reserved", 8, 88),
+    PCCT_GAS("Cmd Complete Check Register", 96, ValidateMemoryOrFixedSpace),
+    PCCT_VALUE("Cmd Complete Check Mask", 8, 108),
+    PCCT_GAS("Cmd Update Register", 116, ValidateMemoryOrFixedSpace),
+    PCCT_VALUE("Cmd Update Preserve mask", 8, 128),
+    PCCT_VALUE("Cmd Update Set mask", 8, 136),
+    PCCT_GAS("Error Status Register", 144, ValidateExtendedErrorStatus),
+    PCCT_VALUE("Error Status Mask", 8, 156),
 };
 
 constexpr ACPI_FIELD_DESCRIPTOR HW_REGISTERS_FIELDS[] = {
     PCCT_SUBSPACE_HEADER,
-    PCCT_VALUE(u"Version", 2, 2),
-    PCCT_VALUE(u"Base Address", 8, 4),
-    PCCT_VALUE(u"Shared Memory Range Length", 8, 12),
-    PCCT_GAS(u"Doorbell Register", 20, ValidateMemorySpace),
-    PCCT_VALUE(u"Doorbell Preserve", 8, 32),
-    PCCT_VALUE(u"Doorbell Write", 8, 40),
-    PCCT_GAS(u"Cmd Complete Check Register", 48, ValidateMemorySpace),
-    PCCT_VALUE(u"Cmd Complete Check Mask", 8, 60),
-    PCCT_GAS(u"Error Status Register", 68, ValidateMemorySpace),
-    PCCT_VALUE(u"Error Status Mask", 8, 80),
-    PCCT_VALUE(u"Nominal Latency", 4, 88),
-    PCCT_VALUE(u"Minimum Request Turnaround Time", 4, 92),
+    PCCT_VALUE("Version", 2, 2),
+    PCCT_VALUE("Base Address", 8, 4),
+    PCCT_VALUE("Shared Memory Range Length", 8, 12),
+    PCCT_GAS("Doorbell Register", 20, ValidateMemorySpace),
+    PCCT_VALUE("Doorbell Preserve", 8, 32),
+    PCCT_VALUE("Doorbell Write", 8, 40),
+    PCCT_GAS("Cmd Complete Check Register", 48, ValidateMemorySpace),
+    PCCT_VALUE("Cmd Complete Check Mask", 8, 60),
+    PCCT_GAS("Error Status Register", 68, ValidateMemorySpace),
+    PCCT_VALUE("Error Status Mask", 8, 80),
+    PCCT_VALUE("Nominal Latency", 4, 88),
+    PCCT_VALUE("Minimum Request Turnaround Time", 4, 92),
 };
 
 constexpr STRUCTURE_KIND KINDS[] = {

@@ -10,11 +10,11 @@ void DumpChars(const CHAR16*, const UINT8* Field, UINT32 Count) {
 }
 
 constexpr ACPI_FIELD_DESCRIPTOR GAS_FIELDS[] = {
-    {u"Address Space ID", 1, 0, u"0x%x", nullptr, nullptr, nullptr, nullptr},
-    {u"Register Bit Width", 1, 1, u"0x%x", nullptr, nullptr, nullptr, nullptr},
-    {u"Register Bit Offset", 1, 2, u"0x%x", nullptr, nullptr, nullptr, nullptr},
-    {u"Access Size", 1, 3, u"0x%x", nullptr, nullptr, nullptr, nullptr},
-    {u"Address", 8, 4, u"0x%lx", nullptr, nullptr, nullptr, nullptr},
+    {"Address Space ID", 1, 0, u"0x%x", nullptr, nullptr, nullptr, nullptr},
+    {"Register Bit Width", 1, 1, u"0x%x", nullptr, nullptr, nullptr, nullptr},
+    {"Register Bit Offset", 1, 2, u"0x%x", nullptr, nullptr, nullptr, nullptr},
+    {"Access Size", 1, 3, u"0x%x", nullptr, nullptr, nullptr, nullptr},
+    {"Address", 8, 4, u"0x%lx", nullptr, nullptr, nullptr, nullptr},
 };
 
 }  // namespace

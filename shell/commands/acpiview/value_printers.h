@@ -32,15 +32,15 @@ const CHAR16* NameOfValue(UINT64 Value, const VALUE_RANGE_NAME* Ranges, UINT32 R
 // The header every description table starts with, as the first nine rows of
 // a table's descriptors, capturing into the four given pointers (or nullptr).
 #define ACPI_HEADER_FIELDS(SignatureCapture, LengthCapture, RevisionCapture, OemTableIdCapture) \
-  {u"Signature", 4, 0, nullptr, Dump4Chars, SignatureCapture, nullptr, nullptr},                 \
-      {u"Length", 4, 4, u"%d", nullptr, LengthCapture, nullptr, nullptr},                         \
-      {u"Revision", 1, 8, u"%d", nullptr, RevisionCapture, nullptr, nullptr},                     \
-      {u"Checksum", 1, 9, u"0x%X", nullptr, nullptr, nullptr, nullptr},                           \
-      {u"Oem ID", 6, 10, nullptr, Dump6Chars, nullptr, nullptr, nullptr},                         \
-      {u"Oem Table ID", 8, 16, nullptr, Dump8Chars, OemTableIdCapture, nullptr, nullptr},         \
-      {u"Oem Revision", 4, 24, u"0x%X", nullptr, nullptr, nullptr, nullptr},                      \
-      {u"Creator ID", 4, 28, nullptr, Dump4Chars, nullptr, nullptr, nullptr},                     \
-      {u"Creator Revision", 4, 32, u"0x%X", nullptr, nullptr, nullptr, nullptr}
+  {"Signature", 4, 0, nullptr, Dump4Chars, SignatureCapture, nullptr, nullptr},                 \
+      {"Length", 4, 4, u"%d", nullptr, LengthCapture, nullptr, nullptr},                         \
+      {"Revision", 1, 8, u"%d", nullptr, RevisionCapture, nullptr, nullptr},                     \
+      {"Checksum", 1, 9, u"0x%X", nullptr, nullptr, nullptr, nullptr},                           \
+      {"Oem ID", 6, 10, nullptr, Dump6Chars, nullptr, nullptr, nullptr},                         \
+      {"Oem Table ID", 8, 16, nullptr, Dump8Chars, OemTableIdCapture, nullptr, nullptr},         \
+      {"Oem Revision", 4, 24, u"0x%X", nullptr, nullptr, nullptr, nullptr},                      \
+      {"Creator ID", 4, 28, nullptr, Dump4Chars, nullptr, nullptr, nullptr},                     \
+      {"Creator Revision", 4, 32, u"0x%X", nullptr, nullptr, nullptr, nullptr}
 #define ACPI_PLAIN_HEADER_FIELDS ACPI_HEADER_FIELDS(nullptr, nullptr, nullptr, nullptr)
 
 constexpr UINT32 ACPI_HEADER_LENGTH = 36;
