@@ -7,6 +7,32 @@
 
 namespace {
 
+constexpr CHAR16 REPLACEMENT_CHARACTER = 0xFFFD;
+
+// The next character of a UTF-8 text, moving Text past it. Sequences beyond
+// the 16-bit range and malformed ones become U+FFFD.
+CHAR16 NextUtf8Character(const UINT8*& Text) {
+  const UINT8 Lead = *Text++;
+  if (Lead < 0x80) return Lead;
+  UINTN Trailing = 0;
+  UINT32 Value = 0;
+  if ((Lead & 0xE0) == 0xC0) {
+    Trailing = 1;
+    Value = Lead & 0x1F;
+  } else if ((Lead & 0xF0) == 0xE0) {
+    Trailing = 2;
+    Value = Lead & 0x0F;
+  } else {
+    while ((*Text & 0xC0) == 0x80) ++Text;
+    return REPLACEMENT_CHARACTER;
+  }
+  for (UINTN I = 0; I < Trailing; ++I) {
+    if ((*Text & 0xC0) != 0x80) return REPLACEMENT_CHARACTER;
+    Value = (Value << 6) | (*Text++ & 0x3F);
+  }
+  return static_cast<CHAR16>(Value);
+}
+
 // HII readers take string 1 of each package as the language's printable name.
 constexpr EFI_STRING_ID LANGUAGE_NAME_ID = 1;
 
@@ -15,7 +41,7 @@ bool IsWellFormed(const HII_STRING_TABLE& Table) {
   if (Table.Count > 0 && Table.Strings == nullptr) return false;
   EFI_STRING_ID Previous = LANGUAGE_NAME_ID;
   for (UINTN I = 0; I < Table.Count; ++I) {
-    if (Table.Strings[I].Id <= Previous || Table.Strings[I].Text == nullptr) return false;
+    if (Table.Strings[I].Id <= Previous || !Table.Strings[I].HasText()) return false;
     Previous = Table.Strings[I].Id;
   }
   return true;
@@ -39,7 +65,11 @@ UINTN WriteStringPackage(BYTE_WRITER& Writer, const HII_STRING_TABLE& Table) {
   UINTN Next = LANGUAGE_NAME_ID + 1;
   for (UINTN I = 0; I < Table.Count; ++I) {
     WriteSkipBlocks(Writer, Table.Strings[I].Id - Next);
-    WriteUcs2Block(Writer, Table.Strings[I].Text, StrSize(Table.Strings[I].Text));
+    const HII_STRING& String = Table.Strings[I];
+    const UINTN Size = String.Ucs2Size();
+    Writer.PutByte(EFI_HII_SIBT_STRING_UCS2);
+    if (Writer.Output != nullptr) String.CopyUcs2(Writer.Output + Writer.Offset);
+    Writer.Offset += Size;
     Next = static_cast<UINTN>(Table.Strings[I].Id) + 1;
   }
   Writer.PutByte(EFI_HII_SIBT_END);
@@ -81,6 +111,30 @@ bool WritePackageList(BYTE_WRITER& Writer, const EFI_GUID& Guid, FORMS Forms, co
 }
 
 }  // namespace
+
+UINTN HII_STRING::Ucs2Size() const {
+  if (!IsUtf8) return StrSize(static_cast<const CHAR16*>(Text));
+  UINTN Characters = 0;
+  for (const auto* Cursor = static_cast<const UINT8*>(Text); *Cursor != 0; ++Characters) {
+    (void)NextUtf8Character(Cursor);
+  }
+  return (Characters + 1) * sizeof(CHAR16);
+}
+
+void HII_STRING::CopyUcs2(void* Out) const {
+  if (!IsUtf8) {
+    CopyMem(Out, Text, Ucs2Size());
+    return;
+  }
+  auto* Bytes = static_cast<UINT8*>(Out);
+  const auto* Cursor = static_cast<const UINT8*>(Text);
+  for (;;) {
+    const CHAR16 Character = *Cursor == 0 ? 0 : NextUtf8Character(Cursor);
+    *Bytes++ = static_cast<UINT8>(Character);
+    *Bytes++ = static_cast<UINT8>(Character >> 8);
+    if (Character == 0) return;
+  }
+}
 
 EFI_STATUS BuildFormPackageList(const EFI_GUID& PackageListGuid, const UINT8* Ifr, UINTN IfrSize,
                                 const HII_STRING_TABLE* Tables, UINTN TableCount,

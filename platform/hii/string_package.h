@@ -5,9 +5,25 @@
 
 #include "platform/uefi/protocols/hii.h"
 
+// One numbered text. A narrow literal is UTF-8 and is widened when the package
+// is built: nearly every message is ASCII, and keeping them as UCS-2 literals
+// would double the read-only data of the images. UCS-2 serves texts made at
+// run time and the rare literal that must be UCS-2 as it stands.
 struct HII_STRING {
-  EFI_STRING_ID Id;
-  const CHAR16* Text;
+  EFI_STRING_ID Id = 0;
+  BOOLEAN IsUtf8 = FALSE;
+  const void* Text = nullptr;
+
+  constexpr HII_STRING() = default;
+  constexpr HII_STRING(EFI_STRING_ID Number, const CHAR8* Utf8) : Id(Number), IsUtf8(TRUE), Text(Utf8) {}
+  constexpr HII_STRING(EFI_STRING_ID Number, const CHAR16* Ucs2) : Id(Number), Text(Ucs2) {}
+  constexpr HII_STRING(EFI_STRING_ID Number, decltype(nullptr)) : Id(Number) {}
+
+  constexpr bool HasText() const { return Text != nullptr; }
+  // Bytes of the text as UCS-2, its NUL included.
+  UINTN Ucs2Size() const;
+  // Writes the text as UCS-2 with its NUL into Ucs2Size() bytes at Out (any alignment).
+  void CopyUcs2(void* Out) const;
 };
 
 // One language of a package: its RFC 4646 code, the language's own name (which

@@ -14,7 +14,7 @@ namespace {
 constexpr ARG_SPEC CONNECT_OPTIONS[] = {{u"-c", ARG_FLAG}, {u"-r", ARG_FLAG}, {nullptr, ARG_FLAG}};
 constexpr COMMAND_SHAPE CONNECT_SHAPE = {.Name = u"connect", .Options = CONNECT_OPTIONS};
 
-constexpr HII_STRING STR_CONNECT_NOTHING = {26, u"%HConnect%N No drivers could be connected.\r\n"};
+constexpr HII_STRING STR_CONNECT_NOTHING = {26, "%HConnect%N No drivers could be connected.\r\n"};
 constexpr HII_STRING CONNECT_STRINGS[] = {STR_CONNECT_NOTHING};
 
 // Every handle with a device path, with the driver list given or with any.
@@ -86,26 +86,26 @@ SHELL_STATUS CommandConnect(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
 }
 
 constexpr HII_STRING CONNECT_HELP = {93,
-                                     u".TH connect 0 \"connect a driver\"\r\n"
-                                     u".SH NAME\r\n"
-                                     u"Connects drivers to devices.\r\n"
-                                     u".SH SYNOPSIS\r\n"
-                                     u"connect [[DeviceHandle] [DriverHandle] | [-c] | [-r]]\r\n"
-                                     u".SH OPTIONS\r\n"
-                                     u"  -c           - Connects the devices the console variables name.\r\n"
-                                     u"  -r           - Connects recursively, down to the children.\r\n"
-                                     u"  DeviceHandle - The device to connect (hexadecimal).\r\n"
-                                     u"  DriverHandle - The only driver to connect it to (hexadecimal).\r\n"
-                                     u".SH DESCRIPTION\r\n"
-                                     u"Without handles every device with a device path is connected. A single\r\n"
-                                     u"handle that is a driver is connected to every device it supports.\r\n"
-                                     u".SH EXAMPLES\r\n"
-                                     u"  Shell> connect -r\r\n"
-                                     u"  Shell> connect 1F 2A\r\n"
-                                     u".SH RETURNVALUES\r\n"
-                                     u"  SHELL_SUCCESS            Drivers were connected.\r\n"
-                                     u"  SHELL_INVALID_PARAMETER  The arguments were not valid.\r\n"
-                                     u"  SHELL_DEVICE_ERROR       Nothing could be connected.\r\n"};
+                                     ".TH connect 0 \"connect a driver\"\r\n"
+                                     ".SH NAME\r\n"
+                                     "Connects drivers to devices.\r\n"
+                                     ".SH SYNOPSIS\r\n"
+                                     "connect [[DeviceHandle] [DriverHandle] | [-c] | [-r]]\r\n"
+                                     ".SH OPTIONS\r\n"
+                                     "  -c           - Connects the devices the console variables name.\r\n"
+                                     "  -r           - Connects recursively, down to the children.\r\n"
+                                     "  DeviceHandle - The device to connect (hexadecimal).\r\n"
+                                     "  DriverHandle - The only driver to connect it to (hexadecimal).\r\n"
+                                     ".SH DESCRIPTION\r\n"
+                                     "Without handles every device with a device path is connected. A single\r\n"
+                                     "handle that is a driver is connected to every device it supports.\r\n"
+                                     ".SH EXAMPLES\r\n"
+                                     "  Shell> connect -r\r\n"
+                                     "  Shell> connect 1F 2A\r\n"
+                                     ".SH RETURNVALUES\r\n"
+                                     "  SHELL_SUCCESS            Drivers were connected.\r\n"
+                                     "  SHELL_INVALID_PARAMETER  The arguments were not valid.\r\n"
+                                     "  SHELL_DEVICE_ERROR       Nothing could be connected.\r\n"};
 
 }  // namespace
 

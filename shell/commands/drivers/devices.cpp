@@ -17,14 +17,14 @@ constexpr COMMAND_SHAPE DEVICES_SHAPE = {.Name = u"devices", .Options = DEVICES_
 // The type, configuration and diagnostics columns carry their titles
 // downwards, one letter a row.
 constexpr HII_STRING STR_DEVICES_HEADER = {50,
-                                           u"%H     T   D\r\n"
-                                           u"     Y C I\r\n"
-                                           u"     P F A\r\n"
-                                           u"CTRL E G G #P #D #C  Device Name\r\n"
-                                           u"%N==== = = = == == === "
-                                           u"=========================================================\r\n"};
-constexpr HII_STRING STR_DEVICES_LINE = {51, u"%H%4x%N %1c %1c %1c %2d %2d %3d %s\r\n"};
-constexpr HII_STRING STR_DEVICES_SFO = {52, u"DevicesInfo,\"%x\",\"%c\",\"%c\",\"%c\",\"%d\",\"%d\",\"%d\",\"%s\"\r\n"};
+                                           "%H     T   D\r\n"
+                                           "     Y C I\r\n"
+                                           "     P F A\r\n"
+                                           "CTRL E G G #P #D #C  Device Name\r\n"
+                                           "%N==== = = = == == === "
+                                           "=========================================================\r\n"};
+constexpr HII_STRING STR_DEVICES_LINE = {51, "%H%4x%N %1c %1c %1c %2d %2d %3d %s\r\n"};
+constexpr HII_STRING STR_DEVICES_SFO = {52, "DevicesInfo,\"%x\",\"%c\",\"%c\",\"%c\",\"%d\",\"%d\",\"%d\",\"%s\"\r\n"};
 constexpr HII_STRING DEVICES_STRINGS[] = {STR_DEVICES_HEADER, STR_DEVICES_LINE, STR_DEVICES_SFO};
 
 UINTN CountRelated(EFI_HANDLE Controller, UINTN Mask, POOL_PTR<EFI_HANDLE>* Handles) {
@@ -93,25 +93,25 @@ SHELL_STATUS CommandDevices(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
 }
 
 constexpr HII_STRING DEVICES_HELP = {92,
-                                     u".TH devices 0 \"display a list of devices\"\r\n"
-                                     u".SH NAME\r\n"
-                                     u"Displays the devices that the drivers of the driver model manage.\r\n"
-                                     u".SH SYNOPSIS\r\n"
-                                     u"devices [-l XXX] [-sfo]\r\n"
-                                     u".SH OPTIONS\r\n"
-                                     u"  -l XXX - The language the device names are asked in.\r\n"
-                                     u"  -sfo   - Prints in standard-format output.\r\n"
-                                     u".SH DESCRIPTION\r\n"
-                                     u"Each line shows a device's handle number, its type (R root, B bus, D\r\n"
-                                     u"device), whether a driver of it can be configured (CFG) or diagnosed\r\n"
-                                     u"(DIAG), its numbers of parents, drivers and children, and its name.\r\n"
-                                     u".SH EXAMPLES\r\n"
-                                     u"  Shell> devices\r\n"
-                                     u"  Shell> devices -l fr-FR\r\n"
-                                     u".SH RETURNVALUES\r\n"
-                                     u"  SHELL_SUCCESS            The devices were listed.\r\n"
-                                     u"  SHELL_INVALID_PARAMETER  The arguments were not valid.\r\n"
-                                     u"  SHELL_ABORTED            The listing was broken off.\r\n"};
+                                     ".TH devices 0 \"display a list of devices\"\r\n"
+                                     ".SH NAME\r\n"
+                                     "Displays the devices that the drivers of the driver model manage.\r\n"
+                                     ".SH SYNOPSIS\r\n"
+                                     "devices [-l XXX] [-sfo]\r\n"
+                                     ".SH OPTIONS\r\n"
+                                     "  -l XXX - The language the device names are asked in.\r\n"
+                                     "  -sfo   - Prints in standard-format output.\r\n"
+                                     ".SH DESCRIPTION\r\n"
+                                     "Each line shows a device's handle number, its type (R root, B bus, D\r\n"
+                                     "device), whether a driver of it can be configured (CFG) or diagnosed\r\n"
+                                     "(DIAG), its numbers of parents, drivers and children, and its name.\r\n"
+                                     ".SH EXAMPLES\r\n"
+                                     "  Shell> devices\r\n"
+                                     "  Shell> devices -l fr-FR\r\n"
+                                     ".SH RETURNVALUES\r\n"
+                                     "  SHELL_SUCCESS            The devices were listed.\r\n"
+                                     "  SHELL_INVALID_PARAMETER  The arguments were not valid.\r\n"
+                                     "  SHELL_ABORTED            The listing was broken off.\r\n"};
 
 }  // namespace
 

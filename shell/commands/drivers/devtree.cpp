@@ -17,7 +17,7 @@ namespace {
 constexpr ARG_SPEC DEVTREE_OPTIONS[] = {{u"-d", ARG_FLAG}, {u"-l", ARG_VALUE}, {nullptr, ARG_FLAG}};
 constexpr COMMAND_SHAPE DEVTREE_SHAPE = {.Name = u"devtree", .Options = DEVTREE_OPTIONS, .MaxArguments = 1};
 
-constexpr HII_STRING STR_DEVTREE_LINE = {81, u"Ctrl[%H%02x%N] %s\r\n"};
+constexpr HII_STRING STR_DEVTREE_LINE = {81, "Ctrl[%H%02x%N] %s\r\n"};
 constexpr HII_STRING DEVTREE_STRINGS[] = {STR_DEVTREE_LINE};
 
 constexpr UINTN INDENT_STEP = 2;
@@ -112,25 +112,25 @@ SHELL_STATUS CommandDevtree(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
 }
 
 constexpr HII_STRING DEVTREE_HELP = {91,
-                                     u".TH devtree 0 \"display device tree\"\r\n"
-                                     u".SH NAME\r\n"
-                                     u"Displays the tree of devices that the drivers built.\r\n"
-                                     u".SH SYNOPSIS\r\n"
-                                     u"devtree [-d] [-l XXX] [DeviceHandle]\r\n"
-                                     u".SH OPTIONS\r\n"
-                                     u"  -d           - Names the devices by their device paths.\r\n"
-                                     u"  -l XXX       - The language the device names are asked in.\r\n"
-                                     u"  DeviceHandle - Shows only the tree below this handle (hexadecimal).\r\n"
-                                     u".SH DESCRIPTION\r\n"
-                                     u"devtree shows each root device (a device path and no parent) and below it,\r\n"
-                                     u"indented, the children its drivers created, down to the last.\r\n"
-                                     u".SH EXAMPLES\r\n"
-                                     u"  Shell> devtree\r\n"
-                                     u"  Shell> devtree -d 1F\r\n"
-                                     u".SH RETURNVALUES\r\n"
-                                     u"  SHELL_SUCCESS            The tree was shown.\r\n"
-                                     u"  SHELL_INVALID_PARAMETER  The arguments were not valid.\r\n"
-                                     u"  SHELL_ABORTED            The listing was broken off.\r\n"};
+                                     ".TH devtree 0 \"display device tree\"\r\n"
+                                     ".SH NAME\r\n"
+                                     "Displays the tree of devices that the drivers built.\r\n"
+                                     ".SH SYNOPSIS\r\n"
+                                     "devtree [-d] [-l XXX] [DeviceHandle]\r\n"
+                                     ".SH OPTIONS\r\n"
+                                     "  -d           - Names the devices by their device paths.\r\n"
+                                     "  -l XXX       - The language the device names are asked in.\r\n"
+                                     "  DeviceHandle - Shows only the tree below this handle (hexadecimal).\r\n"
+                                     ".SH DESCRIPTION\r\n"
+                                     "devtree shows each root device (a device path and no parent) and below it,\r\n"
+                                     "indented, the children its drivers created, down to the last.\r\n"
+                                     ".SH EXAMPLES\r\n"
+                                     "  Shell> devtree\r\n"
+                                     "  Shell> devtree -d 1F\r\n"
+                                     ".SH RETURNVALUES\r\n"
+                                     "  SHELL_SUCCESS            The tree was shown.\r\n"
+                                     "  SHELL_INVALID_PARAMETER  The arguments were not valid.\r\n"
+                                     "  SHELL_ABORTED            The listing was broken off.\r\n"};
 
 }  // namespace
 

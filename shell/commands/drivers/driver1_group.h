@@ -9,19 +9,19 @@
 // The package, added by the library constructor; nullptr until then.
 extern EFI_HII_HANDLE gDriver1HiiHandle;
 
-inline constexpr HII_STRING STR_DRV_UNKNOWN_FLAG = {2, u"%H%s%N: Unknown flag - '%H%s%N'\r\n"};
-inline constexpr HII_STRING STR_DRV_BAD_VALUE = {3, u"%H%s%N: Bad value - '%H%s%N' for flag - '%H%s%N'\r\n"};
-inline constexpr HII_STRING STR_DRV_INVALID_ARGUMENT = {4, u"%H%s%N: Invalid argument - '%H%s%N'\r\n"};
-inline constexpr HII_STRING STR_DRV_TOO_FEW = {5, u"%H%s%N: Too few arguments\r\n"};
-inline constexpr HII_STRING STR_DRV_TOO_MANY = {6, u"%H%s%N: Too many arguments\r\n"};
-inline constexpr HII_STRING STR_DRV_HANDLE_NOT_FOUND = {7, u"%H%s%N: Handle - '%H%s%N' not found\r\n"};
-inline constexpr HII_STRING STR_DRV_FLAGS_CONFLICT = {8, u"%H%s%N: Flags conflict with - '%H%s%N' and '%H%s%N'\r\n"};
-inline constexpr HII_STRING STR_DRV_MISSING_VALUE = {9, u"%H%s%N: Missing argument for flag - '%H%s%N'\r\n"};
-inline constexpr HII_STRING STR_DRV_NOT_A = {10, u"%H%s%N: Handle [%H%02x%N] is not a valid %s\r\n"};
-inline constexpr HII_STRING STR_DRV_SFO_HEADER = {20, u"ShellCommand,\"%s\"\r\n"};
-inline constexpr HII_STRING STR_DRV_HANDLE_RESULT = {24, u"%H%s%N - Handle [%H%02x%N] Result %r.\r\n"};
+inline constexpr HII_STRING STR_DRV_UNKNOWN_FLAG = {2, "%H%s%N: Unknown flag - '%H%s%N'\r\n"};
+inline constexpr HII_STRING STR_DRV_BAD_VALUE = {3, "%H%s%N: Bad value - '%H%s%N' for flag - '%H%s%N'\r\n"};
+inline constexpr HII_STRING STR_DRV_INVALID_ARGUMENT = {4, "%H%s%N: Invalid argument - '%H%s%N'\r\n"};
+inline constexpr HII_STRING STR_DRV_TOO_FEW = {5, "%H%s%N: Too few arguments\r\n"};
+inline constexpr HII_STRING STR_DRV_TOO_MANY = {6, "%H%s%N: Too many arguments\r\n"};
+inline constexpr HII_STRING STR_DRV_HANDLE_NOT_FOUND = {7, "%H%s%N: Handle - '%H%s%N' not found\r\n"};
+inline constexpr HII_STRING STR_DRV_FLAGS_CONFLICT = {8, "%H%s%N: Flags conflict with - '%H%s%N' and '%H%s%N'\r\n"};
+inline constexpr HII_STRING STR_DRV_MISSING_VALUE = {9, "%H%s%N: Missing argument for flag - '%H%s%N'\r\n"};
+inline constexpr HII_STRING STR_DRV_NOT_A = {10, "%H%s%N: Handle [%H%02x%N] is not a valid %s\r\n"};
+inline constexpr HII_STRING STR_DRV_SFO_HEADER = {20, "ShellCommand,\"%s\"\r\n"};
+inline constexpr HII_STRING STR_DRV_HANDLE_RESULT = {24, "%H%s%N - Handle [%H%02x%N] Result %r.\r\n"};
 inline constexpr HII_STRING STR_DRV_THREE_HANDLE_RESULT = {25,
-                                                          u"%H%s%N - (%H%02x%N,%H%02x%N,%H%02x%N) Result %r.\r\n"};
+                                                          "%H%s%N - (%H%02x%N,%H%02x%N,%H%02x%N) Result %r.\r\n"};
 
 // Every message above, once: the library's share of its package.
 inline constexpr HII_STRING DRIVER1_STRINGS[] = {

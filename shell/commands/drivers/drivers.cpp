@@ -22,15 +22,15 @@ constexpr ARG_SPEC DRIVERS_OPTIONS[] = {{u"-sfo", ARG_FLAG}, {u"-l", ARG_VALUE},
 constexpr COMMAND_SHAPE DRIVERS_SHAPE = {.Name = u"drivers", .Options = DRIVERS_OPTIONS, .MaxArguments = 0};
 
 constexpr HII_STRING STR_DRIVERS_HEADER = {53,
-                                           u"%H            T   D\r\n"
-                                           u"            Y C I\r\n"
-                                           u"            P F A\r\n"
-                                           u"DRV VERSION E G G #D #C DRIVER NAME                         IMAGE NAME\r\n"
-                                           u"%N== ======== = = = == == =================================== "
-                                           u"==========\r\n"};
-constexpr HII_STRING STR_DRIVERS_LINE = {54, u"%H%2x%N %08x %1c %1c %1c %2s %2s %-35s %s\r\n"};
+                                           "%H            T   D\r\n"
+                                           "            Y C I\r\n"
+                                           "            P F A\r\n"
+                                           "DRV VERSION E G G #D #C DRIVER NAME                         IMAGE NAME\r\n"
+                                           "%N== ======== = = = == == =================================== "
+                                           "==========\r\n"};
+constexpr HII_STRING STR_DRIVERS_LINE = {54, "%H%2x%N %08x %1c %1c %1c %2s %2s %-35s %s\r\n"};
 constexpr HII_STRING STR_DRIVERS_SFO = {
-    55, u"DriversInfo,\"%x\",\"%x\",\"%c\",\"%c\",\"%c\",\"%d\",\"%d\",\"%s\",\"%s\"\r\n"};
+    55, "DriversInfo,\"%x\",\"%x\",\"%c\",\"%c\",\"%c\",\"%d\",\"%d\",\"%s\",\"%s\"\r\n"};
 constexpr HII_STRING DRIVERS_STRINGS[] = {STR_DRIVERS_HEADER, STR_DRIVERS_LINE, STR_DRIVERS_SFO};
 
 constexpr UINTN NAME_COLUMN = 35;
@@ -127,26 +127,26 @@ SHELL_STATUS CommandDrivers(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
 }
 
 constexpr HII_STRING DRIVERS_HELP = {88,
-                                     u".TH drivers 0 \"display a list of drivers\"\r\n"
-                                     u".SH NAME\r\n"
-                                     u"Displays the drivers of the driver model.\r\n"
-                                     u".SH SYNOPSIS\r\n"
-                                     u"drivers [-l XXX] [-sfo]\r\n"
-                                     u".SH OPTIONS\r\n"
-                                     u"  -l XXX - The language the driver names are asked in.\r\n"
-                                     u"  -sfo   - Prints in standard-format output.\r\n"
-                                     u".SH DESCRIPTION\r\n"
-                                     u"Each line shows a driver's handle number, its version, its type (B bus,\r\n"
-                                     u"D device, ? managing nothing), whether it can be configured (CFG) or\r\n"
-                                     u"diagnosed (DIAG), how many devices it manages and children it created,\r\n"
-                                     u"its name and its image.\r\n"
-                                     u".SH EXAMPLES\r\n"
-                                     u"  Shell> drivers\r\n"
-                                     u"  Shell> drivers -sfo\r\n"
-                                     u".SH RETURNVALUES\r\n"
-                                     u"  SHELL_SUCCESS            The drivers were listed.\r\n"
-                                     u"  SHELL_INVALID_PARAMETER  The arguments were not valid.\r\n"
-                                     u"  SHELL_ABORTED            The listing was broken off.\r\n"};
+                                     ".TH drivers 0 \"display a list of drivers\"\r\n"
+                                     ".SH NAME\r\n"
+                                     "Displays the drivers of the driver model.\r\n"
+                                     ".SH SYNOPSIS\r\n"
+                                     "drivers [-l XXX] [-sfo]\r\n"
+                                     ".SH OPTIONS\r\n"
+                                     "  -l XXX - The language the driver names are asked in.\r\n"
+                                     "  -sfo   - Prints in standard-format output.\r\n"
+                                     ".SH DESCRIPTION\r\n"
+                                     "Each line shows a driver's handle number, its version, its type (B bus,\r\n"
+                                     "D device, ? managing nothing), whether it can be configured (CFG) or\r\n"
+                                     "diagnosed (DIAG), how many devices it manages and children it created,\r\n"
+                                     "its name and its image.\r\n"
+                                     ".SH EXAMPLES\r\n"
+                                     "  Shell> drivers\r\n"
+                                     "  Shell> drivers -sfo\r\n"
+                                     ".SH RETURNVALUES\r\n"
+                                     "  SHELL_SUCCESS            The drivers were listed.\r\n"
+                                     "  SHELL_INVALID_PARAMETER  The arguments were not valid.\r\n"
+                                     "  SHELL_ABORTED            The listing was broken off.\r\n"};
 
 }  // namespace
 

@@ -4,39 +4,39 @@
 
 #include "platform/hii/string_package.h"
 
-inline constexpr HII_STRING STR_DRVCFG_FILE_NOT_FOUND = {13, u"%H%s%N: File not found - '%H%s%N'\r\n"};
-inline constexpr HII_STRING STR_DRVCFG_FILE_EXISTS = {14, u"%H%s%N: File already exists - '%H%s%N'\r\n"};
-inline constexpr HII_STRING STR_DRVCFG_CANNOT_OPEN = {15, u"%H%s%N: Cannot open file - '%H%s%N'\r\n"};
-inline constexpr HII_STRING STR_DRVCFG_WRITE_ERROR = {16, u"%H%s%N: Write file error - '%H%s%N'\r\n"};
-inline constexpr HII_STRING STR_DRVCFG_READ_ERROR = {17, u"%H%s%N: Read file error - '%H%s%N'\r\n"};
+inline constexpr HII_STRING STR_DRVCFG_FILE_NOT_FOUND = {13, "%H%s%N: File not found - '%H%s%N'\r\n"};
+inline constexpr HII_STRING STR_DRVCFG_FILE_EXISTS = {14, "%H%s%N: File already exists - '%H%s%N'\r\n"};
+inline constexpr HII_STRING STR_DRVCFG_CANNOT_OPEN = {15, "%H%s%N: Cannot open file - '%H%s%N'\r\n"};
+inline constexpr HII_STRING STR_DRVCFG_WRITE_ERROR = {16, "%H%s%N: Write file error - '%H%s%N'\r\n"};
+inline constexpr HII_STRING STR_DRVCFG_READ_ERROR = {17, "%H%s%N: Read file error - '%H%s%N'\r\n"};
 inline constexpr HII_STRING STR_DRVCFG_DAMAGED_FILE = {
-    18, u"%H%s%N: File '%H%s%N' holds no valid package list at offset 0x%x\r\n"};
-inline constexpr HII_STRING STR_DRVCFG_FUNCTION_FAILED = {19, u"%H%s%N: UEFI function '%H%s%N' returned: %r\r\n"};
-inline constexpr HII_STRING STR_DRVCFG_NOTHING = {27, u"%HDrvCfg%N No configurable devices were found.\r\n"};
-inline constexpr HII_STRING STR_DRVCFG_DONE = {28, u"%HDrvCfg%N - operation complete.\r\n"};
-inline constexpr HII_STRING STR_DRVCFG_UPDATED = {29, u"Handle[%H%02x%N] successfully updated from file.\r\n"};
+    18, "%H%s%N: File '%H%s%N' holds no valid package list at offset 0x%x\r\n"};
+inline constexpr HII_STRING STR_DRVCFG_FUNCTION_FAILED = {19, "%H%s%N: UEFI function '%H%s%N' returned: %r\r\n"};
+inline constexpr HII_STRING STR_DRVCFG_NOTHING = {27, "%HDrvCfg%N No configurable devices were found.\r\n"};
+inline constexpr HII_STRING STR_DRVCFG_DONE = {28, "%HDrvCfg%N - operation complete.\r\n"};
+inline constexpr HII_STRING STR_DRVCFG_UPDATED = {29, "Handle[%H%02x%N] successfully updated from file.\r\n"};
 inline constexpr HII_STRING STR_DRVCFG_HII_HANDLE = {30,
-                                                     u"Handle[%H%02x%N]                        HII Config Access\r\n"};
+                                                     "Handle[%H%02x%N]                        HII Config Access\r\n"};
 inline constexpr HII_STRING STR_DRVCFG_DRIVER_LINE = {31,
-                                                      u"Driver[%H%02x%N]  Ctrl[--]  Lang[%H%a%N]    Driver Configuration"};
+                                                      "Driver[%H%02x%N]  Ctrl[--]  Lang[%H%a%N]    Driver Configuration"};
 inline constexpr HII_STRING STR_DRVCFG_CONTROLLER_LINE = {
-    32, u"Driver[%H%02x%N]  Ctrl[%H%02x%N]  Lang[%H%a%N]    Driver Configuration"};
+    32, "Driver[%H%02x%N]  Ctrl[%H%02x%N]  Lang[%H%a%N]    Driver Configuration"};
 inline constexpr HII_STRING STR_DRVCFG_CHILD_LINE = {
-    33, u"Driver[%H%02x%N]  Ctrl[%H%02x%N]  Child[%H%02x%N]  Lang[%H%a%N]    Driver Configuration"};
-inline constexpr HII_STRING STR_DRVCFG_RESTART = {34, u"Restart %s\r\n"};
-inline constexpr HII_STRING STR_DRVCFG_STOP = {35, u"Stop Controller\r\n"};
-inline constexpr HII_STRING STR_DRVCFG_PRESS_ENTER = {36, u"\r\nPress [ENTER] to %s"};
-inline constexpr HII_STRING STR_DRVCFG_NONE = {37, u"None\r\n"};
-inline constexpr HII_STRING STR_DRVCFG_CONTROLLER_DONE = {38, u"Controller %s\r\n"};
-inline constexpr HII_STRING STR_DRVCFG_FORCE_TITLE = {39, u"Force Default Configuration to DefaultType %08x\r\n"};
-inline constexpr HII_STRING STR_DRVCFG_VALIDATE_TITLE = {40, u"Validate Configuration Options\r\n"};
-inline constexpr HII_STRING STR_DRVCFG_SET_TITLE = {41, u"Set Configuration Options\r\n"};
-inline constexpr HII_STRING STR_DRVCFG_NOT_CONFIGURABLE = {42, u"Handle [%H%02x%N] does not support configuration.\r\n"};
-inline constexpr HII_STRING STR_DRVCFG_SET = {43, u" - Options set.  Action Required is "};
-inline constexpr HII_STRING STR_DRVCFG_NOT_SET = {44, u" - Options not set. Status = %r\r\n"};
-inline constexpr HII_STRING STR_DRVCFG_FORCED = {45, u" - Defaults forced.  Action Required is "};
-inline constexpr HII_STRING STR_DRVCFG_NOT_FORCED = {46, u" - Force of defaults failed.  Status = %r\r\n"};
-inline constexpr HII_STRING STR_DRVCFG_VALID = {47, u" - Options valid\r\n"};
-inline constexpr HII_STRING STR_DRVCFG_NOT_VALID = {48, u" - Options not valid. Status = %r\r\n"};
+    33, "Driver[%H%02x%N]  Ctrl[%H%02x%N]  Child[%H%02x%N]  Lang[%H%a%N]    Driver Configuration"};
+inline constexpr HII_STRING STR_DRVCFG_RESTART = {34, "Restart %s\r\n"};
+inline constexpr HII_STRING STR_DRVCFG_STOP = {35, "Stop Controller\r\n"};
+inline constexpr HII_STRING STR_DRVCFG_PRESS_ENTER = {36, "\r\nPress [ENTER] to %s"};
+inline constexpr HII_STRING STR_DRVCFG_NONE = {37, "None\r\n"};
+inline constexpr HII_STRING STR_DRVCFG_CONTROLLER_DONE = {38, "Controller %s\r\n"};
+inline constexpr HII_STRING STR_DRVCFG_FORCE_TITLE = {39, "Force Default Configuration to DefaultType %08x\r\n"};
+inline constexpr HII_STRING STR_DRVCFG_VALIDATE_TITLE = {40, "Validate Configuration Options\r\n"};
+inline constexpr HII_STRING STR_DRVCFG_SET_TITLE = {41, "Set Configuration Options\r\n"};
+inline constexpr HII_STRING STR_DRVCFG_NOT_CONFIGURABLE = {42, "Handle [%H%02x%N] does not support configuration.\r\n"};
+inline constexpr HII_STRING STR_DRVCFG_SET = {43, " - Options set.  Action Required is "};
+inline constexpr HII_STRING STR_DRVCFG_NOT_SET = {44, " - Options not set. Status = %r\r\n"};
+inline constexpr HII_STRING STR_DRVCFG_FORCED = {45, " - Defaults forced.  Action Required is "};
+inline constexpr HII_STRING STR_DRVCFG_NOT_FORCED = {46, " - Force of defaults failed.  Status = %r\r\n"};
+inline constexpr HII_STRING STR_DRVCFG_VALID = {47, " - Options valid\r\n"};
+inline constexpr HII_STRING STR_DRVCFG_NOT_VALID = {48, " - Options not valid. Status = %r\r\n"};
 inline constexpr HII_STRING STR_DRVCFG_PATH_NOT_FOUND = {49,
-                                                         u"DevicePath '%B%s%N' from file not found in HII DB. Skipped.\r\n"};
+                                                         "DevicePath '%B%s%N' from file not found in HII DB. Skipped.\r\n"};

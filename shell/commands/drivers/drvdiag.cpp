@@ -17,11 +17,11 @@ constexpr ARG_SPEC DRVDIAG_OPTIONS[] = {{u"-c", ARG_FLAG}, {u"-s", ARG_FLAG}, {u
 constexpr COMMAND_SHAPE DRVDIAG_SHAPE = {.Name = u"drvdiag", .Options = DRVDIAG_OPTIONS, .MaxArguments = 3};
 
 constexpr HII_STRING STR_DRVDIAG_PROTOCOL_MISSING = {
-    12, u"%H%s%N: The protocol '%H%s%N' is required and not found (%g)\r\n"};
-constexpr HII_STRING STR_DRVDIAG_AVAILABLE = {21, u"%EAvailable Diagnostics%N.\r\n"};
-constexpr HII_STRING STR_DRVDIAG_DRIVER = {22, u"Driver [%H%02x%N]: "};
-constexpr HII_STRING STR_DRVDIAG_NO_CONTROLLERS = {23, u"No controller handles found.\r\n"};
-constexpr HII_STRING STR_DRVDIAG_ENTRY = {86, u"  Drv[%H%02x%N] Ctrl[%H%02x%N] Child[%H%02x%N]\r\n"};
+    12, "%H%s%N: The protocol '%H%s%N' is required and not found (%g)\r\n"};
+constexpr HII_STRING STR_DRVDIAG_AVAILABLE = {21, "%EAvailable Diagnostics%N.\r\n"};
+constexpr HII_STRING STR_DRVDIAG_DRIVER = {22, "Driver [%H%02x%N]: "};
+constexpr HII_STRING STR_DRVDIAG_NO_CONTROLLERS = {23, "No controller handles found.\r\n"};
+constexpr HII_STRING STR_DRVDIAG_ENTRY = {86, "  Drv[%H%02x%N] Ctrl[%H%02x%N] Child[%H%02x%N]\r\n"};
 constexpr HII_STRING DRVDIAG_STRINGS[] = {STR_DRVDIAG_PROTOCOL_MISSING, STR_DRVDIAG_AVAILABLE, STR_DRVDIAG_DRIVER,
                                           STR_DRVDIAG_NO_CONTROLLERS, STR_DRVDIAG_ENTRY};
 
@@ -140,31 +140,31 @@ SHELL_STATUS CommandDrvdiag(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
 }
 
 constexpr HII_STRING DRVDIAG_HELP = {95,
-                                     u".TH drvdiag 0 \"diagnose a driver\"\r\n"
-                                     u".SH NAME\r\n"
-                                     u"Runs the diagnostics of drivers.\r\n"
-                                     u".SH SYNOPSIS\r\n"
-                                     u"drvdiag [-c] [-l XXX] [-s|-e|-m] [DriverHandle [DeviceHandle [ChildHandle]]]\r\n"
-                                     u".SH OPTIONS\r\n"
-                                     u"  -c           - Diagnoses the children of each controller too.\r\n"
-                                     u"  -l XXX       - The language the diagnostics speak.\r\n"
-                                     u"  -s           - Runs the standard diagnostics.\r\n"
-                                     u"  -e           - Runs the extended diagnostics.\r\n"
-                                     u"  -m           - Runs the manufacturing diagnostics.\r\n"
-                                     u"  DriverHandle - The driver (hexadecimal).\r\n"
-                                     u"  DeviceHandle - The controller (hexadecimal).\r\n"
-                                     u"  ChildHandle  - The child (hexadecimal).\r\n"
-                                     u".SH DESCRIPTION\r\n"
-                                     u"Without -s, -e or -m drvdiag lists what can be diagnosed; with one of them\r\n"
-                                     u"it runs that kind of diagnostics on every controller the driver manages,\r\n"
-                                     u"or on the one given, and prints each result.\r\n"
-                                     u".SH EXAMPLES\r\n"
-                                     u"  Shell> drvdiag\r\n"
-                                     u"  Shell> drvdiag -s 1F\r\n"
-                                     u".SH RETURNVALUES\r\n"
-                                     u"  SHELL_SUCCESS            The diagnostics ran or were listed.\r\n"
-                                     u"  SHELL_INVALID_PARAMETER  The arguments were not valid.\r\n"
-                                     u"  SHELL_NOT_FOUND          No driver has diagnostics, or one failed.\r\n"};
+                                     ".TH drvdiag 0 \"diagnose a driver\"\r\n"
+                                     ".SH NAME\r\n"
+                                     "Runs the diagnostics of drivers.\r\n"
+                                     ".SH SYNOPSIS\r\n"
+                                     "drvdiag [-c] [-l XXX] [-s|-e|-m] [DriverHandle [DeviceHandle [ChildHandle]]]\r\n"
+                                     ".SH OPTIONS\r\n"
+                                     "  -c           - Diagnoses the children of each controller too.\r\n"
+                                     "  -l XXX       - The language the diagnostics speak.\r\n"
+                                     "  -s           - Runs the standard diagnostics.\r\n"
+                                     "  -e           - Runs the extended diagnostics.\r\n"
+                                     "  -m           - Runs the manufacturing diagnostics.\r\n"
+                                     "  DriverHandle - The driver (hexadecimal).\r\n"
+                                     "  DeviceHandle - The controller (hexadecimal).\r\n"
+                                     "  ChildHandle  - The child (hexadecimal).\r\n"
+                                     ".SH DESCRIPTION\r\n"
+                                     "Without -s, -e or -m drvdiag lists what can be diagnosed; with one of them\r\n"
+                                     "it runs that kind of diagnostics on every controller the driver manages,\r\n"
+                                     "or on the one given, and prints each result.\r\n"
+                                     ".SH EXAMPLES\r\n"
+                                     "  Shell> drvdiag\r\n"
+                                     "  Shell> drvdiag -s 1F\r\n"
+                                     ".SH RETURNVALUES\r\n"
+                                     "  SHELL_SUCCESS            The diagnostics ran or were listed.\r\n"
+                                     "  SHELL_INVALID_PARAMETER  The arguments were not valid.\r\n"
+                                     "  SHELL_NOT_FOUND          No driver has diagnostics, or one failed.\r\n"};
 
 }  // namespace
 

@@ -12,9 +12,9 @@ namespace {
 constexpr ARG_SPEC OPENINFO_OPTIONS[] = {{nullptr, ARG_FLAG}};
 constexpr COMMAND_SHAPE OPENINFO_SHAPE = {.Name = u"openinfo", .Options = OPENINFO_OPTIONS, .MaxArguments = 1};
 
-constexpr HII_STRING STR_OPENINFO_HEADER = {83, u"Handle %H%02x%N (%H%0p%N)\r\n"};
-constexpr HII_STRING STR_OPENINFO_RECORD = {84, u"  Drv[%H%02x%N] Ctrl[%H%02x%N] Cnt(%H%02x%N) %H%s Image%N(%s)\r\n"};
-constexpr HII_STRING STR_OPENINFO_NO_CONTROLLER = {85, u"  Drv[%H%02x%N] Ctrl[  ] Cnt(%H%02x%N) %H%s Image%N(%s)\r\n"};
+constexpr HII_STRING STR_OPENINFO_HEADER = {83, "Handle %H%02x%N (%H%0p%N)\r\n"};
+constexpr HII_STRING STR_OPENINFO_RECORD = {84, "  Drv[%H%02x%N] Ctrl[%H%02x%N] Cnt(%H%02x%N) %H%s Image%N(%s)\r\n"};
+constexpr HII_STRING STR_OPENINFO_NO_CONTROLLER = {85, "  Drv[%H%02x%N] Ctrl[  ] Cnt(%H%02x%N) %H%s Image%N(%s)\r\n"};
 constexpr HII_STRING OPENINFO_STRINGS[] = {STR_OPENINFO_HEADER, STR_OPENINFO_RECORD, STR_OPENINFO_NO_CONTROLLER};
 
 // Nine characters each, so that the driver names line up.
@@ -89,24 +89,24 @@ SHELL_STATUS CommandOpeninfo(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
 }
 
 constexpr HII_STRING OPENINFO_HELP = {94,
-                                      u".TH openinfo 0 \"display info about a handle.\"\r\n"
-                                      u".SH NAME\r\n"
-                                      u"Displays the protocols of a handle and who has each of them open.\r\n"
-                                      u".SH SYNOPSIS\r\n"
-                                      u"openinfo Handle\r\n"
-                                      u".SH OPTIONS\r\n"
-                                      u"  Handle - The handle number (hexadecimal).\r\n"
-                                      u".SH DESCRIPTION\r\n"
-                                      u"For each named protocol of the handle, openinfo lists its open records:\r\n"
-                                      u"the agent that opened it, the controller named, the open count, how it\r\n"
-                                      u"was opened (HandProt, GetProt, TestProt, Child, Driver, Exclusive,\r\n"
-                                      u"DriverEx) and the agent's driver name.\r\n"
-                                      u".SH EXAMPLES\r\n"
-                                      u"  Shell> openinfo 1F\r\n"
-                                      u".SH RETURNVALUES\r\n"
-                                      u"  SHELL_SUCCESS            The records were shown.\r\n"
-                                      u"  SHELL_INVALID_PARAMETER  The handle was not valid.\r\n"
-                                      u"  SHELL_NOT_FOUND          The open records could not be read.\r\n"};
+                                      ".TH openinfo 0 \"display info about a handle.\"\r\n"
+                                      ".SH NAME\r\n"
+                                      "Displays the protocols of a handle and who has each of them open.\r\n"
+                                      ".SH SYNOPSIS\r\n"
+                                      "openinfo Handle\r\n"
+                                      ".SH OPTIONS\r\n"
+                                      "  Handle - The handle number (hexadecimal).\r\n"
+                                      ".SH DESCRIPTION\r\n"
+                                      "For each named protocol of the handle, openinfo lists its open records:\r\n"
+                                      "the agent that opened it, the controller named, the open count, how it\r\n"
+                                      "was opened (HandProt, GetProt, TestProt, Child, Driver, Exclusive,\r\n"
+                                      "DriverEx) and the agent's driver name.\r\n"
+                                      ".SH EXAMPLES\r\n"
+                                      "  Shell> openinfo 1F\r\n"
+                                      ".SH RETURNVALUES\r\n"
+                                      "  SHELL_SUCCESS            The records were shown.\r\n"
+                                      "  SHELL_INVALID_PARAMETER  The handle was not valid.\r\n"
+                                      "  SHELL_NOT_FOUND          The open records could not be read.\r\n"};
 
 }  // namespace
 

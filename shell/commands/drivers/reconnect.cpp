@@ -21,26 +21,26 @@ SHELL_STATUS CommandReconnect(EFI_HANDLE ImageHandle, EFI_SYSTEM_TABLE* SystemTa
 }
 
 constexpr HII_STRING RECONNECT_HELP = {96,
-                                       u".TH reconnect 0 \"reconnect drivers\"\r\n"
-                                       u".SH NAME\r\n"
-                                       u"Disconnects drivers and connects them again.\r\n"
-                                       u".SH SYNOPSIS\r\n"
-                                       u"reconnect DeviceHandle [DriverHandle [ChildHandle]] | [-r]\r\n"
-                                       u".SH OPTIONS\r\n"
-                                       u"  -r           - Reconnects every device, the consoles too.\r\n"
-                                       u"  DeviceHandle - The device to reconnect (hexadecimal).\r\n"
-                                       u"  DriverHandle - Only this driver (hexadecimal).\r\n"
-                                       u"  ChildHandle  - Only this child (hexadecimal).\r\n"
-                                       u".SH DESCRIPTION\r\n"
-                                       u"reconnect runs disconnect and then connect with the same arguments.\r\n"
-                                       u".SH EXAMPLES\r\n"
-                                       u"  Shell> reconnect 1F\r\n"
-                                       u"  Shell> reconnect -r\r\n"
-                                       u".SH RETURNVALUES\r\n"
-                                       u"  SHELL_SUCCESS            The drivers were reconnected.\r\n"
-                                       u"  SHELL_INVALID_PARAMETER  The arguments were not valid.\r\n"
-                                       u"  SHELL_NOT_FOUND          Nothing could be disconnected.\r\n"
-                                       u"  SHELL_DEVICE_ERROR       Nothing could be connected.\r\n"};
+                                       ".TH reconnect 0 \"reconnect drivers\"\r\n"
+                                       ".SH NAME\r\n"
+                                       "Disconnects drivers and connects them again.\r\n"
+                                       ".SH SYNOPSIS\r\n"
+                                       "reconnect DeviceHandle [DriverHandle [ChildHandle]] | [-r]\r\n"
+                                       ".SH OPTIONS\r\n"
+                                       "  -r           - Reconnects every device, the consoles too.\r\n"
+                                       "  DeviceHandle - The device to reconnect (hexadecimal).\r\n"
+                                       "  DriverHandle - Only this driver (hexadecimal).\r\n"
+                                       "  ChildHandle  - Only this child (hexadecimal).\r\n"
+                                       ".SH DESCRIPTION\r\n"
+                                       "reconnect runs disconnect and then connect with the same arguments.\r\n"
+                                       ".SH EXAMPLES\r\n"
+                                       "  Shell> reconnect 1F\r\n"
+                                       "  Shell> reconnect -r\r\n"
+                                       ".SH RETURNVALUES\r\n"
+                                       "  SHELL_SUCCESS            The drivers were reconnected.\r\n"
+                                       "  SHELL_INVALID_PARAMETER  The arguments were not valid.\r\n"
+                                       "  SHELL_NOT_FOUND          Nothing could be disconnected.\r\n"
+                                       "  SHELL_DEVICE_ERROR       Nothing could be connected.\r\n"};
 
 }  // namespace
 

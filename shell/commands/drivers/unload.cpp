@@ -14,7 +14,7 @@ constexpr ARG_SPEC UNLOAD_OPTIONS[] = {{u"-n", ARG_FLAG}, {u"-v", ARG_FLAG}, {u"
 constexpr COMMAND_SHAPE UNLOAD_SHAPE = {
     .Name = u"unload", .Options = UNLOAD_OPTIONS, .MinArguments = 1, .MaxArguments = 1};
 
-constexpr HII_STRING STR_UNLOAD_ASK = {82, u"%HUnload%N - Handle [%H%02x%N].  [y/n]?\r\n"};
+constexpr HII_STRING STR_UNLOAD_ASK = {82, "%HUnload%N - Handle [%H%02x%N].  [y/n]?\r\n"};
 constexpr HII_STRING UNLOAD_STRINGS[] = {STR_UNLOAD_ASK};
 
 bool UserSaysYes() {
@@ -50,25 +50,25 @@ SHELL_STATUS CommandUnload(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
 }
 
 constexpr HII_STRING UNLOAD_HELP = {97,
-                                    u".TH unload 0 \"unload a driver\"\r\n"
-                                    u".SH NAME\r\n"
-                                    u"Unloads a driver image.\r\n"
-                                    u".SH SYNOPSIS\r\n"
-                                    u"unload [-n] [-v|-verbose] Handle\r\n"
-                                    u".SH OPTIONS\r\n"
-                                    u"  -n           - Unloads without asking first.\r\n"
-                                    u"  -v, -verbose - Shows the image's details first.\r\n"
-                                    u"  Handle       - The image's handle number (hexadecimal).\r\n"
-                                    u".SH DESCRIPTION\r\n"
-                                    u"unload asks the image to unload itself; an image without an unload\r\n"
-                                    u"function stays.\r\n"
-                                    u".SH EXAMPLES\r\n"
-                                    u"  Shell> unload 1F\r\n"
-                                    u"  Shell> unload -n -v 1F\r\n"
-                                    u".SH RETURNVALUES\r\n"
-                                    u"  SHELL_SUCCESS            The image was unloaded, or left as asked.\r\n"
-                                    u"  SHELL_INVALID_PARAMETER  The arguments were not valid.\r\n"
-                                    u"  SHELL_NOT_FOUND          The image could not be unloaded.\r\n"};
+                                    ".TH unload 0 \"unload a driver\"\r\n"
+                                    ".SH NAME\r\n"
+                                    "Unloads a driver image.\r\n"
+                                    ".SH SYNOPSIS\r\n"
+                                    "unload [-n] [-v|-verbose] Handle\r\n"
+                                    ".SH OPTIONS\r\n"
+                                    "  -n           - Unloads without asking first.\r\n"
+                                    "  -v, -verbose - Shows the image's details first.\r\n"
+                                    "  Handle       - The image's handle number (hexadecimal).\r\n"
+                                    ".SH DESCRIPTION\r\n"
+                                    "unload asks the image to unload itself; an image without an unload\r\n"
+                                    "function stays.\r\n"
+                                    ".SH EXAMPLES\r\n"
+                                    "  Shell> unload 1F\r\n"
+                                    "  Shell> unload -n -v 1F\r\n"
+                                    ".SH RETURNVALUES\r\n"
+                                    "  SHELL_SUCCESS            The image was unloaded, or left as asked.\r\n"
+                                    "  SHELL_INVALID_PARAMETER  The arguments were not valid.\r\n"
+                                    "  SHELL_NOT_FOUND          The image could not be unloaded.\r\n"};
 
 }  // namespace
 

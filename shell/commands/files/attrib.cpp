@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr HII_STRING STR_ATTRIB_LINE = {47, u"Attrib: %1c%1c%1c%1c%1c %s\r\n"};
+constexpr HII_STRING STR_ATTRIB_LINE = {47, "Attrib: %1c%1c%1c%1c%1c %s\r\n"};
 constexpr HII_STRING ATTRIB_STRINGS[] = {STR_ATTRIB_LINE};
 
 constexpr ARG_SPEC ATTRIB_OPTIONS[] = {{u"+a", ARG_FLAG}, {u"+s", ARG_FLAG}, {u"+h", ARG_FLAG},
@@ -112,32 +112,32 @@ SHELL_STATUS CommandAttrib(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
 }
 
 constexpr HII_STRING ATTRIB_HELP = {135,
-                                    u".TH attrib 0 \"Displays or modifies the attributes of files or directories.\"\r\n"
-                                    u".SH NAME\r\n"
-                                    u"Shows or changes the attributes of files and directories.\r\n"
-                                    u".SH SYNOPSIS\r\n"
-                                    u"attrib [+a|-a] [+s|-s] [+h|-h] [+r|-r] [file...]\r\n"
-                                    u".SH OPTIONS\r\n"
-                                    u"  +a|-a  - Sets or clears the archive attribute.\r\n"
-                                    u"  +s|-s  - Sets or clears the system attribute.\r\n"
-                                    u"  +h|-h  - Sets or clears the hidden attribute.\r\n"
-                                    u"  +r|-r  - Sets or clears the read-only attribute.\r\n"
-                                    u"  file   - A file or directory name; wildcards are allowed.\r\n"
-                                    u".SH DESCRIPTION\r\n"
-                                    u"Without an attribute option, attrib lists the attributes of the files\r\n"
-                                    u"(all files of the current directory when no file is given): D directory,\r\n"
-                                    u"A archive, S system, H hidden, R read-only. With options it changes them;\r\n"
-                                    u"an attribute cannot be set and cleared at once.\r\n"
-                                    u".SH EXAMPLES\r\n"
-                                    u"  fs0:\\> attrib\r\n"
-                                    u"  fs0:\\> attrib +r notes.txt\r\n"
-                                    u"  fs0:\\> attrib -r -h *.txt\r\n"
-                                    u".SH RETURNVALUES\r\n"
-                                    u"  SHELL_SUCCESS            The attributes were shown or changed.\r\n"
-                                    u"  SHELL_INVALID_PARAMETER  The options conflict or no file was given.\r\n"
-                                    u"  SHELL_NOT_FOUND          A file could not be opened.\r\n"
-                                    u"  SHELL_ACCESS_DENIED      An attribute could not be written.\r\n"
-                                    u"  SHELL_ABORTED            The user stopped the command.\r\n"};
+                                    ".TH attrib 0 \"Displays or modifies the attributes of files or directories.\"\r\n"
+                                    ".SH NAME\r\n"
+                                    "Shows or changes the attributes of files and directories.\r\n"
+                                    ".SH SYNOPSIS\r\n"
+                                    "attrib [+a|-a] [+s|-s] [+h|-h] [+r|-r] [file...]\r\n"
+                                    ".SH OPTIONS\r\n"
+                                    "  +a|-a  - Sets or clears the archive attribute.\r\n"
+                                    "  +s|-s  - Sets or clears the system attribute.\r\n"
+                                    "  +h|-h  - Sets or clears the hidden attribute.\r\n"
+                                    "  +r|-r  - Sets or clears the read-only attribute.\r\n"
+                                    "  file   - A file or directory name; wildcards are allowed.\r\n"
+                                    ".SH DESCRIPTION\r\n"
+                                    "Without an attribute option, attrib lists the attributes of the files\r\n"
+                                    "(all files of the current directory when no file is given): D directory,\r\n"
+                                    "A archive, S system, H hidden, R read-only. With options it changes them;\r\n"
+                                    "an attribute cannot be set and cleared at once.\r\n"
+                                    ".SH EXAMPLES\r\n"
+                                    "  fs0:\\> attrib\r\n"
+                                    "  fs0:\\> attrib +r notes.txt\r\n"
+                                    "  fs0:\\> attrib -r -h *.txt\r\n"
+                                    ".SH RETURNVALUES\r\n"
+                                    "  SHELL_SUCCESS            The attributes were shown or changed.\r\n"
+                                    "  SHELL_INVALID_PARAMETER  The options conflict or no file was given.\r\n"
+                                    "  SHELL_NOT_FOUND          A file could not be opened.\r\n"
+                                    "  SHELL_ACCESS_DENIED      An attribute could not be written.\r\n"
+                                    "  SHELL_ABORTED            The user stopped the command.\r\n"};
 
 }  // namespace
 

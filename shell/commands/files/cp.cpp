@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr HII_STRING STR_CP_DESTINATION_READ_ONLY = {131, u"%H%s%N: The destination is read-only.\r\n"};
+constexpr HII_STRING STR_CP_DESTINATION_READ_ONLY = {131, "%H%s%N: The destination is read-only.\r\n"};
 constexpr HII_STRING CP_STRINGS[] = {STR_CP_DESTINATION_READ_ONLY};
 
 // An existing destination is used by its full name; a pattern matching
@@ -90,37 +90,37 @@ SHELL_STATUS CommandCp(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
 }
 
 constexpr HII_STRING CP_HELP = {137,
-                                u".TH cp 0 \"Copies files or directories.\"\r\n"
-                                u".SH NAME\r\n"
-                                u"Copies one or more files or directories to another location.\r\n"
-                                u".SH SYNOPSIS\r\n"
-                                u"cp [-r] [-q] src [src...] [dst]\r\n"
-                                u".SH OPTIONS\r\n"
-                                u"  -r   - Copies directories with everything below them.\r\n"
-                                u"  -q   - Quiet: no progress lines and no overwrite questions.\r\n"
-                                u"  src  - A source file or directory; wildcards are allowed.\r\n"
-                                u"  dst  - The destination file or directory; without it, the current\r\n"
-                                u"         directory.\r\n"
-                                u".SH DESCRIPTION\r\n"
-                                u"cp copies files, and with -r whole directory trees, within a volume or\r\n"
-                                u"between volumes. Several sources need a directory as destination.\r\n"
-                                u"Before an existing file is replaced cp asks Yes, No, All or Cancel; All\r\n"
-                                u"and Cancel hold for the rest of the command. In a script, and with -q,\r\n"
-                                u"cp neither asks nor prints its progress, and overwrites.\r\n"
-                                u"An existing destination is replaced only after the new copy is complete,\r\n"
-                                u"so a copy that fails leaves it as it was. Copying a file onto itself, also\r\n"
-                                u"under another mapping name of the same volume, is refused.\r\n"
-                                u".SH EXAMPLES\r\n"
-                                u"  fs0:\\> cp readme.txt backup.txt\r\n"
-                                u"  fs0:\\> cp *.efi fs1:\\tools\r\n"
-                                u"  fs0:\\> cp -r efi fs1:\\\r\n"
-                                u".SH RETURNVALUES\r\n"
-                                u"  SHELL_SUCCESS            Everything was copied.\r\n"
-                                u"  SHELL_INVALID_PARAMETER  The arguments were not valid.\r\n"
-                                u"  SHELL_NOT_FOUND          A source was not found.\r\n"
-                                u"  SHELL_VOLUME_FULL        The destination volume is too small.\r\n"
-                                u"  SHELL_ACCESS_DENIED      A file could not be opened or created.\r\n"
-                                u"  SHELL_ABORTED            The user cancelled the copy.\r\n"};
+                                ".TH cp 0 \"Copies files or directories.\"\r\n"
+                                ".SH NAME\r\n"
+                                "Copies one or more files or directories to another location.\r\n"
+                                ".SH SYNOPSIS\r\n"
+                                "cp [-r] [-q] src [src...] [dst]\r\n"
+                                ".SH OPTIONS\r\n"
+                                "  -r   - Copies directories with everything below them.\r\n"
+                                "  -q   - Quiet: no progress lines and no overwrite questions.\r\n"
+                                "  src  - A source file or directory; wildcards are allowed.\r\n"
+                                "  dst  - The destination file or directory; without it, the current\r\n"
+                                "         directory.\r\n"
+                                ".SH DESCRIPTION\r\n"
+                                "cp copies files, and with -r whole directory trees, within a volume or\r\n"
+                                "between volumes. Several sources need a directory as destination.\r\n"
+                                "Before an existing file is replaced cp asks Yes, No, All or Cancel; All\r\n"
+                                "and Cancel hold for the rest of the command. In a script, and with -q,\r\n"
+                                "cp neither asks nor prints its progress, and overwrites.\r\n"
+                                "An existing destination is replaced only after the new copy is complete,\r\n"
+                                "so a copy that fails leaves it as it was. Copying a file onto itself, also\r\n"
+                                "under another mapping name of the same volume, is refused.\r\n"
+                                ".SH EXAMPLES\r\n"
+                                "  fs0:\\> cp readme.txt backup.txt\r\n"
+                                "  fs0:\\> cp *.efi fs1:\\tools\r\n"
+                                "  fs0:\\> cp -r efi fs1:\\\r\n"
+                                ".SH RETURNVALUES\r\n"
+                                "  SHELL_SUCCESS            Everything was copied.\r\n"
+                                "  SHELL_INVALID_PARAMETER  The arguments were not valid.\r\n"
+                                "  SHELL_NOT_FOUND          A source was not found.\r\n"
+                                "  SHELL_VOLUME_FULL        The destination volume is too small.\r\n"
+                                "  SHELL_ACCESS_DENIED      A file could not be opened or created.\r\n"
+                                "  SHELL_ABORTED            The user cancelled the copy.\r\n"};
 
 }  // namespace
 

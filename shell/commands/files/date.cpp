@@ -7,8 +7,8 @@
 
 namespace {
 
-constexpr HII_STRING STR_DATE = {54, u"%02d/%02d/%04d\r\n"};
-constexpr HII_STRING STR_DATE_SFO = {55, u"Date,\"%02d\",\"%02d\",\"%04d\"\r\n"};
+constexpr HII_STRING STR_DATE = {54, "%02d/%02d/%04d\r\n"};
+constexpr HII_STRING STR_DATE_SFO = {55, "Date,\"%02d\",\"%02d\",\"%04d\"\r\n"};
 constexpr HII_STRING DATE_STRINGS[] = {STR_DATE, STR_DATE_SFO};
 
 constexpr ARG_SPEC DATE_OPTIONS[] = {{u"-sfo", ARG_FLAG}, {nullptr, ARG_FLAG}};
@@ -59,27 +59,27 @@ SHELL_STATUS CommandDate(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
 }
 
 constexpr HII_STRING DATE_HELP = {145,
-                                  u".TH date 0 \"Displays and sets the current date for the system.\"\r\n"
-                                  u".SH NAME\r\n"
-                                  u"Shows or sets the date of the firmware clock.\r\n"
-                                  u".SH SYNOPSIS\r\n"
-                                  u"date [mm/dd/[yy]yy] [-sfo]\r\n"
-                                  u".SH OPTIONS\r\n"
-                                  u"  mm    - Month, 1-12.\r\n"
-                                  u"  dd    - Day, 1 to the last day of the month.\r\n"
-                                  u"  yy    - Year; two digits mean 1998 and 1999 for 98 and 99, else 20yy.\r\n"
-                                  u"  -sfo  - Prints the date in standard format.\r\n"
-                                  u".SH DESCRIPTION\r\n"
-                                  u"Without an argument date prints the current date. With a date it sets the\r\n"
-                                  u"clock's date and keeps its time.\r\n"
-                                  u".SH EXAMPLES\r\n"
-                                  u"  Shell> date\r\n"
-                                  u"  Shell> date 02/29/2024\r\n"
-                                  u"  Shell> date -sfo\r\n"
-                                  u".SH RETURNVALUES\r\n"
-                                  u"  SHELL_SUCCESS            The date was shown or set.\r\n"
-                                  u"  SHELL_INVALID_PARAMETER  The date was not valid.\r\n"
-                                  u"  SHELL_DEVICE_ERROR       The clock could not be read.\r\n"};
+                                  ".TH date 0 \"Displays and sets the current date for the system.\"\r\n"
+                                  ".SH NAME\r\n"
+                                  "Shows or sets the date of the firmware clock.\r\n"
+                                  ".SH SYNOPSIS\r\n"
+                                  "date [mm/dd/[yy]yy] [-sfo]\r\n"
+                                  ".SH OPTIONS\r\n"
+                                  "  mm    - Month, 1-12.\r\n"
+                                  "  dd    - Day, 1 to the last day of the month.\r\n"
+                                  "  yy    - Year; two digits mean 1998 and 1999 for 98 and 99, else 20yy.\r\n"
+                                  "  -sfo  - Prints the date in standard format.\r\n"
+                                  ".SH DESCRIPTION\r\n"
+                                  "Without an argument date prints the current date. With a date it sets the\r\n"
+                                  "clock's date and keeps its time.\r\n"
+                                  ".SH EXAMPLES\r\n"
+                                  "  Shell> date\r\n"
+                                  "  Shell> date 02/29/2024\r\n"
+                                  "  Shell> date -sfo\r\n"
+                                  ".SH RETURNVALUES\r\n"
+                                  "  SHELL_SUCCESS            The date was shown or set.\r\n"
+                                  "  SHELL_INVALID_PARAMETER  The date was not valid.\r\n"
+                                  "  SHELL_DEVICE_ERROR       The clock could not be read.\r\n"};
 
 }  // namespace
 

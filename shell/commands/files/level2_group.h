@@ -11,91 +11,91 @@
 // The package, added by the library constructor; nullptr until then.
 extern EFI_HII_HANDLE gLevel2HiiHandle;
 
-inline constexpr HII_STRING STR_L2_NO_MEMORY = {2, u"%H%s%N: Memory is not available.\r\n"};
-inline constexpr HII_STRING STR_L2_TOO_MANY = {3, u"%H%s%N: Too many arguments.\r\n"};
-inline constexpr HII_STRING STR_L2_TOO_FEW = {4, u"%H%s%N: Too few arguments.\r\n"};
-inline constexpr HII_STRING STR_L2_INVALID_ARGUMENT = {5, u"%H%s%N: Invalid argument - '%H%s%N'\r\n"};
-inline constexpr HII_STRING STR_L2_UNKNOWN_FLAG = {6, u"%H%s%N: Unknown flag - '%H%s%N'\r\n"};
-inline constexpr HII_STRING STR_L2_BAD_VALUE = {7, u"%H%s%N: Bad value - '%H%s%N' for flag - '%H%s%N'\r\n"};
-inline constexpr HII_STRING STR_L2_BAD_ATTRIBUTES = {8, u"%H%s%N: Invalid argument - '%H-a%s%N'\r\n"};
-inline constexpr HII_STRING STR_L2_MISSING_VALUE = {9, u"%H%s%N: Missing argument for flag - '%H%s%N'\r\n"};
-inline constexpr HII_STRING STR_L2_ACCESS_DENIED = {10, u"%H%s%N: Access denied.\r\n"};
-inline constexpr HII_STRING STR_L2_FILE_ERROR = {11, u"%H%s%N: File '%H%s%N' error - %r\r\n"};
-inline constexpr HII_STRING STR_L2_STATUS = {12, u"%H%s%N: Status: %r\r\n"};
-inline constexpr HII_STRING STR_L2_PARAMETERS_CONFLICT = {13, u"%H%s%N: Parameters conflict.\r\n"};
-inline constexpr HII_STRING STR_L2_FLAGS_CONFLICT = {14, u"%H%s%N: Flags conflict with - '%H%s%N' and '%H%s%N'\r\n"};
-inline constexpr HII_STRING STR_L2_CANNOT_OPEN = {15, u"%H%s%N: Cannot open file - '%H%s%N'\r\n"};
-inline constexpr HII_STRING STR_L2_CANNOT_CLOSE = {16, u"%H%s%N: Cannot close file - '%H%s%N'\r\n"};
-inline constexpr HII_STRING STR_L2_FILE_ACCESS_ERROR = {17, u"%H%s%N: File access error - '%H%s%N'\r\n"};
-inline constexpr HII_STRING STR_L2_FILE_NOT_FOUND = {18, u"%H%s%N: File not found - '%H%s%N'\r\n"};
-inline constexpr HII_STRING STR_L2_LINE_END = {19, u"\r\n"};
-inline constexpr HII_STRING STR_L2_NO_CURRENT_DIRECTORY = {20, u"%H%s%N: Current directory not specified.\r\n"};
-inline constexpr HII_STRING STR_L2_DIRECTORY_NOT_FOUND = {21, u"%H%s%N: Directory not found - '%H%s%N'\r\n"};
-inline constexpr HII_STRING STR_L2_OK = {22, u"- [ok]\r\n"};
-inline constexpr HII_STRING STR_L2_NOT_A_DIRECTORY = {23, u"%H%s%N: '%H%s%N' is not a directory.\r\n"};
-inline constexpr HII_STRING STR_L2_NOT_A_FILE = {24, u"%H%s%N: '%H%s%N' is not a file.\r\n"};
-inline constexpr HII_STRING STR_L2_SFO_HEADER = {25, u"ShellCommand,\"%s\"\r\n"};
-inline constexpr HII_STRING STR_L2_AMBIGUOUS_DESTINATION = {26, u"%H%s%N: The destination '%H%s%N' is ambiguous.\r\n"};
+inline constexpr HII_STRING STR_L2_NO_MEMORY = {2, "%H%s%N: Memory is not available.\r\n"};
+inline constexpr HII_STRING STR_L2_TOO_MANY = {3, "%H%s%N: Too many arguments.\r\n"};
+inline constexpr HII_STRING STR_L2_TOO_FEW = {4, "%H%s%N: Too few arguments.\r\n"};
+inline constexpr HII_STRING STR_L2_INVALID_ARGUMENT = {5, "%H%s%N: Invalid argument - '%H%s%N'\r\n"};
+inline constexpr HII_STRING STR_L2_UNKNOWN_FLAG = {6, "%H%s%N: Unknown flag - '%H%s%N'\r\n"};
+inline constexpr HII_STRING STR_L2_BAD_VALUE = {7, "%H%s%N: Bad value - '%H%s%N' for flag - '%H%s%N'\r\n"};
+inline constexpr HII_STRING STR_L2_BAD_ATTRIBUTES = {8, "%H%s%N: Invalid argument - '%H-a%s%N'\r\n"};
+inline constexpr HII_STRING STR_L2_MISSING_VALUE = {9, "%H%s%N: Missing argument for flag - '%H%s%N'\r\n"};
+inline constexpr HII_STRING STR_L2_ACCESS_DENIED = {10, "%H%s%N: Access denied.\r\n"};
+inline constexpr HII_STRING STR_L2_FILE_ERROR = {11, "%H%s%N: File '%H%s%N' error - %r\r\n"};
+inline constexpr HII_STRING STR_L2_STATUS = {12, "%H%s%N: Status: %r\r\n"};
+inline constexpr HII_STRING STR_L2_PARAMETERS_CONFLICT = {13, "%H%s%N: Parameters conflict.\r\n"};
+inline constexpr HII_STRING STR_L2_FLAGS_CONFLICT = {14, "%H%s%N: Flags conflict with - '%H%s%N' and '%H%s%N'\r\n"};
+inline constexpr HII_STRING STR_L2_CANNOT_OPEN = {15, "%H%s%N: Cannot open file - '%H%s%N'\r\n"};
+inline constexpr HII_STRING STR_L2_CANNOT_CLOSE = {16, "%H%s%N: Cannot close file - '%H%s%N'\r\n"};
+inline constexpr HII_STRING STR_L2_FILE_ACCESS_ERROR = {17, "%H%s%N: File access error - '%H%s%N'\r\n"};
+inline constexpr HII_STRING STR_L2_FILE_NOT_FOUND = {18, "%H%s%N: File not found - '%H%s%N'\r\n"};
+inline constexpr HII_STRING STR_L2_LINE_END = {19, "\r\n"};
+inline constexpr HII_STRING STR_L2_NO_CURRENT_DIRECTORY = {20, "%H%s%N: Current directory not specified.\r\n"};
+inline constexpr HII_STRING STR_L2_DIRECTORY_NOT_FOUND = {21, "%H%s%N: Directory not found - '%H%s%N'\r\n"};
+inline constexpr HII_STRING STR_L2_OK = {22, "- [ok]\r\n"};
+inline constexpr HII_STRING STR_L2_NOT_A_DIRECTORY = {23, "%H%s%N: '%H%s%N' is not a directory.\r\n"};
+inline constexpr HII_STRING STR_L2_NOT_A_FILE = {24, "%H%s%N: '%H%s%N' is not a file.\r\n"};
+inline constexpr HII_STRING STR_L2_SFO_HEADER = {25, "ShellCommand,\"%s\"\r\n"};
+inline constexpr HII_STRING STR_L2_AMBIGUOUS_DESTINATION = {26, "%H%s%N: The destination '%H%s%N' is ambiguous.\r\n"};
 inline constexpr HII_STRING STR_L2_DESTINATION_IS_FILE = {27,
-                                                          u"%H%s%N: The destination is an existing file '%H%s%N'.\r\n"};
+                                                          "%H%s%N: The destination is an existing file '%H%s%N'.\r\n"};
 inline constexpr HII_STRING STR_L2_UEFI_BAD_VALUE = {
-    28, u"%H%s%N: UEFI function '%H%s%N' returned an incorrect value for: %s (%x).\r\n"};
-inline constexpr HII_STRING STR_L2_UEFI_FUNCTION_FAILED = {29, u"%H%s%N: UEFI function '%H%s%N' returned: %r\r\n"};
+    28, "%H%s%N: UEFI function '%H%s%N' returned an incorrect value for: %s (%x).\r\n"};
+inline constexpr HII_STRING STR_L2_UEFI_FUNCTION_FAILED = {29, "%H%s%N: UEFI function '%H%s%N' returned: %r\r\n"};
 inline constexpr HII_STRING STR_L2_OVERWRITE_PROMPT = {
-    30, u"Destination file already exists.  Overwrite? %BY%Nes, %BN%No, %BA%Nll, %BC%Nancel "};
+    30, "Destination file already exists.  Overwrite? %BY%Nes, %BN%No, %BA%Nll, %BC%Nancel "};
 inline constexpr HII_STRING STR_L2_NO_CAPACITY = {
-    31, u"%H%s%N: Copy failure: insufficient capacity on destination media.\r\n"};
-inline constexpr HII_STRING STR_L2_READ_ERROR = {32, u"%H%s%N: reading '%B%s%N': IO Error \r\n"};
-inline constexpr HII_STRING STR_L2_WRITE_ERROR = {33, u"%H%s%N: writing '%B%s%N': IO Error \r\n"};
-inline constexpr HII_STRING STR_L2_ALLOCATION_FAILED = {34, u"%H%s%N: Memory allocation was not successful.\r\n"};
-inline constexpr HII_STRING STR_L2_TEXT_LINE = {39, u"%s\r\n"};
-inline constexpr HII_STRING STR_L2_NO_MAPPING = {40, u"%H%s%N: No mapping found.\r\n"};
-inline constexpr HII_STRING STR_L2_MAP_NOT_FOUND = {41, u"%H%s%N: Cannot find mapped device - '%H%s%N'\r\n"};
-inline constexpr HII_STRING STR_L2_MAP_SFO_LINE = {43, u"Mappings,\"%s\",\"%s\",\"%s\"\r\n"};
-inline constexpr HII_STRING STR_L2_MAP_HEADER = {44, u"%EMapping table%N\r\n"};
-inline constexpr HII_STRING STR_L2_MAP_LINE = {45, u"%E%10s%N %HAlias(s):%N%s\r\n          %s\r\n"};
+    31, "%H%s%N: Copy failure: insufficient capacity on destination media.\r\n"};
+inline constexpr HII_STRING STR_L2_READ_ERROR = {32, "%H%s%N: reading '%B%s%N': IO Error \r\n"};
+inline constexpr HII_STRING STR_L2_WRITE_ERROR = {33, "%H%s%N: writing '%B%s%N': IO Error \r\n"};
+inline constexpr HII_STRING STR_L2_ALLOCATION_FAILED = {34, "%H%s%N: Memory allocation was not successful.\r\n"};
+inline constexpr HII_STRING STR_L2_TEXT_LINE = {39, "%s\r\n"};
+inline constexpr HII_STRING STR_L2_NO_MAPPING = {40, "%H%s%N: No mapping found.\r\n"};
+inline constexpr HII_STRING STR_L2_MAP_NOT_FOUND = {41, "%H%s%N: Cannot find mapped device - '%H%s%N'\r\n"};
+inline constexpr HII_STRING STR_L2_MAP_SFO_LINE = {43, "Mappings,\"%s\",\"%s\",\"%s\"\r\n"};
+inline constexpr HII_STRING STR_L2_MAP_HEADER = {44, "%EMapping table%N\r\n"};
+inline constexpr HII_STRING STR_L2_MAP_LINE = {45, "%E%10s%N %HAlias(s):%N%s\r\n          %s\r\n"};
 inline constexpr HII_STRING STR_L2_MAP_VERBOSE = {
     46,
-    u"         Handle:      [%H%02x%N]\r\n         Media Type:  %s\r\n         Removable:   %s\r\n"
-    u"         Current Dir: %s\r\n"};
-inline constexpr HII_STRING STR_L2_MEDIA_FLOPPY = {48, u"Floppy"};
-inline constexpr HII_STRING STR_L2_MEDIA_UNKNOWN = {49, u"Unknown"};
-inline constexpr HII_STRING STR_L2_MEDIA_HARD_DISK = {50, u"HardDisk"};
-inline constexpr HII_STRING STR_L2_MEDIA_CD_ROM = {51, u"CD-Rom"};
-inline constexpr HII_STRING STR_L2_LS_LINE = {105, u"%t %5s %1c % ,L11d  "};
-inline constexpr HII_STRING STR_L2_LS_FILE_NAME = {106, u"%s\r\n"};
-inline constexpr HII_STRING STR_L2_LS_RUNNABLE_NAME = {107, u"%V%s%N\r\n"};
-inline constexpr HII_STRING STR_L2_LS_DIRECTORY_NAME = {108, u"%B%s%N\r\n"};
-inline constexpr HII_STRING STR_L2_LS_SUMMARY = {109, u"% ,L11d File(s) % ,L11d bytes\r\n% ,L11d Dir(s)\r\n"};
-inline constexpr HII_STRING STR_L2_LS_HEADER = {110, u"Directory of: %H%s%N\r\n"};
-inline constexpr HII_STRING STR_L2_LS_VOLUME_RECORD = {112, u"VolumeInfo,\"%s\",\"%Ld\",\"%5s\",\"%Ld\",\"%Ld\"\r\n"};
+    "         Handle:      [%H%02x%N]\r\n         Media Type:  %s\r\n         Removable:   %s\r\n"
+    "         Current Dir: %s\r\n"};
+inline constexpr HII_STRING STR_L2_MEDIA_FLOPPY = {48, "Floppy"};
+inline constexpr HII_STRING STR_L2_MEDIA_UNKNOWN = {49, "Unknown"};
+inline constexpr HII_STRING STR_L2_MEDIA_HARD_DISK = {50, "HardDisk"};
+inline constexpr HII_STRING STR_L2_MEDIA_CD_ROM = {51, "CD-Rom"};
+inline constexpr HII_STRING STR_L2_LS_LINE = {105, "%t %5s %1c % ,L11d  "};
+inline constexpr HII_STRING STR_L2_LS_FILE_NAME = {106, "%s\r\n"};
+inline constexpr HII_STRING STR_L2_LS_RUNNABLE_NAME = {107, "%V%s%N\r\n"};
+inline constexpr HII_STRING STR_L2_LS_DIRECTORY_NAME = {108, "%B%s%N\r\n"};
+inline constexpr HII_STRING STR_L2_LS_SUMMARY = {109, "% ,L11d File(s) % ,L11d bytes\r\n% ,L11d Dir(s)\r\n"};
+inline constexpr HII_STRING STR_L2_LS_HEADER = {110, "Directory of: %H%s%N\r\n"};
+inline constexpr HII_STRING STR_L2_LS_VOLUME_RECORD = {112, "VolumeInfo,\"%s\",\"%Ld\",\"%5s\",\"%Ld\",\"%Ld\"\r\n"};
 inline constexpr HII_STRING STR_L2_LS_FILE_RECORD = {
     113,
-    u"FileInfo,\"%s\",\"%Ld\",\"%Ld\",\"%s%s%s%s%s\",\"%02d:%02d:%02d\",\"%02d.%02d.%04d\","
-    u"\"%02d:%02d:%02d\",\"%02d.%02d.%04d\",\"%02d:%02d:%02d\",\"%02d.%02d.%04d\"\r\n"};
-inline constexpr HII_STRING STR_L2_RM_SUBTREE_PROMPT = {115, u"Remove Subtree '%B%s%N' [y/n]?"};
-inline constexpr HII_STRING STR_L2_RM_DELETING = {116, u"Deleting '%B%s%N'\r\n"};
-inline constexpr HII_STRING STR_L2_RM_DELETE_ERROR = {117, u"Delete error: %r\r\n"};
-inline constexpr HII_STRING STR_L2_RM_DELETED = {120, u"Delete successful.\r\n"};
-inline constexpr HII_STRING STR_L2_READ_ONLY = {121, u"%H%s%N: '%H%s%N' is read-only\r\n"};
-inline constexpr HII_STRING STR_L2_MV_MOVING = {122, u"Moving %s -> %s\r\n"};
+    "FileInfo,\"%s\",\"%Ld\",\"%Ld\",\"%s%s%s%s%s\",\"%02d:%02d:%02d\",\"%02d.%02d.%04d\","
+    "\"%02d:%02d:%02d\",\"%02d.%02d.%04d\",\"%02d:%02d:%02d\",\"%02d.%02d.%04d\"\r\n"};
+inline constexpr HII_STRING STR_L2_RM_SUBTREE_PROMPT = {115, "Remove Subtree '%B%s%N' [y/n]?"};
+inline constexpr HII_STRING STR_L2_RM_DELETING = {116, "Deleting '%B%s%N'\r\n"};
+inline constexpr HII_STRING STR_L2_RM_DELETE_ERROR = {117, "Delete error: %r\r\n"};
+inline constexpr HII_STRING STR_L2_RM_DELETED = {120, "Delete successful.\r\n"};
+inline constexpr HII_STRING STR_L2_READ_ONLY = {121, "%H%s%N: '%H%s%N' is read-only\r\n"};
+inline constexpr HII_STRING STR_L2_MV_MOVING = {122, "Moving %s -> %s\r\n"};
 inline constexpr HII_STRING STR_L2_MV_INTO_ITSELF = {123,
-                                                     u"Cannot move a directory into itself or its subdirectory.\r\n"};
+                                                     "Cannot move a directory into itself or its subdirectory.\r\n"};
 inline constexpr HII_STRING STR_L2_MV_READ_ONLY = {
-    124, u"Cannot move to or from a read-only file or directory '%B%s%N'\r\n"};
+    124, "Cannot move to or from a read-only file or directory '%B%s%N'\r\n"};
 inline constexpr HII_STRING STR_L2_MV_CURRENT_DIRECTORY = {
-    125, u"Cannot move current working directory or its subdirectory.\r\n"};
-inline constexpr HII_STRING STR_L2_CP_COPYING = {126, u"Copying %s -> %s\r\n"};
-inline constexpr HII_STRING STR_L2_CP_DIRECTORY_NEEDS_R = {127, u"%H%s%N: Copying a directory requires -r.\r\n"};
-inline constexpr HII_STRING STR_L2_CP_NO_PATH = {128, u"%H%s%N: The specified path does not exist - '%H%s%N'\r\n"};
-inline constexpr HII_STRING STR_L2_CP_SAME = {129, u"%H%s%N: The source and destination are the same.\r\n"};
-inline constexpr HII_STRING STR_L2_CP_PARENT = {130, u"%H%s%N: The destination is a parent of the source.\r\n"};
+    125, "Cannot move current working directory or its subdirectory.\r\n"};
+inline constexpr HII_STRING STR_L2_CP_COPYING = {126, "Copying %s -> %s\r\n"};
+inline constexpr HII_STRING STR_L2_CP_DIRECTORY_NEEDS_R = {127, "%H%s%N: Copying a directory requires -r.\r\n"};
+inline constexpr HII_STRING STR_L2_CP_NO_PATH = {128, "%H%s%N: The specified path does not exist - '%H%s%N'\r\n"};
+inline constexpr HII_STRING STR_L2_CP_SAME = {129, "%H%s%N: The source and destination are the same.\r\n"};
+inline constexpr HII_STRING STR_L2_CP_PARENT = {130, "%H%s%N: The destination is a parent of the source.\r\n"};
 inline constexpr HII_STRING STR_L2_CP_CREATE_FAILED = {
-    132, u"%H%s%N: The destination file '%B%s%N' failed to open with create.\r\n"};
+    132, "%H%s%N: The destination file '%B%s%N' failed to open with create.\r\n"};
 inline constexpr HII_STRING STR_L2_CP_DIRECTORY_FAILED = {
-    133, u"%H%s%N: The destination directory '%B%s%N' could not be created.\r\n"};
+    133, "%H%s%N: The destination directory '%B%s%N' could not be created.\r\n"};
 inline constexpr HII_STRING STR_L2_CP_SOURCE_FAILED = {
-    134, u"%H%s%N: The source file '%B%s%N' failed to open with read.\r\n"};
+    134, "%H%s%N: The source file '%B%s%N' failed to open with read.\r\n"};
 
 // Every message above, once: the library's share of its package.
 inline constexpr HII_STRING LEVEL2_STRINGS[] = {

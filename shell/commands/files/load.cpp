@@ -11,10 +11,10 @@
 
 namespace {
 
-constexpr HII_STRING STR_LOAD_NOT_IMAGE = {101, u"Image '%s' is not an image.\r\n"};
-constexpr HII_STRING STR_LOAD_NOT_DRIVER = {102, u"Image '%s' is not a driver.\r\n"};
-constexpr HII_STRING STR_LOAD_LOADED = {103, u"Image '%s' loaded at %p - %r\r\n"};
-constexpr HII_STRING STR_LOAD_START_ERROR = {104, u"Image '%s' error in StartImage: %r\r\n"};
+constexpr HII_STRING STR_LOAD_NOT_IMAGE = {101, "Image '%s' is not an image.\r\n"};
+constexpr HII_STRING STR_LOAD_NOT_DRIVER = {102, "Image '%s' is not a driver.\r\n"};
+constexpr HII_STRING STR_LOAD_LOADED = {103, "Image '%s' loaded at %p - %r\r\n"};
+constexpr HII_STRING STR_LOAD_START_ERROR = {104, "Image '%s' error in StartImage: %r\r\n"};
 constexpr HII_STRING LOAD_STRINGS[] = {STR_LOAD_NOT_IMAGE, STR_LOAD_NOT_DRIVER, STR_LOAD_LOADED, STR_LOAD_START_ERROR};
 
 constexpr ARG_SPEC LOAD_OPTIONS[] = {{u"-nc", ARG_FLAG}, {nullptr, ARG_FLAG}};
@@ -99,25 +99,25 @@ SHELL_STATUS CommandLoad(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
 }
 
 constexpr HII_STRING LOAD_HELP = {149,
-                                  u".TH load 0 \"Loads a UEFI driver into memory.\"\r\n"
-                                  u".SH NAME\r\n"
-                                  u"Loads and starts driver images.\r\n"
-                                  u".SH SYNOPSIS\r\n"
-                                  u"load [-nc] file [file...]\r\n"
-                                  u".SH OPTIONS\r\n"
-                                  u"  -nc   - Does not connect the driver to the devices after loading it.\r\n"
-                                  u"  file  - A driver image; wildcards are allowed.\r\n"
-                                  u".SH DESCRIPTION\r\n"
-                                  u"load loads each driver image, starts it, and then connects the drivers to\r\n"
-                                  u"every device unless -nc is given. Images that are not drivers are refused.\r\n"
-                                  u".SH EXAMPLES\r\n"
-                                  u"  fs0:\\> load driver.efi\r\n"
-                                  u"  fs0:\\> load -nc *.efi\r\n"
-                                  u".SH RETURNVALUES\r\n"
-                                  u"  SHELL_SUCCESS            Every image was loaded.\r\n"
-                                  u"  SHELL_INVALID_PARAMETER  No file was given.\r\n"
-                                  u"  SHELL_NOT_FOUND          A file was not found.\r\n"
-                                  u"  SHELL_DEVICE_ERROR       An image could not be loaded or started.\r\n"};
+                                  ".TH load 0 \"Loads a UEFI driver into memory.\"\r\n"
+                                  ".SH NAME\r\n"
+                                  "Loads and starts driver images.\r\n"
+                                  ".SH SYNOPSIS\r\n"
+                                  "load [-nc] file [file...]\r\n"
+                                  ".SH OPTIONS\r\n"
+                                  "  -nc   - Does not connect the driver to the devices after loading it.\r\n"
+                                  "  file  - A driver image; wildcards are allowed.\r\n"
+                                  ".SH DESCRIPTION\r\n"
+                                  "load loads each driver image, starts it, and then connects the drivers to\r\n"
+                                  "every device unless -nc is given. Images that are not drivers are refused.\r\n"
+                                  ".SH EXAMPLES\r\n"
+                                  "  fs0:\\> load driver.efi\r\n"
+                                  "  fs0:\\> load -nc *.efi\r\n"
+                                  ".SH RETURNVALUES\r\n"
+                                  "  SHELL_SUCCESS            Every image was loaded.\r\n"
+                                  "  SHELL_INVALID_PARAMETER  No file was given.\r\n"
+                                  "  SHELL_NOT_FOUND          A file was not found.\r\n"
+                                  "  SHELL_DEVICE_ERROR       An image could not be loaded or started.\r\n"};
 
 }  // namespace
 

@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr HII_STRING STR_LS_NOT_FOUND = {111, u"%H%s%N: File Not Found - '%H%s%N'\r\n"};
+constexpr HII_STRING STR_LS_NOT_FOUND = {111, "%H%s%N: File Not Found - '%H%s%N'\r\n"};
 constexpr HII_STRING LS_STRINGS[] = {STR_LS_NOT_FOUND};
 
 // FALSE for a character that names no attribute.
@@ -126,34 +126,34 @@ SHELL_STATUS CommandLs(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
 }
 
 constexpr HII_STRING LS_HELP = {148,
-                                u".TH ls 0 \"Lists the contents of a directory or file information.\"\r\n"
-                                u".SH NAME\r\n"
-                                u"Lists the contents of a directory or file information.\r\n"
-                                u".SH SYNOPSIS\r\n"
-                                u"ls [-r] [-a[attrib]] [-sfo] [file]\r\n"
-                                u".SH OPTIONS\r\n"
-                                u"  -r      - Lists the subdirectories as well.\r\n"
-                                u"  -a      - Shows hidden and system entries too; with letters, only\r\n"
-                                u"            entries that have every one of those attributes:\r\n"
-                                u"              a - Archive       d - Directory     h - Hidden\r\n"
-                                u"              r - Read-only     s - System\r\n"
-                                u"  -sfo    - Standard-format output.\r\n"
-                                u"  file    - A directory, a file or a wildcard pattern.\r\n"
-                                u".SH DESCRIPTION\r\n"
-                                u"Without an argument ls lists the current directory. Entries are sorted by\r\n"
-                                u"name without regard to case, and each directory ends with a count of its\r\n"
-                                u"files, their bytes and its directories. Times are shown in the current\r\n"
-                                u"time zone. Without -a, hidden and system entries are left out.\r\n"
-                                u".SH EXAMPLES\r\n"
-                                u"  fs0:\\> ls\r\n"
-                                u"  fs0:\\> ls -r *.efi\r\n"
-                                u"  fs0:\\> ls -ah fs1:\\\r\n"
-                                u"  fs0:\\> ls -sfo\r\n"
-                                u".SH RETURNVALUES\r\n"
-                                u"  SHELL_SUCCESS            The listing was shown.\r\n"
-                                u"  SHELL_INVALID_PARAMETER  The arguments were not valid.\r\n"
-                                u"  SHELL_NOT_FOUND          Nothing matched the argument.\r\n"
-                                u"  SHELL_ABORTED            The user stopped the listing.\r\n"};
+                                ".TH ls 0 \"Lists the contents of a directory or file information.\"\r\n"
+                                ".SH NAME\r\n"
+                                "Lists the contents of a directory or file information.\r\n"
+                                ".SH SYNOPSIS\r\n"
+                                "ls [-r] [-a[attrib]] [-sfo] [file]\r\n"
+                                ".SH OPTIONS\r\n"
+                                "  -r      - Lists the subdirectories as well.\r\n"
+                                "  -a      - Shows hidden and system entries too; with letters, only\r\n"
+                                "            entries that have every one of those attributes:\r\n"
+                                "              a - Archive       d - Directory     h - Hidden\r\n"
+                                "              r - Read-only     s - System\r\n"
+                                "  -sfo    - Standard-format output.\r\n"
+                                "  file    - A directory, a file or a wildcard pattern.\r\n"
+                                ".SH DESCRIPTION\r\n"
+                                "Without an argument ls lists the current directory. Entries are sorted by\r\n"
+                                "name without regard to case, and each directory ends with a count of its\r\n"
+                                "files, their bytes and its directories. Times are shown in the current\r\n"
+                                "time zone. Without -a, hidden and system entries are left out.\r\n"
+                                ".SH EXAMPLES\r\n"
+                                "  fs0:\\> ls\r\n"
+                                "  fs0:\\> ls -r *.efi\r\n"
+                                "  fs0:\\> ls -ah fs1:\\\r\n"
+                                "  fs0:\\> ls -sfo\r\n"
+                                ".SH RETURNVALUES\r\n"
+                                "  SHELL_SUCCESS            The listing was shown.\r\n"
+                                "  SHELL_INVALID_PARAMETER  The arguments were not valid.\r\n"
+                                "  SHELL_NOT_FOUND          Nothing matched the argument.\r\n"
+                                "  SHELL_ABORTED            The user stopped the listing.\r\n"};
 
 }  // namespace
 

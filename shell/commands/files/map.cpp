@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr HII_STRING STR_MAP_NO_TARGET = {42, u"%H%s%N: No mappable target found - '%H%s%N'\r\n"};
+constexpr HII_STRING STR_MAP_NO_TARGET = {42, "%H%s%N: No mappable target found - '%H%s%N'\r\n"};
 constexpr HII_STRING MAP_STRINGS[] = {STR_MAP_NO_TARGET};
 
 constexpr ARG_SPEC MAP_OPTIONS[] = {{u"-d", ARG_VALUE}, {u"-r", ARG_FLAG},    {u"-v", ARG_FLAG},
@@ -256,38 +256,38 @@ SHELL_STATUS CommandMap(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
 
 constexpr HII_STRING MAP_HELP = {
     138,
-    u".TH map 0 \"Displays or defines file system mappings\"\r\n"
-    u".SH NAME\r\n"
-    u"Shows, creates, deletes or rebuilds the mapping names of devices.\r\n"
-    u".SH SYNOPSIS\r\n"
-    u"map [-d <sname>]\r\n"
-    u"map [[-r][-v][-c][-f][-u][-t <type[,type...]>][sname]]\r\n"
-    u"map [sname handle | mapping] [-sfo]\r\n"
-    u".SH OPTIONS\r\n"
-    u"  -d      - Deletes the mapping sname; wildcards are allowed.\r\n"
-    u"  -r      - Rebuilds every mapping.\r\n"
-    u"  -v      - Shows details of each device.\r\n"
-    u"  -c      - Shows the consistent names.\r\n"
-    u"  -f      - Shows the normal names (FS and BLK) and the consistent names.\r\n"
-    u"  -u      - Adds names for new devices and keeps the existing ones.\r\n"
-    u"  -t      - Shows only devices of these types: fp (floppy), hd (hard disk), cd (CD-ROM).\r\n"
-    u"  -sfo    - Prints in standard format.\r\n"
-    u"  sname   - A mapping name, with or without its \":\".\r\n"
-    u"  handle  - A handle number (hexadecimal) or a mapping name to map sname to.\r\n"
-    u".SH DESCRIPTION\r\n"
-    u"map lists every file system and every block device without a file system\r\n"
-    u"with its names and its device path. With a name it shows that device. With\r\n"
-    u"a new name and a handle or an existing name it defines the new name.\r\n"
-    u"A name holds letters and digits only. The alias mount does the same.\r\n"
-    u".SH EXAMPLES\r\n"
-    u"  Shell> map\r\n"
-    u"  Shell> map -c\r\n"
-    u"  Shell> map -d fs1:\r\n"
-    u"  Shell> map data fs0:\r\n"
-    u".SH RETURNVALUES\r\n"
-    u"  SHELL_SUCCESS            The mappings were shown or changed.\r\n"
-    u"  SHELL_INVALID_PARAMETER  The arguments were not valid, or the name was not found.\r\n"
-    u"  SHELL_DEVICE_ERROR       The name could not be defined.\r\n"};
+    ".TH map 0 \"Displays or defines file system mappings\"\r\n"
+    ".SH NAME\r\n"
+    "Shows, creates, deletes or rebuilds the mapping names of devices.\r\n"
+    ".SH SYNOPSIS\r\n"
+    "map [-d <sname>]\r\n"
+    "map [[-r][-v][-c][-f][-u][-t <type[,type...]>][sname]]\r\n"
+    "map [sname handle | mapping] [-sfo]\r\n"
+    ".SH OPTIONS\r\n"
+    "  -d      - Deletes the mapping sname; wildcards are allowed.\r\n"
+    "  -r      - Rebuilds every mapping.\r\n"
+    "  -v      - Shows details of each device.\r\n"
+    "  -c      - Shows the consistent names.\r\n"
+    "  -f      - Shows the normal names (FS and BLK) and the consistent names.\r\n"
+    "  -u      - Adds names for new devices and keeps the existing ones.\r\n"
+    "  -t      - Shows only devices of these types: fp (floppy), hd (hard disk), cd (CD-ROM).\r\n"
+    "  -sfo    - Prints in standard format.\r\n"
+    "  sname   - A mapping name, with or without its \":\".\r\n"
+    "  handle  - A handle number (hexadecimal) or a mapping name to map sname to.\r\n"
+    ".SH DESCRIPTION\r\n"
+    "map lists every file system and every block device without a file system\r\n"
+    "with its names and its device path. With a name it shows that device. With\r\n"
+    "a new name and a handle or an existing name it defines the new name.\r\n"
+    "A name holds letters and digits only. The alias mount does the same.\r\n"
+    ".SH EXAMPLES\r\n"
+    "  Shell> map\r\n"
+    "  Shell> map -c\r\n"
+    "  Shell> map -d fs1:\r\n"
+    "  Shell> map data fs0:\r\n"
+    ".SH RETURNVALUES\r\n"
+    "  SHELL_SUCCESS            The mappings were shown or changed.\r\n"
+    "  SHELL_INVALID_PARAMETER  The arguments were not valid, or the name was not found.\r\n"
+    "  SHELL_DEVICE_ERROR       The name could not be defined.\r\n"};
 
 }  // namespace
 

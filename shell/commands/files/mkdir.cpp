@@ -12,8 +12,8 @@
 
 namespace {
 
-constexpr HII_STRING STR_DIRECTORY_EXISTS = {52, u"Directory '%B%s%N' already exists.\r\n"};
-constexpr HII_STRING STR_DIRECTORY_NOT_CREATED = {53, u"Directory '%B%s%N' unable to create.\r\n"};
+constexpr HII_STRING STR_DIRECTORY_EXISTS = {52, "Directory '%B%s%N' already exists.\r\n"};
+constexpr HII_STRING STR_DIRECTORY_NOT_CREATED = {53, "Directory '%B%s%N' unable to create.\r\n"};
 constexpr HII_STRING MKDIR_STRINGS[] = {STR_DIRECTORY_EXISTS, STR_DIRECTORY_NOT_CREATED};
 
 BOOLEAN IsExistingDirectory(const CHAR16* Name) {
@@ -73,24 +73,24 @@ SHELL_STATUS CommandMkdir(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
 }
 
 constexpr HII_STRING MKDIR_HELP = {139,
-                                   u".TH mkdir 0 \"Creates directories.\"\r\n"
-                                   u".SH NAME\r\n"
-                                   u"Creates one or more new directories.\r\n"
-                                   u".SH SYNOPSIS\r\n"
-                                   u"mkdir dir [dir...]\r\n"
-                                   u".SH OPTIONS\r\n"
-                                   u"  dir  - The directory to create; missing directories on its path are\r\n"
-                                   u"         created as well.\r\n"
-                                   u".SH DESCRIPTION\r\n"
-                                   u"mkdir creates each named directory in turn. A directory that exists\r\n"
-                                   u"already is reported, and the later names are still created.\r\n"
-                                   u".SH EXAMPLES\r\n"
-                                   u"  fs0:\\> mkdir test\r\n"
-                                   u"  fs0:\\> mkdir a\\b\\c other\r\n"
-                                   u".SH RETURNVALUES\r\n"
-                                   u"  SHELL_SUCCESS            Every directory was created.\r\n"
-                                   u"  SHELL_INVALID_PARAMETER  A directory existed already.\r\n"
-                                   u"  SHELL_ACCESS_DENIED      A directory could not be created.\r\n"};
+                                   ".TH mkdir 0 \"Creates directories.\"\r\n"
+                                   ".SH NAME\r\n"
+                                   "Creates one or more new directories.\r\n"
+                                   ".SH SYNOPSIS\r\n"
+                                   "mkdir dir [dir...]\r\n"
+                                   ".SH OPTIONS\r\n"
+                                   "  dir  - The directory to create; missing directories on its path are\r\n"
+                                   "         created as well.\r\n"
+                                   ".SH DESCRIPTION\r\n"
+                                   "mkdir creates each named directory in turn. A directory that exists\r\n"
+                                   "already is reported, and the later names are still created.\r\n"
+                                   ".SH EXAMPLES\r\n"
+                                   "  fs0:\\> mkdir test\r\n"
+                                   "  fs0:\\> mkdir a\\b\\c other\r\n"
+                                   ".SH RETURNVALUES\r\n"
+                                   "  SHELL_SUCCESS            Every directory was created.\r\n"
+                                   "  SHELL_INVALID_PARAMETER  A directory existed already.\r\n"
+                                   "  SHELL_ACCESS_DENIED      A directory could not be created.\r\n"};
 
 }  // namespace
 

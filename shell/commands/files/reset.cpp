@@ -65,26 +65,26 @@ SHELL_STATUS CommandReset(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
 }
 
 constexpr HII_STRING RESET_HELP = {142,
-                                   u".TH reset 0 \"Reset the system.\"\r\n"
-                                   u".SH NAME\r\n"
-                                   u"Restarts or powers off the machine.\r\n"
-                                   u".SH SYNOPSIS\r\n"
-                                   u"reset [-w [string]] [-s [string]] [-c [string]] [-fwui]\r\n"
-                                   u".SH OPTIONS\r\n"
-                                   u"  -w      - Warm reset.\r\n"
-                                   u"  -s      - Shuts the machine down.\r\n"
-                                   u"  -c      - Cold reset (also the default).\r\n"
-                                   u"  -fwui   - Asks the firmware to start its setup screen at the next boot.\r\n"
-                                   u"  string  - A text handed to the firmware with the reset.\r\n"
-                                   u".SH DESCRIPTION\r\n"
-                                   u"reset restarts the machine: cold by default, warm with -w, or powers it off\r\n"
-                                   u"with -s. Only one kind of reset may be given.\r\n"
-                                   u".SH EXAMPLES\r\n"
-                                   u"  Shell> reset\r\n"
-                                   u"  Shell> reset -s \"maintenance\"\r\n"
-                                   u".SH RETURNVALUES\r\n"
-                                   u"  SHELL_INVALID_PARAMETER  More than one kind of reset was given.\r\n"
-                                   u"  SHELL_UNSUPPORTED        The firmware cannot start its setup screen.\r\n"};
+                                   ".TH reset 0 \"Reset the system.\"\r\n"
+                                   ".SH NAME\r\n"
+                                   "Restarts or powers off the machine.\r\n"
+                                   ".SH SYNOPSIS\r\n"
+                                   "reset [-w [string]] [-s [string]] [-c [string]] [-fwui]\r\n"
+                                   ".SH OPTIONS\r\n"
+                                   "  -w      - Warm reset.\r\n"
+                                   "  -s      - Shuts the machine down.\r\n"
+                                   "  -c      - Cold reset (also the default).\r\n"
+                                   "  -fwui   - Asks the firmware to start its setup screen at the next boot.\r\n"
+                                   "  string  - A text handed to the firmware with the reset.\r\n"
+                                   ".SH DESCRIPTION\r\n"
+                                   "reset restarts the machine: cold by default, warm with -w, or powers it off\r\n"
+                                   "with -s. Only one kind of reset may be given.\r\n"
+                                   ".SH EXAMPLES\r\n"
+                                   "  Shell> reset\r\n"
+                                   "  Shell> reset -s \"maintenance\"\r\n"
+                                   ".SH RETURNVALUES\r\n"
+                                   "  SHELL_INVALID_PARAMETER  More than one kind of reset was given.\r\n"
+                                   "  SHELL_UNSUPPORTED        The firmware cannot start its setup screen.\r\n"};
 
 }  // namespace
 

@@ -13,8 +13,8 @@
 
 namespace {
 
-constexpr HII_STRING STR_RM_OPEN_ERROR = {118, u"Delete error.  Couldn't open file: %r\r\n"};
-constexpr HII_STRING STR_RM_INVALID_TARGET = {119, u"Delete error.  Invalid target '%B%s%N'\r\n"};
+constexpr HII_STRING STR_RM_OPEN_ERROR = {118, "Delete error.  Couldn't open file: %r\r\n"};
+constexpr HII_STRING STR_RM_INVALID_TARGET = {119, "Delete error.  Invalid target '%B%s%N'\r\n"};
 constexpr HII_STRING RM_STRINGS[] = {STR_RM_OPEN_ERROR, STR_RM_INVALID_TARGET};
 
 // A volume root, the current directory and its ancestors may not go: the
@@ -88,28 +88,28 @@ SHELL_STATUS CommandRm(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
 }
 
 constexpr HII_STRING RM_HELP = {143,
-                                u".TH rm 0 \"Deletes one or more files or directories.\"\r\n"
-                                u".SH NAME\r\n"
-                                u"Deletes one or more files or directories.\r\n"
-                                u".SH SYNOPSIS\r\n"
-                                u"rm [-q] file [file...]\r\n"
-                                u".SH OPTIONS\r\n"
-                                u"  -q    - Quiet: no questions and no progress lines.\r\n"
-                                u"  file  - A file or directory to delete; wildcards are allowed.\r\n"
-                                u".SH DESCRIPTION\r\n"
-                                u"rm deletes files, and directories with everything inside them after a\r\n"
-                                u"yes/no question for each directory that is not empty. Volume roots, the\r\n"
-                                u"current directory and its ancestors, and read-only files are not\r\n"
-                                u"deleted. When one name is not found nothing is deleted.\r\n"
-                                u".SH EXAMPLES\r\n"
-                                u"  fs0:\\> rm old.txt\r\n"
-                                u"  fs0:\\> rm -q logs *.tmp\r\n"
-                                u".SH RETURNVALUES\r\n"
-                                u"  SHELL_SUCCESS            Everything was deleted.\r\n"
-                                u"  SHELL_INVALID_PARAMETER  A target may not be deleted.\r\n"
-                                u"  SHELL_NOT_FOUND          A name matched nothing.\r\n"
-                                u"  SHELL_ACCESS_DENIED      A file was read-only or could not be deleted.\r\n"
-                                u"  SHELL_ABORTED            The user declined a question.\r\n"};
+                                ".TH rm 0 \"Deletes one or more files or directories.\"\r\n"
+                                ".SH NAME\r\n"
+                                "Deletes one or more files or directories.\r\n"
+                                ".SH SYNOPSIS\r\n"
+                                "rm [-q] file [file...]\r\n"
+                                ".SH OPTIONS\r\n"
+                                "  -q    - Quiet: no questions and no progress lines.\r\n"
+                                "  file  - A file or directory to delete; wildcards are allowed.\r\n"
+                                ".SH DESCRIPTION\r\n"
+                                "rm deletes files, and directories with everything inside them after a\r\n"
+                                "yes/no question for each directory that is not empty. Volume roots, the\r\n"
+                                "current directory and its ancestors, and read-only files are not\r\n"
+                                "deleted. When one name is not found nothing is deleted.\r\n"
+                                ".SH EXAMPLES\r\n"
+                                "  fs0:\\> rm old.txt\r\n"
+                                "  fs0:\\> rm -q logs *.tmp\r\n"
+                                ".SH RETURNVALUES\r\n"
+                                "  SHELL_SUCCESS            Everything was deleted.\r\n"
+                                "  SHELL_INVALID_PARAMETER  A target may not be deleted.\r\n"
+                                "  SHELL_NOT_FOUND          A name matched nothing.\r\n"
+                                "  SHELL_ACCESS_DENIED      A file was read-only or could not be deleted.\r\n"
+                                "  SHELL_ABORTED            The user declined a question.\r\n"};
 
 }  // namespace
 

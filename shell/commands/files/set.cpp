@@ -9,10 +9,10 @@
 
 namespace {
 
-constexpr HII_STRING STR_SET_LINE = {35, u"%V%8s %N= %H%s%N\r\n"};
-constexpr HII_STRING STR_SET_NOT_DEFINED = {36, u"%H%s%N: Environment Variable '%H%s%N' not defined.\r\n"};
-constexpr HII_STRING STR_SET_CANNOT_DELETE = {37, u"%H%s%N: Environment Variable '%H%s%N' could not be deleted.\r\n"};
-constexpr HII_STRING STR_SET_CANNOT_SET = {38, u"%H%s%N: Unable to set %H%s%N\r\n"};
+constexpr HII_STRING STR_SET_LINE = {35, "%V%8s %N= %H%s%N\r\n"};
+constexpr HII_STRING STR_SET_NOT_DEFINED = {36, "%H%s%N: Environment Variable '%H%s%N' not defined.\r\n"};
+constexpr HII_STRING STR_SET_CANNOT_DELETE = {37, "%H%s%N: Environment Variable '%H%s%N' could not be deleted.\r\n"};
+constexpr HII_STRING STR_SET_CANNOT_SET = {38, "%H%s%N: Unable to set %H%s%N\r\n"};
 constexpr HII_STRING SET_STRINGS[] = {STR_SET_LINE, STR_SET_NOT_DEFINED, STR_SET_CANNOT_DELETE, STR_SET_CANNOT_SET};
 
 constexpr ARG_SPEC SET_OPTIONS[] = {{u"-d", ARG_VALUE}, {u"-v", ARG_FLAG}, {nullptr, ARG_FLAG}};
@@ -81,30 +81,30 @@ SHELL_STATUS CommandSet(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
 }
 
 constexpr HII_STRING SET_HELP = {144,
-                                 u".TH set 0 \"Displays or modifies UEFI Shell environment variables.\"\r\n"
-                                 u".SH NAME\r\n"
-                                 u"Shows, creates, changes or deletes environment variables.\r\n"
-                                 u".SH SYNOPSIS\r\n"
-                                 u"set [-v] [sname [value]]\r\n"
-                                 u"set -d sname\r\n"
-                                 u".SH OPTIONS\r\n"
-                                 u"  -d     - Deletes the variable sname.\r\n"
-                                 u"  -v     - The variable is volatile: it is lost at the next boot.\r\n"
-                                 u"  sname  - The name of the variable.\r\n"
-                                 u"  value  - Its new value.\r\n"
-                                 u".SH DESCRIPTION\r\n"
-                                 u"Without arguments set lists every variable. With a name it shows that\r\n"
-                                 u"variable; with a name and a value it sets it. Variables are kept across\r\n"
-                                 u"boots unless -v is given. Names are case-sensitive. Its result does not\r\n"
-                                 u"change lasterror.\r\n"
-                                 u".SH EXAMPLES\r\n"
-                                 u"  Shell> set\r\n"
-                                 u"  Shell> set -v tmp fs0:\\work\r\n"
-                                 u"  Shell> set -d tmp\r\n"
-                                 u".SH RETURNVALUES\r\n"
-                                 u"  SHELL_SUCCESS            The variables were shown or changed.\r\n"
-                                 u"  SHELL_INVALID_PARAMETER  The arguments were not valid.\r\n"
-                                 u"  SHELL_DEVICE_ERROR       The variable could not be deleted.\r\n"};
+                                 ".TH set 0 \"Displays or modifies UEFI Shell environment variables.\"\r\n"
+                                 ".SH NAME\r\n"
+                                 "Shows, creates, changes or deletes environment variables.\r\n"
+                                 ".SH SYNOPSIS\r\n"
+                                 "set [-v] [sname [value]]\r\n"
+                                 "set -d sname\r\n"
+                                 ".SH OPTIONS\r\n"
+                                 "  -d     - Deletes the variable sname.\r\n"
+                                 "  -v     - The variable is volatile: it is lost at the next boot.\r\n"
+                                 "  sname  - The name of the variable.\r\n"
+                                 "  value  - Its new value.\r\n"
+                                 ".SH DESCRIPTION\r\n"
+                                 "Without arguments set lists every variable. With a name it shows that\r\n"
+                                 "variable; with a name and a value it sets it. Variables are kept across\r\n"
+                                 "boots unless -v is given. Names are case-sensitive. Its result does not\r\n"
+                                 "change lasterror.\r\n"
+                                 ".SH EXAMPLES\r\n"
+                                 "  Shell> set\r\n"
+                                 "  Shell> set -v tmp fs0:\\work\r\n"
+                                 "  Shell> set -d tmp\r\n"
+                                 ".SH RETURNVALUES\r\n"
+                                 "  SHELL_SUCCESS            The variables were shown or changed.\r\n"
+                                 "  SHELL_INVALID_PARAMETER  The arguments were not valid.\r\n"
+                                 "  SHELL_DEVICE_ERROR       The variable could not be deleted.\r\n"};
 
 }  // namespace
 

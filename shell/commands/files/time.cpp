@@ -9,12 +9,12 @@
 
 namespace {
 
-constexpr HII_STRING STR_TIME_UTC = {56, u"%02d:%02d:%02d (UTC%1s%02d:%02d)"};
-constexpr HII_STRING STR_TIME_LOCAL = {57, u"%02d:%02d:%02d (LOCAL)"};
-constexpr HII_STRING STR_DST_NOT_AFFECTED = {58, u" DST: Not Affected\r\n"};
-constexpr HII_STRING STR_DST_AFFECTED = {59, u" DST: Affected\r\n"};
-constexpr HII_STRING STR_DST_ADJUSTED = {60, u" DST: Adjusted\r\n"};
-constexpr HII_STRING STR_DST_AFFECTED_ADJUSTED = {61, u" DST: Affected and Adjusted\r\n"};
+constexpr HII_STRING STR_TIME_UTC = {56, "%02d:%02d:%02d (UTC%1s%02d:%02d)"};
+constexpr HII_STRING STR_TIME_LOCAL = {57, "%02d:%02d:%02d (LOCAL)"};
+constexpr HII_STRING STR_DST_NOT_AFFECTED = {58, " DST: Not Affected\r\n"};
+constexpr HII_STRING STR_DST_AFFECTED = {59, " DST: Affected\r\n"};
+constexpr HII_STRING STR_DST_ADJUSTED = {60, " DST: Adjusted\r\n"};
+constexpr HII_STRING STR_DST_AFFECTED_ADJUSTED = {61, " DST: Affected and Adjusted\r\n"};
 constexpr HII_STRING TIME_STRINGS[] = {STR_TIME_UTC,     STR_TIME_LOCAL,   STR_DST_NOT_AFFECTED,
                                        STR_DST_AFFECTED, STR_DST_ADJUSTED, STR_DST_AFFECTED_ADJUSTED};
 
@@ -134,28 +134,28 @@ SHELL_STATUS CommandTime(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
 }
 
 constexpr HII_STRING TIME_HELP = {146,
-                                  u".TH time 0 \"Displays or sets the time for the system.\"\r\n"
-                                  u".SH NAME\r\n"
-                                  u"Shows or sets the time, time zone and daylight-saving state of the clock.\r\n"
-                                  u".SH SYNOPSIS\r\n"
-                                  u"time [hh:mm[:ss]] [-tz tz] [-d dl]\r\n"
-                                  u".SH OPTIONS\r\n"
-                                  u"  hh:mm:ss  - The new time: hour 0-23, minute and second 0-59.\r\n"
-                                  u"  -tz       - The time zone as minutes from UTC (-1440 to 1440), or _local.\r\n"
-                                  u"  -d        - The daylight-saving state: 0 not affected, 1 affected,\r\n"
-                                  u"              3 affected and adjusted. Without a value, shows it.\r\n"
-                                  u".SH DESCRIPTION\r\n"
-                                  u"Without an argument time prints the current time and its time zone. With\r\n"
-                                  u"a time, a zone or a daylight state it changes those and keeps the rest.\r\n"
-                                  u".SH EXAMPLES\r\n"
-                                  u"  Shell> time\r\n"
-                                  u"  Shell> time 17:30\r\n"
-                                  u"  Shell> time -tz -60\r\n"
-                                  u"  Shell> time -d\r\n"
-                                  u".SH RETURNVALUES\r\n"
-                                  u"  SHELL_SUCCESS            The time was shown or set.\r\n"
-                                  u"  SHELL_INVALID_PARAMETER  A value was not valid.\r\n"
-                                  u"  SHELL_DEVICE_ERROR       The clock could not be read.\r\n"};
+                                  ".TH time 0 \"Displays or sets the time for the system.\"\r\n"
+                                  ".SH NAME\r\n"
+                                  "Shows or sets the time, time zone and daylight-saving state of the clock.\r\n"
+                                  ".SH SYNOPSIS\r\n"
+                                  "time [hh:mm[:ss]] [-tz tz] [-d dl]\r\n"
+                                  ".SH OPTIONS\r\n"
+                                  "  hh:mm:ss  - The new time: hour 0-23, minute and second 0-59.\r\n"
+                                  "  -tz       - The time zone as minutes from UTC (-1440 to 1440), or _local.\r\n"
+                                  "  -d        - The daylight-saving state: 0 not affected, 1 affected,\r\n"
+                                  "              3 affected and adjusted. Without a value, shows it.\r\n"
+                                  ".SH DESCRIPTION\r\n"
+                                  "Without an argument time prints the current time and its time zone. With\r\n"
+                                  "a time, a zone or a daylight state it changes those and keeps the rest.\r\n"
+                                  ".SH EXAMPLES\r\n"
+                                  "  Shell> time\r\n"
+                                  "  Shell> time 17:30\r\n"
+                                  "  Shell> time -tz -60\r\n"
+                                  "  Shell> time -d\r\n"
+                                  ".SH RETURNVALUES\r\n"
+                                  "  SHELL_SUCCESS            The time was shown or set.\r\n"
+                                  "  SHELL_INVALID_PARAMETER  A value was not valid.\r\n"
+                                  "  SHELL_DEVICE_ERROR       The clock could not be read.\r\n"};
 
 }  // namespace
 

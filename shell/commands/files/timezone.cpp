@@ -16,45 +16,45 @@ constexpr INT16 ZONES[] = {720,  660,  600,  540,  480,  420,  360,  300,  270, 
 constexpr UINTN ZONE_COUNT = sizeof(ZONES) / sizeof(ZONES[0]);
 
 constexpr HII_STRING TIMEZONE_STRINGS[] = {
-    {62, u"UTC-12:00, International Date Line West\r\n"},
-    {63, u"UTC-11:00, Midway Island, Samoa\r\n"},
-    {64, u"UTC-10:00, Hawaii\r\n"},
-    {65, u"UTC-09:00, Alaska\r\n"},
-    {66, u"UTC-08:00, Pacific Time(US & Canada), Tijuana, Portland\r\n"},
-    {67, u"UTC-07:00, Arizona, Chihuahua, La Paz, Mazatlan, Mountain Time (US & Canada)\r\n"},
-    {68, u"UTC-06:00, Central America, Central Time(US & Canada)\r\n"},
-    {69, u"UTC-05:00, Bogota, Lima, Quito, Eastern Time(US & Canada)\r\n"},
-    {70, u"UTC-04:30, Caracas\r\n"},
-    {71, u"UTC-04:00, Atlantic Time(Canada), Caracas, Santiago, Georgetown\r\n"},
-    {72, u"UTC-03:30, Newfoundland\r\n"},
-    {73, u"UTC-03:00, Brasilia, Buenos Aires, Greenland\r\n"},
-    {74, u"UTC-02:00, Mid-Atlantic\r\n"},
-    {75, u"UTC-01:00, Azores, Cape Verde Is.\r\n"},
-    {76, u"UTC      , Greenwich Mean Time, Casablanca, Monrovia, Dublin, London\r\n"},
-    {77, u"UTC+01:00, Amsterdam, Berlin, Bern, Rome, Paris, West Central Africa\r\n"},
-    {78, u"UTC+02:00, Athens, Bucharest, Cairo, Jerusalem\r\n"},
-    {79, u"UTC+03:00, Baghdad, Kuwait, Riyadh, Moscow, Nairobi, Istanbul\r\n"},
-    {80, u"UTC+03:30, Tehran\r\n"},
-    {81, u"UTC+04:00, Abu Dhabi, Muscat, Baku, Tbilisi, Yerevan\r\n"},
-    {82, u"UTC+04:30, Kabul\r\n"},
-    {83, u"UTC+05:00, Ekaterinburg, Islamabad, Karachi, Tashkent\r\n"},
-    {84, u"UTC+05:30, Chennai, Kolkata, Mumbai, New Delhi\r\n"},
-    {85, u"UTC+05:45, Kathmandu\r\n"},
-    {86, u"UTC+06:00, Almaty, Astana, Dhaka, Sri Jayawardenepura\r\n"},
-    {87, u"UTC+06:30, Rangoon\r\n"},
-    {88, u"UTC+07:00, Bangkok, Hanio, Jakarta, Krasnoyarsk, Novosibirsk\r\n"},
-    {89, u"UTC+08:00, Beijing, Chongqing, Hong Kong, Urumqi, Taipei, Perth\r\n"},
-    {90, u"UTC+09:00, Osaka, Sapporo, Tokyo, Seoul, Yakutsk\r\n"},
-    {91, u"UTC+09:30, Adelaide, Darwin\r\n"},
-    {92, u"UTC+10:00, Canberra, Melbourne, Sydney, Guam, Hobart, Vladivostok\r\n"},
-    {93, u"UTC+11:00, Magadan, Solomon Is., New Caledonia\r\n"},
-    {94, u"UTC+12:00, Auckland, Wellington, Fiji, Kamchatka, Marshall Is.\r\n"},
-    {95, u"UTC+13:00, Nuku'alofa\r\n"},
-    {96, u"UTC+14:00, Line Islands\r\n"},
-    {97, u"LOCAL    , Local Time\r\n"},
-    {98, u"UTC%1s%02d:%02d\r\n"},
-    {99, u"LOCAL\r\n"},
-    {100, u"No additional information known.\r\n"},
+    {62, "UTC-12:00, International Date Line West\r\n"},
+    {63, "UTC-11:00, Midway Island, Samoa\r\n"},
+    {64, "UTC-10:00, Hawaii\r\n"},
+    {65, "UTC-09:00, Alaska\r\n"},
+    {66, "UTC-08:00, Pacific Time(US & Canada), Tijuana, Portland\r\n"},
+    {67, "UTC-07:00, Arizona, Chihuahua, La Paz, Mazatlan, Mountain Time (US & Canada)\r\n"},
+    {68, "UTC-06:00, Central America, Central Time(US & Canada)\r\n"},
+    {69, "UTC-05:00, Bogota, Lima, Quito, Eastern Time(US & Canada)\r\n"},
+    {70, "UTC-04:30, Caracas\r\n"},
+    {71, "UTC-04:00, Atlantic Time(Canada), Caracas, Santiago, Georgetown\r\n"},
+    {72, "UTC-03:30, Newfoundland\r\n"},
+    {73, "UTC-03:00, Brasilia, Buenos Aires, Greenland\r\n"},
+    {74, "UTC-02:00, Mid-Atlantic\r\n"},
+    {75, "UTC-01:00, Azores, Cape Verde Is.\r\n"},
+    {76, "UTC      , Greenwich Mean Time, Casablanca, Monrovia, Dublin, London\r\n"},
+    {77, "UTC+01:00, Amsterdam, Berlin, Bern, Rome, Paris, West Central Africa\r\n"},
+    {78, "UTC+02:00, Athens, Bucharest, Cairo, Jerusalem\r\n"},
+    {79, "UTC+03:00, Baghdad, Kuwait, Riyadh, Moscow, Nairobi, Istanbul\r\n"},
+    {80, "UTC+03:30, Tehran\r\n"},
+    {81, "UTC+04:00, Abu Dhabi, Muscat, Baku, Tbilisi, Yerevan\r\n"},
+    {82, "UTC+04:30, Kabul\r\n"},
+    {83, "UTC+05:00, Ekaterinburg, Islamabad, Karachi, Tashkent\r\n"},
+    {84, "UTC+05:30, Chennai, Kolkata, Mumbai, New Delhi\r\n"},
+    {85, "UTC+05:45, Kathmandu\r\n"},
+    {86, "UTC+06:00, Almaty, Astana, Dhaka, Sri Jayawardenepura\r\n"},
+    {87, "UTC+06:30, Rangoon\r\n"},
+    {88, "UTC+07:00, Bangkok, Hanio, Jakarta, Krasnoyarsk, Novosibirsk\r\n"},
+    {89, "UTC+08:00, Beijing, Chongqing, Hong Kong, Urumqi, Taipei, Perth\r\n"},
+    {90, "UTC+09:00, Osaka, Sapporo, Tokyo, Seoul, Yakutsk\r\n"},
+    {91, "UTC+09:30, Adelaide, Darwin\r\n"},
+    {92, "UTC+10:00, Canberra, Melbourne, Sydney, Guam, Hobart, Vladivostok\r\n"},
+    {93, "UTC+11:00, Magadan, Solomon Is., New Caledonia\r\n"},
+    {94, "UTC+12:00, Auckland, Wellington, Fiji, Kamchatka, Marshall Is.\r\n"},
+    {95, "UTC+13:00, Nuku'alofa\r\n"},
+    {96, "UTC+14:00, Line Islands\r\n"},
+    {97, "LOCAL    , Local Time\r\n"},
+    {98, "UTC%1s%02d:%02d\r\n"},
+    {99, "LOCAL\r\n"},
+    {100, "No additional information known.\r\n"},
 };
 constexpr const HII_STRING& STR_ZONE_LOCAL = TIMEZONE_STRINGS[ZONE_COUNT - 1];
 constexpr const HII_STRING& STR_ZONE_OFFSET = TIMEZONE_STRINGS[ZONE_COUNT];
@@ -142,26 +142,26 @@ SHELL_STATUS CommandTimeZone(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
 
 constexpr HII_STRING TIMEZONE_HELP = {
     147,
-    u".TH timezone 0 \"Displays or sets time zone information.\"\r\n"
-    u".SH NAME\r\n"
-    u"Shows or sets the time zone of the clock.\r\n"
-    u".SH SYNOPSIS\r\n"
-    u"timezone [-s hh:mm | -l] [-f]\r\n"
-    u".SH OPTIONS\r\n"
-    u"  -s  - Sets the zone to UTC plus hh:mm (for example -5:00 or 5:30), or _local.\r\n"
-    u"  -l  - Lists the known time zones.\r\n"
-    u"  -f  - Shows the full description of the current zone.\r\n"
-    u".SH DESCRIPTION\r\n"
-    u"Without options timezone prints the current zone as UTC plus or minus an\r\n"
-    u"offset. Only the offsets of the list are accepted by -s.\r\n"
-    u".SH EXAMPLES\r\n"
-    u"  Shell> timezone\r\n"
-    u"  Shell> timezone -s -5:00\r\n"
-    u"  Shell> timezone -l\r\n"
-    u".SH RETURNVALUES\r\n"
-    u"  SHELL_SUCCESS            The zone was shown or set.\r\n"
-    u"  SHELL_INVALID_PARAMETER  The zone was not valid.\r\n"
-    u"  SHELL_DEVICE_ERROR       The clock could not be read.\r\n"};
+    ".TH timezone 0 \"Displays or sets time zone information.\"\r\n"
+    ".SH NAME\r\n"
+    "Shows or sets the time zone of the clock.\r\n"
+    ".SH SYNOPSIS\r\n"
+    "timezone [-s hh:mm | -l] [-f]\r\n"
+    ".SH OPTIONS\r\n"
+    "  -s  - Sets the zone to UTC plus hh:mm (for example -5:00 or 5:30), or _local.\r\n"
+    "  -l  - Lists the known time zones.\r\n"
+    "  -f  - Shows the full description of the current zone.\r\n"
+    ".SH DESCRIPTION\r\n"
+    "Without options timezone prints the current zone as UTC plus or minus an\r\n"
+    "offset. Only the offsets of the list are accepted by -s.\r\n"
+    ".SH EXAMPLES\r\n"
+    "  Shell> timezone\r\n"
+    "  Shell> timezone -s -5:00\r\n"
+    "  Shell> timezone -l\r\n"
+    ".SH RETURNVALUES\r\n"
+    "  SHELL_SUCCESS            The zone was shown or set.\r\n"
+    "  SHELL_INVALID_PARAMETER  The zone was not valid.\r\n"
+    "  SHELL_DEVICE_ERROR       The clock could not be read.\r\n"};
 
 }  // namespace
 

@@ -14,8 +14,8 @@
 namespace {
 
 constexpr HII_STRING STR_VOLUME = {114,
-                                   u"Volume %s (%s)\r\n%Ld bytes total disk space\r\n%Ld bytes available on disk\r\n"
-                                   u"%d bytes in each allocation unit\r\n"};
+                                   "Volume %s (%s)\r\n%Ld bytes total disk space\r\n%Ld bytes available on disk\r\n"
+                                   "%d bytes in each allocation unit\r\n"};
 constexpr HII_STRING VOL_STRINGS[] = {STR_VOLUME};
 
 constexpr ARG_SPEC VOL_OPTIONS[] = {{u"-d", ARG_FLAG}, {u"-n", ARG_VALUE}, {nullptr, ARG_FLAG}};
@@ -134,28 +134,28 @@ SHELL_STATUS CommandVol(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
 }
 
 constexpr HII_STRING VOL_HELP = {150,
-                                 u".TH vol 0 \"Displays or modifies information about a disk volume.\"\r\n"
-                                 u".SH NAME\r\n"
-                                 u"Shows a volume's label and sizes, or sets or clears its label.\r\n"
-                                 u".SH SYNOPSIS\r\n"
-                                 u"vol [fs] [-n <VolumeLabel>] [-d]\r\n"
-                                 u".SH OPTIONS\r\n"
-                                 u"  fs  - The mapping name of the volume; the current one when omitted.\r\n"
-                                 u"  -n  - Sets the label: at most 11 characters, without blanks or any of\r\n"
-                                 u"        % ^ * + = [ ] | : ; \" < > ? /.\r\n"
-                                 u"  -d  - Clears the label.\r\n"
-                                 u".SH DESCRIPTION\r\n"
-                                 u"vol prints the label of a volume, whether it is read-only, its size, its\r\n"
-                                 u"free space and its block size.\r\n"
-                                 u".SH EXAMPLES\r\n"
-                                 u"  fs0:\\> vol\r\n"
-                                 u"  fs0:\\> vol fs1: -n DATA\r\n"
-                                 u"  fs0:\\> vol -d\r\n"
-                                 u".SH RETURNVALUES\r\n"
-                                 u"  SHELL_SUCCESS            The volume was shown or changed.\r\n"
-                                 u"  SHELL_INVALID_PARAMETER  The label was not valid.\r\n"
-                                 u"  SHELL_ACCESS_DENIED      The volume could not be opened or written.\r\n"
-                                 u"  SHELL_NOT_FOUND          There is no current directory.\r\n"};
+                                 ".TH vol 0 \"Displays or modifies information about a disk volume.\"\r\n"
+                                 ".SH NAME\r\n"
+                                 "Shows a volume's label and sizes, or sets or clears its label.\r\n"
+                                 ".SH SYNOPSIS\r\n"
+                                 "vol [fs] [-n <VolumeLabel>] [-d]\r\n"
+                                 ".SH OPTIONS\r\n"
+                                 "  fs  - The mapping name of the volume; the current one when omitted.\r\n"
+                                 "  -n  - Sets the label: at most 11 characters, without blanks or any of\r\n"
+                                 "        % ^ * + = [ ] | : ; \" < > ? /.\r\n"
+                                 "  -d  - Clears the label.\r\n"
+                                 ".SH DESCRIPTION\r\n"
+                                 "vol prints the label of a volume, whether it is read-only, its size, its\r\n"
+                                 "free space and its block size.\r\n"
+                                 ".SH EXAMPLES\r\n"
+                                 "  fs0:\\> vol\r\n"
+                                 "  fs0:\\> vol fs1: -n DATA\r\n"
+                                 "  fs0:\\> vol -d\r\n"
+                                 ".SH RETURNVALUES\r\n"
+                                 "  SHELL_SUCCESS            The volume was shown or changed.\r\n"
+                                 "  SHELL_INVALID_PARAMETER  The label was not valid.\r\n"
+                                 "  SHELL_ACCESS_DENIED      The volume could not be opened or written.\r\n"
+                                 "  SHELL_NOT_FOUND          There is no current directory.\r\n"};
 
 }  // namespace
 

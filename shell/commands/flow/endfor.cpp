@@ -21,24 +21,24 @@ SHELL_STATUS CommandEndFor(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
 }
 
 constexpr HII_STRING ENDFOR_HELP = {18,
-                                    u".TH endfor 0 \"ends a for loop\"\n"
-                                    u".SH NAME\n"
-                                    u"Ends the body of a FOR loop.\n"
-                                    u".SH SYNOPSIS\n"
-                                    u"ENDFOR\n"
-                                    u".SH OPTIONS\n"
-                                    u"None.\n"
-                                    u".SH DESCRIPTION\n"
-                                    u"NOTES:\n"
-                                    u"  1. ENDFOR is only valid inside a script.\n"
-                                    u"  2. It goes back to its FOR line, which starts the next pass or, after the\n"
-                                    u"     last one, continues after the ENDFOR.\n"
-                                    u".SH EXAMPLES\n"
-                                    u"  * See the help of FOR.\n"
-                                    u".SH RETURNVALUES\n"
-                                    u"  SHELL_SUCCESS             The loop goes on.\n"
-                                    u"  SHELL_NOT_FOUND           No FOR line belongs to this ENDFOR.\n"
-                                    u"  SHELL_UNSUPPORTED         ENDFOR was used outside a script.\n"};
+                                    ".TH endfor 0 \"ends a for loop\"\n"
+                                    ".SH NAME\n"
+                                    "Ends the body of a FOR loop.\n"
+                                    ".SH SYNOPSIS\n"
+                                    "ENDFOR\n"
+                                    ".SH OPTIONS\n"
+                                    "None.\n"
+                                    ".SH DESCRIPTION\n"
+                                    "NOTES:\n"
+                                    "  1. ENDFOR is only valid inside a script.\n"
+                                    "  2. It goes back to its FOR line, which starts the next pass or, after the\n"
+                                    "     last one, continues after the ENDFOR.\n"
+                                    ".SH EXAMPLES\n"
+                                    "  * See the help of FOR.\n"
+                                    ".SH RETURNVALUES\n"
+                                    "  SHELL_SUCCESS             The loop goes on.\n"
+                                    "  SHELL_NOT_FOUND           No FOR line belongs to this ENDFOR.\n"
+                                    "  SHELL_UNSUPPORTED         ENDFOR was used outside a script.\n"};
 
 }  // namespace
 

@@ -21,23 +21,23 @@ SHELL_STATUS CommandEndIf(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
 }
 
 constexpr HII_STRING ENDIF_HELP = {20,
-                                   u".TH endif 0 \"ends an if block\"\n"
-                                   u".SH NAME\n"
-                                   u"Ends the block of an IF, with or without an ELSE.\n"
-                                   u".SH SYNOPSIS\n"
-                                   u"ENDIF\n"
-                                   u".SH OPTIONS\n"
-                                   u"None.\n"
-                                   u".SH DESCRIPTION\n"
-                                   u"NOTES:\n"
-                                   u"  1. ENDIF is only valid inside a script, after a matching IF.\n"
-                                   u".SH EXAMPLES\n"
-                                   u"  * See the help of IF.\n"
-                                   u".SH RETURNVALUES\n"
-                                   u"  SHELL_SUCCESS             The IF block ends here.\n"
-                                   u"  SHELL_INVALID_PARAMETER   ENDIF was given arguments.\n"
-                                   u"  SHELL_DEVICE_ERROR        No IF belongs to this ENDIF.\n"
-                                   u"  SHELL_UNSUPPORTED         ENDIF was used outside a script.\n"};
+                                   ".TH endif 0 \"ends an if block\"\n"
+                                   ".SH NAME\n"
+                                   "Ends the block of an IF, with or without an ELSE.\n"
+                                   ".SH SYNOPSIS\n"
+                                   "ENDIF\n"
+                                   ".SH OPTIONS\n"
+                                   "None.\n"
+                                   ".SH DESCRIPTION\n"
+                                   "NOTES:\n"
+                                   "  1. ENDIF is only valid inside a script, after a matching IF.\n"
+                                   ".SH EXAMPLES\n"
+                                   "  * See the help of IF.\n"
+                                   ".SH RETURNVALUES\n"
+                                   "  SHELL_SUCCESS             The IF block ends here.\n"
+                                   "  SHELL_INVALID_PARAMETER   ENDIF was given arguments.\n"
+                                   "  SHELL_DEVICE_ERROR        No IF belongs to this ENDIF.\n"
+                                   "  SHELL_UNSUPPORTED         ENDIF was used outside a script.\n"};
 
 }  // namespace
 

@@ -9,16 +9,16 @@
 // The package, added by the library constructor; nullptr until then.
 extern EFI_HII_HANDLE gLevel1HiiHandle;
 
-inline constexpr HII_STRING STR_L1_OUTSIDE_SCRIPT = {2, u"The command '%H%s%N' is incorrect outside of a script\r\n"};
-inline constexpr HII_STRING STR_L1_UNKNOWN_FLAG = {3, u"%H%s%N: Unknown flag - '%H%s%N'\r\n"};
-inline constexpr HII_STRING STR_L1_TOO_FEW = {6, u"%H%s%N: Too few arguments\r\n"};
-inline constexpr HII_STRING STR_L1_TOO_MANY = {7, u"%H%s%N: Too many arguments\r\n"};
-inline constexpr HII_STRING STR_L1_INVALID_ARGUMENT = {8, u"%H%s%N: Invalid argument - '%H%s%N'\r\n"};
-inline constexpr HII_STRING STR_L1_SYNTAX_ANALYZING = {11, u"Syntax after analyzing %s\r\n"};
+inline constexpr HII_STRING STR_L1_OUTSIDE_SCRIPT = {2, "The command '%H%s%N' is incorrect outside of a script\r\n"};
+inline constexpr HII_STRING STR_L1_UNKNOWN_FLAG = {3, "%H%s%N: Unknown flag - '%H%s%N'\r\n"};
+inline constexpr HII_STRING STR_L1_TOO_FEW = {6, "%H%s%N: Too few arguments\r\n"};
+inline constexpr HII_STRING STR_L1_TOO_MANY = {7, "%H%s%N: Too many arguments\r\n"};
+inline constexpr HII_STRING STR_L1_INVALID_ARGUMENT = {8, "%H%s%N: Invalid argument - '%H%s%N'\r\n"};
+inline constexpr HII_STRING STR_L1_SYNTAX_ANALYZING = {11, "Syntax after analyzing %s\r\n"};
 inline constexpr HII_STRING STR_L1_NO_MATCHING = {12,
-                                                  u"No matching '%H%s%N' for '%H%s%N' statement found. Line: %d\r\n"};
-inline constexpr HII_STRING STR_L1_NO_OPERATOR = {13, u"Binary operator not found first in '%H%s%N'\r\n"};
-inline constexpr HII_STRING STR_L1_SYNTAX_AFTER = {14, u"Syntax after %s\r\n"};
+                                                  "No matching '%H%s%N' for '%H%s%N' statement found. Line: %d\r\n"};
+inline constexpr HII_STRING STR_L1_NO_OPERATOR = {13, "Binary operator not found first in '%H%s%N'\r\n"};
+inline constexpr HII_STRING STR_L1_SYNTAX_AFTER = {14, "Syntax after %s\r\n"};
 
 // Every message above, once: the library's share of its package.
 inline constexpr HII_STRING LEVEL1_STRINGS[] = {

@@ -16,23 +16,23 @@ SHELL_STATUS CommandShift(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
 }
 
 constexpr HII_STRING SHIFT_HELP = {22,
-                                   u".TH shift 0 \"move parameters 1 down\"\n"
-                                   u".SH NAME\n"
-                                   u"Moves the positional parameters of a script down by one.\n"
-                                   u".SH SYNOPSIS\n"
-                                   u"SHIFT\n"
-                                   u".SH OPTIONS\n"
-                                   u"None.\n"
-                                   u".SH DESCRIPTION\n"
-                                   u"NOTES:\n"
-                                   u"  1. SHIFT is only valid inside a script.\n"
-                                   u"  2. %0 takes the value of %1, %1 that of %2, and so on; arguments beyond\n"
-                                   u"     the ninth move into %9 one by one.\n"
-                                   u".SH EXAMPLES\n"
-                                   u"  * A script started as 'list.nsh a b c' that runs SHIFT sees %1 as b.\n"
-                                   u".SH RETURNVALUES\n"
-                                   u"  SHELL_SUCCESS             The parameters moved.\n"
-                                   u"  SHELL_UNSUPPORTED         No script runs, or it has no parameter left.\n"};
+                                   ".TH shift 0 \"move parameters 1 down\"\n"
+                                   ".SH NAME\n"
+                                   "Moves the positional parameters of a script down by one.\n"
+                                   ".SH SYNOPSIS\n"
+                                   "SHIFT\n"
+                                   ".SH OPTIONS\n"
+                                   "None.\n"
+                                   ".SH DESCRIPTION\n"
+                                   "NOTES:\n"
+                                   "  1. SHIFT is only valid inside a script.\n"
+                                   "  2. %0 takes the value of %1, %1 that of %2, and so on; arguments beyond\n"
+                                   "     the ninth move into %9 one by one.\n"
+                                   ".SH EXAMPLES\n"
+                                   "  * A script started as 'list.nsh a b c' that runs SHIFT sees %1 as b.\n"
+                                   ".SH RETURNVALUES\n"
+                                   "  SHELL_SUCCESS             The parameters moved.\n"
+                                   "  SHELL_UNSUPPORTED         No script runs, or it has no parameter left.\n"};
 
 }  // namespace
 

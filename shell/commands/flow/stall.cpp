@@ -9,7 +9,7 @@ constexpr ARG_SPEC NO_OPTIONS[] = {{nullptr, ARG_FLAG}};
 constexpr COMMAND_SHAPE STALL_SHAPE = {
     .Name = u"stall", .Options = NO_OPTIONS, .MinArguments = 1, .MaxArguments = 1, .NumbersAreArguments = TRUE};
 
-constexpr HII_STRING STR_STALL_FAILED = {15, u"%H%s%N: BootService Stall() failed\r\n"};
+constexpr HII_STRING STR_STALL_FAILED = {15, "%H%s%N: BootService Stall() failed\r\n"};
 constexpr HII_STRING STALL_STRINGS[] = {STR_STALL_FAILED};
 
 SHELL_STATUS CommandStall(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
@@ -32,23 +32,23 @@ SHELL_STATUS CommandStall(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
 
 constexpr HII_STRING STALL_HELP = {
     24,
-    u".TH stall 0 \"stall the operation\"\n"
-    u".SH NAME\n"
-    u"Waits for a number of microseconds.\n"
-    u".SH SYNOPSIS\n"
-    u"STALL time\n"
-    u".SH OPTIONS\n"
-    u"  time - The wait in microseconds: decimal, or hexadecimal after 0x.\n"
-    u".SH DESCRIPTION\n"
-    u"NOTES:\n"
-    u"  1. The wait runs on the firmware's clock (the boot service Stall).\n"
-    u".SH EXAMPLES\n"
-    u"  * To wait for one second:\n"
-    u"    fs0:\\> stall 1000000\n"
-    u".SH RETURNVALUES\n"
-    u"  SHELL_SUCCESS             The time has passed.\n"
-    u"  SHELL_INVALID_PARAMETER   The time is missing, not a number, or a flag is unknown.\n"
-    u"  SHELL_DEVICE_ERROR        The firmware's Stall failed.\n"};
+    ".TH stall 0 \"stall the operation\"\n"
+    ".SH NAME\n"
+    "Waits for a number of microseconds.\n"
+    ".SH SYNOPSIS\n"
+    "STALL time\n"
+    ".SH OPTIONS\n"
+    "  time - The wait in microseconds: decimal, or hexadecimal after 0x.\n"
+    ".SH DESCRIPTION\n"
+    "NOTES:\n"
+    "  1. The wait runs on the firmware's clock (the boot service Stall).\n"
+    ".SH EXAMPLES\n"
+    "  * To wait for one second:\n"
+    "    fs0:\\> stall 1000000\n"
+    ".SH RETURNVALUES\n"
+    "  SHELL_SUCCESS             The time has passed.\n"
+    "  SHELL_INVALID_PARAMETER   The time is missing, not a number, or a flag is unknown.\n"
+    "  SHELL_DEVICE_ERROR        The firmware's Stall failed.\n"};
 
 }  // namespace
 

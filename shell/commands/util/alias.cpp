@@ -11,7 +11,7 @@ namespace {
 constexpr ARG_SPEC ALIAS_OPTIONS[] = {{u"-v", ARG_FLAG}, {u"-d", ARG_VALUE}, {nullptr, ARG_FLAG}};
 constexpr COMMAND_SHAPE ALIAS_SHAPE = {.Name = u"alias", .Options = ALIAS_OPTIONS, .MaxArguments = 2};
 
-constexpr HII_STRING STR_ALIAS_LINE = {29, u"%1c %10s:%s\r\n"};
+constexpr HII_STRING STR_ALIAS_LINE = {29, "%1c %10s:%s\r\n"};
 constexpr HII_STRING ALIAS_STRINGS[] = {STR_ALIAS_LINE};
 
 SHELL_STATUS ReportSetFailure(EFI_STATUS Status, const CHAR16* Text) {
@@ -97,32 +97,32 @@ SHELL_STATUS CommandAlias(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
 
 constexpr HII_STRING ALIAS_HELP = {
     33,
-    u".TH alias 0 \"Handles aliases in the Shell.\"\r\n"
-    u".SH NAME\r\n"
-    u"Displays, creates or deletes aliases of the shell.\r\n"
-    u".SH SYNOPSIS\r\n"
-    u"alias [-d|-v] [alias-name] [command-name]\r\n"
-    u".SH OPTIONS\r\n"
-    u"  -d            - Deletes the alias alias-name.\r\n"
-    u"  -v            - Makes the new alias volatile: it is lost at the next boot.\r\n"
-    u"  alias-name    - The name of the alias.\r\n"
-    u"  command-name  - The command text the alias stands for; quote it when it\r\n"
-    u"                  holds blanks.\r\n"
-    u".SH DESCRIPTION\r\n"
-    u"Without arguments, alias lists every alias; a volatile alias that the user\r\n"
-    u"defined is marked with \"*\". With one name it shows that alias. With a\r\n"
-    u"name and a command text it defines a new alias, which is kept across boots\r\n"
-    u"unless -v is given. An existing alias is not replaced: delete it first.\r\n"
-    u"The shell's built-in aliases cannot be changed.\r\n"
-    u".SH EXAMPLES\r\n"
-    u"  Shell> alias\r\n"
-    u"  Shell> alias -v ll \"ls -a\"\r\n"
-    u"  Shell> alias -d ll\r\n"
-    u".SH RETURNVALUES\r\n"
-    u"  SHELL_SUCCESS            The aliases were shown or changed.\r\n"
-    u"  SHELL_INVALID_PARAMETER  The arguments were not valid, or the alias is unknown.\r\n"
-    u"  SHELL_ACCESS_DENIED      The alias may not be changed.\r\n"
-    u"  SHELL_NOT_FOUND          The alias to delete does not exist.\r\n"};
+    ".TH alias 0 \"Handles aliases in the Shell.\"\r\n"
+    ".SH NAME\r\n"
+    "Displays, creates or deletes aliases of the shell.\r\n"
+    ".SH SYNOPSIS\r\n"
+    "alias [-d|-v] [alias-name] [command-name]\r\n"
+    ".SH OPTIONS\r\n"
+    "  -d            - Deletes the alias alias-name.\r\n"
+    "  -v            - Makes the new alias volatile: it is lost at the next boot.\r\n"
+    "  alias-name    - The name of the alias.\r\n"
+    "  command-name  - The command text the alias stands for; quote it when it\r\n"
+    "                  holds blanks.\r\n"
+    ".SH DESCRIPTION\r\n"
+    "Without arguments, alias lists every alias; a volatile alias that the user\r\n"
+    "defined is marked with \"*\". With one name it shows that alias. With a\r\n"
+    "name and a command text it defines a new alias, which is kept across boots\r\n"
+    "unless -v is given. An existing alias is not replaced: delete it first.\r\n"
+    "The shell's built-in aliases cannot be changed.\r\n"
+    ".SH EXAMPLES\r\n"
+    "  Shell> alias\r\n"
+    "  Shell> alias -v ll \"ls -a\"\r\n"
+    "  Shell> alias -d ll\r\n"
+    ".SH RETURNVALUES\r\n"
+    "  SHELL_SUCCESS            The aliases were shown or changed.\r\n"
+    "  SHELL_INVALID_PARAMETER  The arguments were not valid, or the alias is unknown.\r\n"
+    "  SHELL_ACCESS_DENIED      The alias may not be changed.\r\n"
+    "  SHELL_NOT_FOUND          The alias to delete does not exist.\r\n"};
 
 }  // namespace
 

@@ -9,7 +9,7 @@ namespace {
 constexpr ARG_SPEC CLS_OPTIONS[] = {{u"-sfo", ARG_FLAG}, {nullptr, ARG_FLAG}};
 constexpr COMMAND_SHAPE CLS_SHAPE = {.Name = u"cls", .Options = CLS_OPTIONS, .MaxArguments = 2};
 
-constexpr HII_STRING STR_CONSOLE_ATTRIBUTE_SFO = {31, u"ConOutAttribInfo,\"%d\",\"%d\",\"%d\"\r\n"};
+constexpr HII_STRING STR_CONSOLE_ATTRIBUTE_SFO = {31, "ConOutAttribInfo,\"%d\",\"%d\",\"%d\"\r\n"};
 constexpr HII_STRING CLS_STRINGS[] = {STR_CONSOLE_ATTRIBUTE_SFO};
 
 // A background colour is one digit 0-7 (the console has no bright backgrounds).
@@ -72,28 +72,28 @@ SHELL_STATUS CommandCls(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
 }
 
 constexpr HII_STRING CLS_HELP = {34,
-                                 u".TH cls 0 \"clear screen\"\r\n"
-                                 u".SH NAME\r\n"
-                                 u"Clears the console and sets its colours.\r\n"
-                                 u".SH SYNOPSIS\r\n"
-                                 u"cls [background [foreground]] | [-sfo]\r\n"
-                                 u".SH OPTIONS\r\n"
-                                 u"  background  - Background colour, 0-7: 0 black, 1 blue, 2 green, 3 cyan,\r\n"
-                                 u"                4 red, 5 magenta, 6 brown, 7 light gray.\r\n"
-                                 u"  foreground  - Text colour, 0-15: the eight above, then their bright forms\r\n"
-                                 u"                (8 dark gray ... 15 white).\r\n"
-                                 u"  -sfo        - Prints the console's colours in standard format instead.\r\n"
-                                 u".SH DESCRIPTION\r\n"
-                                 u"cls clears the screen. With a background colour, and optionally a text\r\n"
-                                 u"colour, it first changes the colours; without a text colour the current\r\n"
-                                 u"one is kept.\r\n"
-                                 u".SH EXAMPLES\r\n"
-                                 u"  Shell> cls\r\n"
-                                 u"  Shell> cls 1 15\r\n"
-                                 u"  Shell> cls -sfo\r\n"
-                                 u".SH RETURNVALUES\r\n"
-                                 u"  SHELL_SUCCESS            The screen was cleared.\r\n"
-                                 u"  SHELL_INVALID_PARAMETER  A colour was not valid.\r\n"};
+                                 ".TH cls 0 \"clear screen\"\r\n"
+                                 ".SH NAME\r\n"
+                                 "Clears the console and sets its colours.\r\n"
+                                 ".SH SYNOPSIS\r\n"
+                                 "cls [background [foreground]] | [-sfo]\r\n"
+                                 ".SH OPTIONS\r\n"
+                                 "  background  - Background colour, 0-7: 0 black, 1 blue, 2 green, 3 cyan,\r\n"
+                                 "                4 red, 5 magenta, 6 brown, 7 light gray.\r\n"
+                                 "  foreground  - Text colour, 0-15: the eight above, then their bright forms\r\n"
+                                 "                (8 dark gray ... 15 white).\r\n"
+                                 "  -sfo        - Prints the console's colours in standard format instead.\r\n"
+                                 ".SH DESCRIPTION\r\n"
+                                 "cls clears the screen. With a background colour, and optionally a text\r\n"
+                                 "colour, it first changes the colours; without a text colour the current\r\n"
+                                 "one is kept.\r\n"
+                                 ".SH EXAMPLES\r\n"
+                                 "  Shell> cls\r\n"
+                                 "  Shell> cls 1 15\r\n"
+                                 "  Shell> cls -sfo\r\n"
+                                 ".SH RETURNVALUES\r\n"
+                                 "  SHELL_SUCCESS            The screen was cleared.\r\n"
+                                 "  SHELL_INVALID_PARAMETER  A colour was not valid.\r\n"};
 
 }  // namespace
 

@@ -9,8 +9,8 @@ constexpr ARG_SPEC ECHO_OPTIONS[] = {{u"-on", ARG_FLAG}, {u"-off", ARG_FLAG}, {n
 // Negative numbers are text to print, not options.
 constexpr COMMAND_SHAPE ECHO_SHAPE = {.Name = u"echo", .Options = ECHO_OPTIONS, .NumbersAreArguments = TRUE};
 
-constexpr HII_STRING STR_ECHO_ON = {21, u"Echo is on.\r\n"};
-constexpr HII_STRING STR_ECHO_OFF = {22, u"Echo is off.\r\n"};
+constexpr HII_STRING STR_ECHO_ON = {21, "Echo is on.\r\n"};
+constexpr HII_STRING STR_ECHO_OFF = {22, "Echo is off.\r\n"};
 constexpr HII_STRING ECHO_STRINGS[] = {STR_ECHO_ON, STR_ECHO_OFF};
 
 SHELL_STATUS CommandEcho(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
@@ -42,24 +42,24 @@ SHELL_STATUS CommandEcho(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
 }
 
 constexpr HII_STRING ECHO_HELP = {35,
-                                  u".TH echo 0 \"display text or control text output\"\r\n"
-                                  u".SH NAME\r\n"
-                                  u"Prints a message, or turns the echo of script lines on or off.\r\n"
-                                  u".SH SYNOPSIS\r\n"
-                                  u"echo [-on|-off] [message]\r\n"
-                                  u".SH OPTIONS\r\n"
-                                  u"  -on      - Shows each script line before it runs.\r\n"
-                                  u"  -off     - Stops showing script lines.\r\n"
-                                  u"  message  - The text to print.\r\n"
-                                  u".SH DESCRIPTION\r\n"
-                                  u"echo prints its arguments separated by single blanks. Without arguments\r\n"
-                                  u"it tells whether script lines are echoed. Its result does not change\r\n"
-                                  u"lasterror.\r\n"
-                                  u".SH EXAMPLES\r\n"
-                                  u"  Shell> echo Hello World\r\n"
-                                  u"  Shell> echo -off\r\n"
-                                  u".SH RETURNVALUES\r\n"
-                                  u"  SHELL_SUCCESS            The message was printed or the state changed.\r\n"};
+                                  ".TH echo 0 \"display text or control text output\"\r\n"
+                                  ".SH NAME\r\n"
+                                  "Prints a message, or turns the echo of script lines on or off.\r\n"
+                                  ".SH SYNOPSIS\r\n"
+                                  "echo [-on|-off] [message]\r\n"
+                                  ".SH OPTIONS\r\n"
+                                  "  -on      - Shows each script line before it runs.\r\n"
+                                  "  -off     - Stops showing script lines.\r\n"
+                                  "  message  - The text to print.\r\n"
+                                  ".SH DESCRIPTION\r\n"
+                                  "echo prints its arguments separated by single blanks. Without arguments\r\n"
+                                  "it tells whether script lines are echoed. Its result does not change\r\n"
+                                  "lasterror.\r\n"
+                                  ".SH EXAMPLES\r\n"
+                                  "  Shell> echo Hello World\r\n"
+                                  "  Shell> echo -off\r\n"
+                                  ".SH RETURNVALUES\r\n"
+                                  "  SHELL_SUCCESS            The message was printed or the state changed.\r\n"};
 
 }  // namespace
 

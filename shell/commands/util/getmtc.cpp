@@ -7,7 +7,7 @@ namespace {
 constexpr ARG_SPEC NO_OPTIONS[] = {{nullptr, ARG_FLAG}};
 constexpr COMMAND_SHAPE GETMTC_SHAPE = {.Name = u"getmtc", .Options = NO_OPTIONS, .MaxArguments = 0};
 
-constexpr HII_STRING STR_MONOTONIC_COUNT = {30, u"%016Lx\r\n"};
+constexpr HII_STRING STR_MONOTONIC_COUNT = {30, "%016Lx\r\n"};
 constexpr HII_STRING GETMTC_STRINGS[] = {STR_MONOTONIC_COUNT};
 
 SHELL_STATUS CommandGetMtc(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
@@ -23,22 +23,22 @@ SHELL_STATUS CommandGetMtc(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
 }
 
 constexpr HII_STRING GETMTC_HELP = {36,
-                                    u".TH getmtc 0 \"gets the MTC count\"\r\n"
-                                    u".SH NAME\r\n"
-                                    u"Prints the firmware's next monotonic count.\r\n"
-                                    u".SH SYNOPSIS\r\n"
-                                    u"getmtc\r\n"
-                                    u".SH OPTIONS\r\n"
-                                    u"None.\r\n"
-                                    u".SH DESCRIPTION\r\n"
-                                    u"getmtc asks the firmware for its next monotonic count and prints it as a\r\n"
-                                    u"16-digit hexadecimal number. Each call gives a larger value.\r\n"
-                                    u".SH EXAMPLES\r\n"
-                                    u"  Shell> getmtc\r\n"
-                                    u".SH RETURNVALUES\r\n"
-                                    u"  SHELL_SUCCESS            The count was printed.\r\n"
-                                    u"  SHELL_DEVICE_ERROR       The firmware could not give a count.\r\n"
-                                    u"  SHELL_SECURITY_VIOLATION The firmware refused to give a count.\r\n"};
+                                    ".TH getmtc 0 \"gets the MTC count\"\r\n"
+                                    ".SH NAME\r\n"
+                                    "Prints the firmware's next monotonic count.\r\n"
+                                    ".SH SYNOPSIS\r\n"
+                                    "getmtc\r\n"
+                                    ".SH OPTIONS\r\n"
+                                    "None.\r\n"
+                                    ".SH DESCRIPTION\r\n"
+                                    "getmtc asks the firmware for its next monotonic count and prints it as a\r\n"
+                                    "16-digit hexadecimal number. Each call gives a larger value.\r\n"
+                                    ".SH EXAMPLES\r\n"
+                                    "  Shell> getmtc\r\n"
+                                    ".SH RETURNVALUES\r\n"
+                                    "  SHELL_SUCCESS            The count was printed.\r\n"
+                                    "  SHELL_DEVICE_ERROR       The firmware could not give a count.\r\n"
+                                    "  SHELL_SECURITY_VIOLATION The firmware refused to give a count.\r\n"};
 
 }  // namespace
 

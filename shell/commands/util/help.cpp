@@ -35,28 +35,28 @@ constexpr COMMAND_SHAPE HELP_SHAPE = {.Name = u"help",
                                       .KeepsHelpFlag = TRUE,
                                       .CheckFirst = CheckSectionChoice};
 
-constexpr HII_STRING STR_NO_HELP = {24, u"No help could be found for command '%B%s%N'.\r\n"};
-constexpr HII_STRING STR_BAD_HELP = {25, u"The help data for command '%B%s%N' was incorrect format.\r\n"};
+constexpr HII_STRING STR_NO_HELP = {24, "No help could be found for command '%B%s%N'.\r\n"};
+constexpr HII_STRING STR_BAD_HELP = {25, "The help data for command '%B%s%N' was incorrect format.\r\n"};
 constexpr HII_STRING STR_SPECIAL_HEADER = {26,
-                                           u"Character    Description\r\n"
-                                           u"---------    ---------------------------------------------- \r\n"};
+                                           "Character    Description\r\n"
+                                           "---------    ---------------------------------------------- \r\n"};
 constexpr HII_STRING STR_SPECIAL_TABLE = {
     27,
-    u"<newline>    Ends a command line.\r\n"
-    u"<space>      Ends an argument, if it is not in a quotation.\r\n"
-    u"#            Starts a comment.\r\n"
-    u">            Used for output redirection.\r\n"
-    u"<            Used for input redirection.\r\n"
-    u"|            Used for pipe command support.\r\n"
-    u"^%            Used to delimit a variable or an argument.\r\n"
-    u"\"            Used to delimit a quotation.\r\n"
-    u"^            Prevents the next character from being interpreted as having\r\n"
-    u"             special meaning. Can be used inside quoted strings.\r\n"
-    u"*, ?, [, ]   Wildcards to specify multiple similar file names.\r\n"};
+    "<newline>    Ends a command line.\r\n"
+    "<space>      Ends an argument, if it is not in a quotation.\r\n"
+    "#            Starts a comment.\r\n"
+    ">            Used for output redirection.\r\n"
+    "<            Used for input redirection.\r\n"
+    "|            Used for pipe command support.\r\n"
+    "^%            Used to delimit a variable or an argument.\r\n"
+    "\"            Used to delimit a quotation.\r\n"
+    "^            Prevents the next character from being interpreted as having\r\n"
+    "             special meaning. Can be used inside quoted strings.\r\n"
+    "*, ?, [, ]   Wildcards to specify multiple similar file names.\r\n"};
 constexpr HII_STRING STR_HELP_USAGE = {
     28,
-    u"%N\r\nHelp usage:help [%Hcmd%N|%Hpattern%N|%Hspecial%N] [%H-usage%N] [%H-verbose%N] [%H-section name%N]"
-    u"[%H-b%N]\r\n"};
+    "%N\r\nHelp usage:help [%Hcmd%N|%Hpattern%N|%Hspecial%N] [%H-usage%N] [%H-verbose%N] [%H-section name%N]"
+    "[%H-b%N]\r\n"};
 constexpr HII_STRING HELP_STRINGS[] = {STR_NO_HELP, STR_BAD_HELP, STR_SPECIAL_HEADER, STR_SPECIAL_TABLE,
                                        STR_HELP_USAGE};
 
@@ -180,33 +180,33 @@ SHELL_STATUS CommandHelp(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
 }
 
 constexpr HII_STRING HELP_HELP = {32,
-                                  u".TH help 0 \"Displays help information from the UEFI Shell.\"\r\n"
-                                  u".SH NAME\r\n"
-                                  u"Displays the help pages of the shell's commands.\r\n"
-                                  u".SH SYNOPSIS\r\n"
-                                  u"help [cmd|pattern|special] [-usage] [-verbose] [-section name] [-b]\r\n"
-                                  u".SH OPTIONS\r\n"
-                                  u"  -usage    - Shows only the NAME and SYNOPSIS sections.\r\n"
-                                  u"  -section  - Shows the named sections (NAME, SYNOPSIS, OPTIONS,\r\n"
-                                  u"              DESCRIPTION, EXAMPLES, RETURNVALUES).\r\n"
-                                  u"  -verbose  - Shows every section; -v does the same.\r\n"
-                                  u"  -b        - Pauses after each screen of output.\r\n"
-                                  u"  cmd       - The command whose page is shown.\r\n"
-                                  u"  pattern   - A wildcard pattern: every command it matches is shown.\r\n"
-                                  u"  special   - Lists the characters with a special meaning on a command line.\r\n"
-                                  u".SH DESCRIPTION\r\n"
-                                  u"Without an argument, help lists every command with a one-line summary.\r\n"
-                                  u"With a command name, an alias or a pattern it prints the page of each\r\n"
-                                  u"command that matches, in alphabetical order.\r\n"
-                                  u".SH EXAMPLES\r\n"
-                                  u"  Shell> help\r\n"
-                                  u"  Shell> help ls -usage\r\n"
-                                  u"  Shell> help l*\r\n"
-                                  u"  Shell> help special\r\n"
-                                  u".SH RETURNVALUES\r\n"
-                                  u"  SHELL_SUCCESS            Help was printed.\r\n"
-                                  u"  SHELL_INVALID_PARAMETER  The options were not valid.\r\n"
-                                  u"  SHELL_NOT_FOUND          No page was found for the topic.\r\n"};
+                                  ".TH help 0 \"Displays help information from the UEFI Shell.\"\r\n"
+                                  ".SH NAME\r\n"
+                                  "Displays the help pages of the shell's commands.\r\n"
+                                  ".SH SYNOPSIS\r\n"
+                                  "help [cmd|pattern|special] [-usage] [-verbose] [-section name] [-b]\r\n"
+                                  ".SH OPTIONS\r\n"
+                                  "  -usage    - Shows only the NAME and SYNOPSIS sections.\r\n"
+                                  "  -section  - Shows the named sections (NAME, SYNOPSIS, OPTIONS,\r\n"
+                                  "              DESCRIPTION, EXAMPLES, RETURNVALUES).\r\n"
+                                  "  -verbose  - Shows every section; -v does the same.\r\n"
+                                  "  -b        - Pauses after each screen of output.\r\n"
+                                  "  cmd       - The command whose page is shown.\r\n"
+                                  "  pattern   - A wildcard pattern: every command it matches is shown.\r\n"
+                                  "  special   - Lists the characters with a special meaning on a command line.\r\n"
+                                  ".SH DESCRIPTION\r\n"
+                                  "Without an argument, help lists every command with a one-line summary.\r\n"
+                                  "With a command name, an alias or a pattern it prints the page of each\r\n"
+                                  "command that matches, in alphabetical order.\r\n"
+                                  ".SH EXAMPLES\r\n"
+                                  "  Shell> help\r\n"
+                                  "  Shell> help ls -usage\r\n"
+                                  "  Shell> help l*\r\n"
+                                  "  Shell> help special\r\n"
+                                  ".SH RETURNVALUES\r\n"
+                                  "  SHELL_SUCCESS            Help was printed.\r\n"
+                                  "  SHELL_INVALID_PARAMETER  The options were not valid.\r\n"
+                                  "  SHELL_NOT_FOUND          No page was found for the topic.\r\n"};
 
 }  // namespace
 

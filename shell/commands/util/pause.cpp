@@ -20,7 +20,7 @@ SHELL_STATUS CheckInScript(const ARG_PACKAGE_PTR&) {
 constexpr COMMAND_SHAPE PAUSE_SHAPE = {
     .Name = u"pause", .Options = PAUSE_OPTIONS, .MaxArguments = 0, .CheckFirst = CheckInScript};
 
-constexpr HII_STRING STR_PAUSE_PROMPT = {23, u"Enter 'q' to quit, any other key to continue:\r\n"};
+constexpr HII_STRING STR_PAUSE_PROMPT = {23, "Enter 'q' to quit, any other key to continue:\r\n"};
 constexpr HII_STRING PAUSE_STRINGS[] = {STR_PAUSE_PROMPT};
 
 SHELL_STATUS CommandPause(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
@@ -42,23 +42,23 @@ SHELL_STATUS CommandPause(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
 }
 
 constexpr HII_STRING PAUSE_HELP = {37,
-                                   u".TH pause 0 \"pauses scripts\"\r\n"
-                                   u".SH NAME\r\n"
-                                   u"Waits for a key inside a script.\r\n"
-                                   u".SH SYNOPSIS\r\n"
-                                   u"pause [-q]\r\n"
-                                   u".SH OPTIONS\r\n"
-                                   u"  -q  - Waits without printing the prompt.\r\n"
-                                   u".SH DESCRIPTION\r\n"
-                                   u"pause stops a script until a key is pressed. The key q ends the script;\r\n"
-                                   u"any other key lets it go on. pause works only inside scripts.\r\n"
-                                   u".SH EXAMPLES\r\n"
-                                   u"  echo Insert the disk, then press a key\r\n"
-                                   u"  pause\r\n"
-                                   u".SH RETURNVALUES\r\n"
-                                   u"  SHELL_SUCCESS            A key other than q was pressed.\r\n"
-                                   u"  SHELL_ABORTED            q was pressed: the script ends.\r\n"
-                                   u"  SHELL_UNSUPPORTED        pause was used outside of a script.\r\n"};
+                                   ".TH pause 0 \"pauses scripts\"\r\n"
+                                   ".SH NAME\r\n"
+                                   "Waits for a key inside a script.\r\n"
+                                   ".SH SYNOPSIS\r\n"
+                                   "pause [-q]\r\n"
+                                   ".SH OPTIONS\r\n"
+                                   "  -q  - Waits without printing the prompt.\r\n"
+                                   ".SH DESCRIPTION\r\n"
+                                   "pause stops a script until a key is pressed. The key q ends the script;\r\n"
+                                   "any other key lets it go on. pause works only inside scripts.\r\n"
+                                   ".SH EXAMPLES\r\n"
+                                   "  echo Insert the disk, then press a key\r\n"
+                                   "  pause\r\n"
+                                   ".SH RETURNVALUES\r\n"
+                                   "  SHELL_SUCCESS            A key other than q was pressed.\r\n"
+                                   "  SHELL_ABORTED            q was pressed: the script ends.\r\n"
+                                   "  SHELL_UNSUPPORTED        pause was used outside of a script.\r\n"};
 
 }  // namespace
 

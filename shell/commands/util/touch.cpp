@@ -96,26 +96,26 @@ SHELL_STATUS CommandTouch(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
 }
 
 constexpr HII_STRING TOUCH_HELP = {38,
-                                   u".TH touch 0 \"Touch a file to update a directory\"\r\n"
-                                   u".SH NAME\r\n"
-                                   u"Sets the time of files to the current time.\r\n"
-                                   u".SH SYNOPSIS\r\n"
-                                   u"touch [-r] file [file ...]\r\n"
-                                   u".SH OPTIONS\r\n"
-                                   u"  -r    - Also touches everything below a directory.\r\n"
-                                   u"  file  - A file or directory name; wildcards are allowed.\r\n"
-                                   u".SH DESCRIPTION\r\n"
-                                   u"touch sets the modification and access times of each file to the\r\n"
-                                   u"firmware's current time. Read-only files are not changed.\r\n"
-                                   u".SH EXAMPLES\r\n"
-                                   u"  fs0:\\> touch *.txt\r\n"
-                                   u"  fs0:\\> touch -r logs\r\n"
-                                   u".SH RETURNVALUES\r\n"
-                                   u"  SHELL_SUCCESS            Every file was touched.\r\n"
-                                   u"  SHELL_INVALID_PARAMETER  No file was given.\r\n"
-                                   u"  SHELL_NOT_FOUND          A file was not found or could not be changed.\r\n"
-                                   u"  SHELL_ACCESS_DENIED      A file is read-only.\r\n"
-                                   u"  SHELL_ABORTED            The user stopped the command.\r\n"};
+                                   ".TH touch 0 \"Touch a file to update a directory\"\r\n"
+                                   ".SH NAME\r\n"
+                                   "Sets the time of files to the current time.\r\n"
+                                   ".SH SYNOPSIS\r\n"
+                                   "touch [-r] file [file ...]\r\n"
+                                   ".SH OPTIONS\r\n"
+                                   "  -r    - Also touches everything below a directory.\r\n"
+                                   "  file  - A file or directory name; wildcards are allowed.\r\n"
+                                   ".SH DESCRIPTION\r\n"
+                                   "touch sets the modification and access times of each file to the\r\n"
+                                   "firmware's current time. Read-only files are not changed.\r\n"
+                                   ".SH EXAMPLES\r\n"
+                                   "  fs0:\\> touch *.txt\r\n"
+                                   "  fs0:\\> touch -r logs\r\n"
+                                   ".SH RETURNVALUES\r\n"
+                                   "  SHELL_SUCCESS            Every file was touched.\r\n"
+                                   "  SHELL_INVALID_PARAMETER  No file was given.\r\n"
+                                   "  SHELL_NOT_FOUND          A file was not found or could not be changed.\r\n"
+                                   "  SHELL_ACCESS_DENIED      A file is read-only.\r\n"
+                                   "  SHELL_ABORTED            The user stopped the command.\r\n"};
 
 }  // namespace
 

@@ -132,27 +132,27 @@ SHELL_STATUS CommandType(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
 }
 
 constexpr HII_STRING TYPE_HELP = {39,
-                                  u".TH type 0 \"print a file to StdOut\"\r\n"
-                                  u".SH NAME\r\n"
-                                  u"Prints the contents of files.\r\n"
-                                  u".SH SYNOPSIS\r\n"
-                                  u"type [-a|-u] file [file...]\r\n"
-                                  u".SH OPTIONS\r\n"
-                                  u"  -a    - Reads the files as ASCII text.\r\n"
-                                  u"  -u    - Reads the files as UCS-2 text.\r\n"
-                                  u"  file  - A file name; wildcards are allowed.\r\n"
-                                  u".SH DESCRIPTION\r\n"
-                                  u"type prints each file to standard output. Without -a or -u a file that\r\n"
-                                  u"starts with the byte-order mark is read as UCS-2 and any other as ASCII.\r\n"
-                                  u"Characters that cannot be shown print as \".\". The alias cat does the same.\r\n"
-                                  u".SH EXAMPLES\r\n"
-                                  u"  fs0:\\> type readme.txt\r\n"
-                                  u"  fs0:\\> type -a *.log\r\n"
-                                  u".SH RETURNVALUES\r\n"
-                                  u"  SHELL_SUCCESS            Every file was printed.\r\n"
-                                  u"  SHELL_INVALID_PARAMETER  The arguments were not valid.\r\n"
-                                  u"  SHELL_NOT_FOUND          A file was not found, or is a directory.\r\n"
-                                  u"  SHELL_ABORTED            The user stopped the command.\r\n"};
+                                  ".TH type 0 \"print a file to StdOut\"\r\n"
+                                  ".SH NAME\r\n"
+                                  "Prints the contents of files.\r\n"
+                                  ".SH SYNOPSIS\r\n"
+                                  "type [-a|-u] file [file...]\r\n"
+                                  ".SH OPTIONS\r\n"
+                                  "  -a    - Reads the files as ASCII text.\r\n"
+                                  "  -u    - Reads the files as UCS-2 text.\r\n"
+                                  "  file  - A file name; wildcards are allowed.\r\n"
+                                  ".SH DESCRIPTION\r\n"
+                                  "type prints each file to standard output. Without -a or -u a file that\r\n"
+                                  "starts with the byte-order mark is read as UCS-2 and any other as ASCII.\r\n"
+                                  "Characters that cannot be shown print as \".\". The alias cat does the same.\r\n"
+                                  ".SH EXAMPLES\r\n"
+                                  "  fs0:\\> type readme.txt\r\n"
+                                  "  fs0:\\> type -a *.log\r\n"
+                                  ".SH RETURNVALUES\r\n"
+                                  "  SHELL_SUCCESS            Every file was printed.\r\n"
+                                  "  SHELL_INVALID_PARAMETER  The arguments were not valid.\r\n"
+                                  "  SHELL_NOT_FOUND          A file was not found, or is a directory.\r\n"
+                                  "  SHELL_ABORTED            The user stopped the command.\r\n"};
 
 }  // namespace
 

@@ -11,9 +11,9 @@ constexpr ARG_SPEC VER_OPTIONS[] = {
     {u"-s", ARG_FLAG}, {u"-terse", ARG_FLAG}, {u"-t", ARG_FLAG}, {u"-_pa", ARG_FLAG}, {nullptr, ARG_FLAG}};
 constexpr COMMAND_SHAPE VER_SHAPE = {.Name = u"ver", .Options = VER_OPTIONS, .MaxArguments = 0};
 
-constexpr HII_STRING STR_VERSION_LONG = {17, u"UEFI %s Shell v%d.%d\r\n"};
-constexpr HII_STRING STR_VERSION_SHORT = {18, u"%d.%d\r\n"};
-constexpr HII_STRING STR_FIRMWARE_VERSION = {19, u"UEFI v%d.%02d (%s, 0x%08x)\r\n"};
+constexpr HII_STRING STR_VERSION_LONG = {17, "UEFI %s Shell v%d.%d\r\n"};
+constexpr HII_STRING STR_VERSION_SHORT = {18, "%d.%d\r\n"};
+constexpr HII_STRING STR_FIRMWARE_VERSION = {19, "UEFI v%d.%02d (%s, 0x%08x)\r\n"};
 constexpr HII_STRING VER_STRINGS[] = {STR_VERSION_LONG, STR_VERSION_SHORT, STR_FIRMWARE_VERSION};
 
 constexpr const CHAR16* SUPPLIER_NAME = u"Tessel";
@@ -50,23 +50,23 @@ SHELL_STATUS CommandVer(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
 }
 
 constexpr HII_STRING VER_HELP = {40,
-                                 u".TH ver 0 \"prints out version info\"\r\n"
-                                 u".SH NAME\r\n"
-                                 u"Prints the versions of the shell and of the firmware.\r\n"
-                                 u".SH SYNOPSIS\r\n"
-                                 u"ver [-s|-terse]\r\n"
-                                 u".SH OPTIONS\r\n"
-                                 u"  -s      - Prints only the shell's version number.\r\n"
-                                 u"  -terse  - Prints only the shell's version line; -t does the same.\r\n"
-                                 u".SH DESCRIPTION\r\n"
-                                 u"ver prints the shell's support level and version, its supplier and the\r\n"
-                                 u"UEFI revision, vendor and revision of the firmware.\r\n"
-                                 u".SH EXAMPLES\r\n"
-                                 u"  Shell> ver\r\n"
-                                 u"  Shell> ver -s\r\n"
-                                 u".SH RETURNVALUES\r\n"
-                                 u"  SHELL_SUCCESS            The versions were printed.\r\n"
-                                 u"  SHELL_INVALID_PARAMETER  The arguments were not valid.\r\n"};
+                                 ".TH ver 0 \"prints out version info\"\r\n"
+                                 ".SH NAME\r\n"
+                                 "Prints the versions of the shell and of the firmware.\r\n"
+                                 ".SH SYNOPSIS\r\n"
+                                 "ver [-s|-terse]\r\n"
+                                 ".SH OPTIONS\r\n"
+                                 "  -s      - Prints only the shell's version number.\r\n"
+                                 "  -terse  - Prints only the shell's version line; -t does the same.\r\n"
+                                 ".SH DESCRIPTION\r\n"
+                                 "ver prints the shell's support level and version, its supplier and the\r\n"
+                                 "UEFI revision, vendor and revision of the firmware.\r\n"
+                                 ".SH EXAMPLES\r\n"
+                                 "  Shell> ver\r\n"
+                                 "  Shell> ver -s\r\n"
+                                 ".SH RETURNVALUES\r\n"
+                                 "  SHELL_SUCCESS            The versions were printed.\r\n"
+                                 "  SHELL_INVALID_PARAMETER  The arguments were not valid.\r\n"};
 
 }  // namespace
 

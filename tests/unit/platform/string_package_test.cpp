@@ -173,6 +173,28 @@ TEST_F(STRING_PACKAGE_TEST, GapsInTheNumberingBecomeSkipBlocks) {
   EXPECT_EQ(French.Blocks[4].Argument, 0xFFFFU - 6);
 }
 
+TEST_F(STRING_PACKAGE_TEST, NarrowTextsAreUtf8WidenedToUcs2) {
+  // One, two and three bytes a character, a character beyond UCS-2, a lone
+  // continuation byte and a sequence cut short by the next lead byte.
+  constexpr HII_STRING MIXED[] = {
+      {2, "plain %H%s%N\r\n"},
+      {3, "Fran\u00e7ais \u20ac"},
+      {4, "\U0001F600|\x80|\xC3("},
+      {5, u"wide"},
+      {6, ""},
+  };
+  const HII_STRING_TABLE Table = {"en-US", u"English", MIXED, sizeof(MIXED) / sizeof(MIXED[0])};
+  const PACKAGE_LIST List = Build(&Table, 1);
+  ASSERT_EQ(List.StringPackages.size(), 1U);
+  EXPECT_EQ(List.StringPackages[0].Strings,
+            (std::map<EFI_STRING_ID, std::u16string>{{1, u"English"},
+                                                     {2, u"plain %H%s%N\r\n"},
+                                                     {3, u"Fran\u00e7ais \u20ac"},
+                                                     {4, u"\uFFFD|\uFFFD|\uFFFD("},
+                                                     {5, u"wide"},
+                                                     {6, u""}}));
+}
+
 TEST_F(STRING_PACKAGE_TEST, AFormsPackageGoesInFrontOfTheStrings) {
   const UINT8 IFR[] = {EFI_IFR_FORM_SET_OP, 0x80 | 2, EFI_IFR_END_OP, 2};
   EFI_HII_PACKAGE_LIST_HEADER* List = nullptr;

@@ -20,6 +20,13 @@ using COMMAND_LIBRARIES_TEST = hostfw::FIRMWARE_TEST;
 
 std::string Narrow(const CHAR16* Text) { return std::string(Text, Text + std::u16string(Text).size()); }
 
+std::u16string TextOf(const HII_STRING& String) {
+  std::u16string Text(String.Ucs2Size() / sizeof(CHAR16), u'\0');
+  String.CopyUcs2(Text.data());
+  Text.pop_back();
+  return Text;
+}
+
 TEST_F(COMMAND_LIBRARIES_TEST, EveryListedLibraryBuildsItsPackageWithAFullPagePerCommand) {
   for (const SHELL_COMMAND_LIBRARY* Library : SHELL_COMMAND_LIBRARIES) {
     if (Library->PackageListGuid == nullptr) continue;
@@ -39,12 +46,12 @@ TEST_F(COMMAND_LIBRARIES_TEST, EveryListedLibraryBuildsItsPackageWithAFullPagePe
     // The messages and the help pages share one numbering: a number has a
     // text in one of the two packages at most.
     for (UINTN Row = 0; Row < Tables[0].Count && Row < Tables[1].Count; ++Row) {
-      EXPECT_TRUE(Tables[0].Strings[Row].Text[0] == 0 || Tables[1].Strings[Row].Text[0] == 0)
+      EXPECT_TRUE(TextOf(Tables[0].Strings[Row]).empty() || TextOf(Tables[1].Strings[Row]).empty())
           << "string " << Row + 2 << " of " << Narrow(Library->Commands[0]->Name) << "'s library";
     }
     for (const SHELL_COMMAND_DEFINITION* Command : Library->Commands) {
       const std::u16string Name(Command->Name);
-      const std::u16string Page(Command->HelpPage.Text);
+      const std::u16string Page = TextOf(Command->HelpPage);
       EXPECT_EQ(Page.rfind(u".TH " + Name + u" 0 \"", 0), 0u) << Narrow(Command->Name);
       for (const char16_t* Section : {u"NAME", u"SYNOPSIS", u"OPTIONS", u"DESCRIPTION", u"EXAMPLES", u"RETURNVALUES"}) {
         EXPECT_NE(Page.find(u".SH " + std::u16string(Section)), std::u16string::npos) << Narrow(Command->Name);
@@ -95,7 +102,7 @@ TEST_F(COMMAND_LIBRARIES_TEST, HelpPagesArePackagedOnTheFirstRequestAndRemovedWi
   for (int Request = 0; Request < 2; ++Request) {
     POOL_PTR<CHAR16> Page(GetCommandHelpPage(*FindCommand(u"own")));
     ASSERT_TRUE(Page);
-    EXPECT_EQ(std::u16string(Page.Get()), OWN.HelpPage.Text);
+    EXPECT_EQ(std::u16string(Page.Get()), TextOf(OWN.HelpPage));
   }
   EXPECT_NE(gFirstHelpHandle, nullptr);
   // The other library's pages wait for a request of their own.
