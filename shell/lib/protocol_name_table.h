@@ -9,7 +9,7 @@
 
 struct KNOWN_PROTOCOL {
   EFI_STRING_ID StringId;  // in the protocol-name package
-  const CHAR16* Name;      // the package's English text
+  const CHAR8* Name;       // the package's English text (ASCII)
   EFI_GUID Guid;
 };
 

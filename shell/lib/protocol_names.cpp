@@ -51,7 +51,7 @@ CHAR16* KnownName(const KNOWN_PROTOCOL& Entry, const CHAR8* Language) {
   if (EFI_HII_HANDLE Package = ProtocolNamePackage()) {
     if (CHAR16* Text = GetHiiString(Package, Entry.StringId, Language)) return Text;
   }
-  return StrDup(Entry.Name);
+  return AsciiToStrDup(Entry.Name);
 }
 
 }  // namespace
