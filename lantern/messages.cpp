@@ -1,9 +1,9 @@
 #include "lantern/messages.h"
 
+#include "platform/hii/best_language.h"
 #include "platform/hii/string_package.h"
 #include "platform/runtime/firmware.h"
 #include "platform/runtime/pool.h"
-#include "shell/lib/best_language.h"
 
 EFI_HII_STRING_PROTOCOL* gLanternHiiString = nullptr;
 

@@ -250,7 +250,16 @@ EFI_STATUS ConfigToBlock(const CHAR16* ConfigResp, UINT8* Block, UINTN* BlockSiz
     if (Error != nullptr) *Progress = Error;
     return Status;
   }
-  const CHAR16* Elements = SkipAlternateId(Header.End);
+  return ElementsToBlock(SkipAlternateId(Header.End), Block, BlockSize, Progress);
+}
+
+EFI_STATUS ElementsToBlock(const CHAR16* Elements, UINT8* Block, UINTN* BlockSize, const CHAR16** Progress) {
+  if (Elements == nullptr || Block == nullptr || BlockSize == nullptr || Progress == nullptr) {
+    return EFI_INVALID_PARAMETER;
+  }
+  *Progress = Elements;
+  const CHAR16* Error = nullptr;
+  EFI_STATUS Status;
   // Checked whole before a byte is written, so a bad response leaves the block
   // as it was.
   UINTN Needed = 0;

@@ -22,3 +22,6 @@ EFI_STATUS BlockToConfig(const CHAR16* ConfigRequest, const UINT8* Block, UINTN 
 // and fits: EFI_BUFFER_TOO_SMALL sets *BlockSize to the size needed; on
 // success *BlockSize is the index of the last byte an element reaches.
 EFI_STATUS ConfigToBlock(const CHAR16* ConfigResp, UINT8* Block, UINTN* BlockSize, const CHAR16** Progress);
+// The same for the elements alone, the first one with its '&': what follows
+// a response's header.
+EFI_STATUS ElementsToBlock(const CHAR16* Elements, UINT8* Block, UINTN* BlockSize, const CHAR16** Progress);

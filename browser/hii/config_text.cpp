@@ -22,9 +22,9 @@ bool StartsWith(const CHAR16* Text, const CHAR16* Prefix) {
 
 bool IsFieldEnd(CHAR16 Char) { return Char == u'&' || Char == 0; }
 
-// The run of hex digits at Text up to the end of its field; -1 when a
-// character that is not a hex digit comes first.
-INTN HexRun(const CHAR16* Text) {
+}  // namespace
+
+INTN ConfigHexRun(const CHAR16* Text) {
   INTN Count = 0;
   while (!IsFieldEnd(Text[Count])) {
     if (HexValue(Text[Count]) < 0) return -1;
@@ -32,6 +32,8 @@ INTN HexRun(const CHAR16* Text) {
   }
   return Count;
 }
+
+namespace {
 
 UINT8 HexByte(const CHAR16* Digits) {
   return static_cast<UINT8>((HexValue(Digits[0]) << 4) | HexValue(Digits[1]));
@@ -62,14 +64,14 @@ const CHAR16* NextConfigSection(const CHAR16* Text) {
 
 EFI_STATUS ParseConfigHeader(const CHAR16* Text, CONFIG_HEADER* Header, const CHAR16** Error) {
   *Error = Text;
-  if (!StartsWith(Text, u"GUID=") || HexRun(Text + 5) != 32) return EFI_INVALID_PARAMETER;
+  if (!StartsWith(Text, u"GUID=") || ConfigHexRun(Text + 5) != 32) return EFI_INVALID_PARAMETER;
   auto* GuidBytes = reinterpret_cast<UINT8*>(&Header->Guid);
   for (UINTN I = 0; I < sizeof(EFI_GUID); ++I) GuidBytes[I] = HexByte(Text + 5 + 2 * I);
   Text += 5 + 32;
 
   *Error = Text;
   if (!StartsWith(Text, u"&NAME=")) return EFI_INVALID_PARAMETER;
-  const INTN NameDigits = HexRun(Text + 6);
+  const INTN NameDigits = ConfigHexRun(Text + 6);
   if (NameDigits < 0 || NameDigits % 4 != 0) return EFI_INVALID_PARAMETER;
   const auto NameLength = static_cast<UINTN>(NameDigits / 4);
   FreePool(Header->Name);
@@ -84,7 +86,7 @@ EFI_STATUS ParseConfigHeader(const CHAR16* Text, CONFIG_HEADER* Header, const CH
 
   *Error = Text;
   if (!StartsWith(Text, u"&PATH=")) return EFI_INVALID_PARAMETER;
-  const INTN PathDigits = HexRun(Text + 6);
+  const INTN PathDigits = ConfigHexRun(Text + 6);
   if (PathDigits <= 0 || PathDigits % 2 != 0 || static_cast<UINTN>(PathDigits / 2) > DEVICE_PATH_MAX_SIZE) {
     return EFI_INVALID_PARAMETER;
   }
@@ -136,7 +138,7 @@ EFI_STATUS ParseBlockElement(const CHAR16* Text, bool WithValue, CONFIG_ELEMENT*
   *Error = End;
   if (WithValue) {
     if (!StartsWith(End, u"&VALUE=")) return EFI_INVALID_PARAMETER;
-    const INTN Digits = HexRun(End + 7);
+    const INTN Digits = ConfigHexRun(End + 7);
     if (Digits < 0 || Digits % 2 != 0 || static_cast<UINT64>(Digits / 2) != Width) {
       return EFI_INVALID_PARAMETER;
     }

@@ -48,6 +48,9 @@ EFI_STATUS ParseBlockElement(const CHAR16* Text, bool WithValue, CONFIG_ELEMENT*
 // Whether the text at Text is a block element ("&OFFSET=").
 bool IsBlockElementStart(const CHAR16* Text);
 
+// The number of hex digits at Text up to the end of its field ('&' or the
+// NUL); -1 when something else comes first.
+INTN ConfigHexRun(const CHAR16* Text);
 // Writes the 2 x Width digits at Digits into Bytes, least significant byte first.
 void DecodeConfigValue(const CHAR16* Digits, UINTN Width, UINT8* Bytes);
 // Hex digits of a number at Text up to '&' or the NUL: at least one, at most 16

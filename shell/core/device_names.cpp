@@ -4,7 +4,7 @@
 #include "platform/runtime/firmware.h"
 #include "platform/runtime/str16.h"
 #include "platform/uefi/protocols/component_name.h"
-#include "shell/lib/best_language.h"
+#include "platform/hii/best_language.h"
 #include "shell/lib/driver_relations.h"
 #include "shell/lib/protocol_peek.h"
 

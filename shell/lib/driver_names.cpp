@@ -1,11 +1,11 @@
 #include "shell/lib/driver_names.h"
 
 #include "devpath/devpath.h"
+#include "platform/hii/best_language.h"
 #include "platform/runtime/firmware.h"
 #include "platform/runtime/str16.h"
 #include "platform/uefi/protocols/component_name.h"
 #include "platform/uefi/protocols/loaded_image.h"
-#include "shell/lib/best_language.h"
 #include "shell/lib/protocol_peek.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include "platform/runtime/str16.h"
 #include "platform/uefi/protocols/hii_string.h"
-#include "shell/lib/best_language.h"
+#include "platform/hii/best_language.h"
 #include "shell/lib/library_state.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "shell/lib/command_registry.h"
 #include "shell/lib/echo_state.h"
 #include "shell/lib/exit_request.h"
-#include "shell/lib/platform_language.h"
+#include "platform/hii/platform_language.h"
 
 EFI_HII_STRING_PROTOCOL* gHiiString = nullptr;
 EFI_HII_DATABASE_PROTOCOL* gHiiDatabase = nullptr;

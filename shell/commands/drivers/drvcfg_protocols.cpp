@@ -1,12 +1,12 @@
 #include "shell/commands/drivers/drvcfg_protocols.h"
 
+#include "platform/hii/best_language.h"
 #include "platform/runtime/firmware.h"
 #include "platform/uefi/protocols/driver_configuration.h"
 #include "platform/uefi/protocols/simple_text_output.h"
 #include "shell/commands/drivers/driver1_group.h"
 #include "shell/commands/drivers/driver_handles.h"
 #include "shell/commands/drivers/drvcfg_messages.h"
-#include "shell/lib/best_language.h"
 #include "shell/lib/driver_relations.h"
 #include "shell/lib/handle_numbers.h"
 #include "shell/lib/prompt_response.h"

@@ -1,3 +1,4 @@
+#include "platform/hii/best_language.h"
 #include "platform/runtime/firmware.h"
 #include "platform/uefi/protocols/driver_diagnostics.h"
 #include "shell/commands/drivers/driver1_commands.h"
@@ -5,7 +6,6 @@
 #include "shell/commands/drivers/driver_handles.h"
 #include "shell/commands/drivers/driver_result.h"
 #include "shell/commands/drivers/language_option.h"
-#include "shell/lib/best_language.h"
 #include "shell/lib/driver_relations.h"
 #include "shell/lib/handle_numbers.h"
 #include "shell/lib/protocol_peek.h"

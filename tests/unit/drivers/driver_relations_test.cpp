@@ -7,9 +7,9 @@
 
 #include <vector>
 
+#include "platform/hii/best_language.h"
 #include "platform/uefi/protocols/component_name.h"
 #include "platform/uefi/protocols/driver_binding.h"
-#include "shell/lib/best_language.h"
 #include "shell/lib/driver_names.h"
 #include "tests/unit/drivers/drivers_fixture.h"
 

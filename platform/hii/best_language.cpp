@@ -1,8 +1,8 @@
-#include "shell/lib/best_language.h"
+#include "platform/hii/best_language.h"
 
 #include "platform/runtime/pool.h"
 #include "platform/runtime/str16.h"
-#include "shell/lib/platform_language.h"
+#include "platform/hii/platform_language.h"
 
 namespace {
 

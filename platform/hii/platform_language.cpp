@@ -1,4 +1,4 @@
-#include "shell/lib/platform_language.h"
+#include "platform/hii/platform_language.h"
 
 #include "platform/runtime/firmware.h"
 #include "platform/runtime/pool.h"
