@@ -273,7 +273,12 @@ void SESSION::OpenForm(VISIT_STATE State) {
     if (!WantsCallbacks(FormSet, Question)) return;
     if (Action == EFI_BROWSER_ACTION_RETRIEVE && !IsShown(FormSet, Question)) return;
     EFI_BROWSER_ACTION_REQUEST Request = EFI_BROWSER_ACTION_REQUEST_NONE;
-    (void)CallQuestion(FormSet, Question, Action, &Request);
+    // What a retrieve gives is the driver's current value, not an edit.
+    const bool Edited = IsSaved(Question) && IsModified(Question);
+    if (!EFI_ERROR(CallQuestion(FormSet, Question, Action, &Request)) && Action == EFI_BROWSER_ACTION_RETRIEVE &&
+        !Edited) {
+      KeepEdit(Question);
+    }
     if (Request != EFI_BROWSER_ACTION_REQUEST_NONE) {
       Wanted = Request;
       Asking = Question;
@@ -441,6 +446,8 @@ void SESSION::ChangeValue(STATEMENT* Question, const DISPLAY_VALUE& Input) {
     }
   }
   Wipe();
+  // A value without a store has nothing to save it to: it is what it is now.
+  if (!IsSaved(Question)) KeepEdit(Question);
   // A password of a question without a store lives with its driver only.
   if (IsPassword && Question->Storage == nullptr) {
     SecureZeroMem(Edit, Question->Width);
@@ -517,7 +524,7 @@ void SESSION::Refresh() {
   STATEMENT* Asking = nullptr;
   ForEachStatement(&Form->Statements, [&](STATEMENT* Question) {
     if (!Question->IsQuestion || (Question->RefreshInterval == 0 && !Question->HasRefreshGroup) ||
-        !IsShown(FormSet, Question) || IsModified(Question)) {
+        !IsShown(FormSet, Question) || (IsSaved(Question) && IsModified(Question))) {
       return;
     }
     if (KeepsFirmwareClock(Question)) {

@@ -581,7 +581,7 @@ EFI_STATUS PARSER::FinishQuestion(STATEMENT* Question, const IFR_OPCODE& Op) {
   }
   if (Storage->Kind != STORAGE_KIND::NAME_VALUE) {
     if (static_cast<UINTN>(Question->VarOffset) + Question->Width > Storage->Size) {
-      return Fail(IFR_FAULT::BAD_FIELD, IFR_OPCODE{Question->OpCode, Question->Operand, 0, false, 0, 0});
+      return Fail(IFR_FAULT::PAST_STORE, IFR_OPCODE{Question->OpCode, Question->Operand, 0, false, 0, 0});
     }
     return EFI_SUCCESS;
   }

@@ -50,6 +50,8 @@ const CHAR16* IfrFaultText(IFR_FAULT Fault) {
       return u"end of a scope that was never opened";
     case IFR_FAULT::BAD_FIELD:
       return u"field out of range";
+    case IFR_FAULT::PAST_STORE:
+      return u"question reaches past the end of its store";
     case IFR_FAULT::MISSING:
       return u"reference to something the form set lacks";
   }

@@ -24,6 +24,7 @@ enum class IFR_FAULT : UINT8 {
   UNCLOSED_SCOPE,  // the package ends with scopes still open
   STRAY_END,       // an END with no scope open
   BAD_FIELD,       // a field holds a value its opcode cannot have
+  PAST_STORE,      // a question's value reaches past the end of its store
   MISSING,         // something an opcode refers to is not there
 };
 
