@@ -323,14 +323,13 @@ EFI_STATUS SESSION::Show(UINT32 Status, const UINT8* Check, UINT32* Action) {
   INPUT Input = {SourceOf(Display, Result.Selected), Result.Input};
   Display_.Release();
   Refresh.Disarm();
-  // The renderer hands its buffer of a new string or list over to the browser.
-  POOL_PTR<UINT8> Buffer(Result.Input.Buffer);
+  // The renderer's buffer of a new string or list stays its own: the value is
+  // copied out of it while the result is applied.
   *Action = EFI_ERROR(RendererStatus_) ? 0 : Result.Action;
   if (Status == 0 && !EFI_ERROR(RendererStatus_)) {
     if (Input.Selected != nullptr && Input.Selected->IsQuestion) Top().Focus = Input.Selected->QuestionId;
     Apply(Input, Result.Action, Result.DefaultId);
   }
-  if (Buffer) SecureZeroMem(Buffer.Get(), Result.Input.BufferLen);
   return EFI_SUCCESS;
 }
 

@@ -273,7 +273,6 @@ bool ParseValue(DISPLAY_STATEMENT* Statement, const CHAR16* Text, DISPLAY_VALUE*
       return StrCmp(Text, u"on") == 0 || StrCmp(Text, u"off") == 0;
     case EFI_IFR_STRING_OP:
     case EFI_IFR_PASSWORD_OP:
-      // Handed to the browser, which frees it.
       Input->Buffer = reinterpret_cast<UINT8*>(StrDup(Text));
       Input->BufferLen = static_cast<UINT16>(StrSize(Text));
       return Input->Buffer != nullptr;
@@ -378,7 +377,16 @@ void Report(DISPLAY_FORM* Form, DISPLAY_RESULT* Result) {
   Result->Action = StrCmp(Line, u"goto") == 0 ? FORM_ACTION_GOTO : StrCmp(Line, u"discard") == 0 ? FORM_ACTION_DISCARD : 0;
 }
 
+// The buffer of the last result's value: the renderer's until the next call.
+constinit UINT8* gLastBuffer = nullptr;
+
+void ForgetLastBuffer() {
+  FreePool(gLastBuffer);
+  gLastBuffer = nullptr;
+}
+
 EFI_STATUS EFIAPI ShowForm(DISPLAY_FORM* Form, DISPLAY_RESULT* Result) {
+  ForgetLastBuffer();
   if (Form == nullptr || Result == nullptr) return EFI_INVALID_PARAMETER;
   if (Form->Status != 0) {
     Report(Form, Result);
@@ -432,15 +440,23 @@ EFI_STATUS EFIAPI ShowForm(DISPLAY_FORM* Form, DISPLAY_RESULT* Result) {
       Print(u"check: %r\n", Statement->PasswordCheck(Form, Statement, StrCmp(Text, u"null") == 0 ? nullptr : Text));
       continue;
     }
-    if (StrCmp(Command, u"set") == 0 && NextWord(Line, &At, Text) && ParseValue(Statement, Text, &Result->Input)) {
-      Result->Selected = Statement;
-      return EFI_SUCCESS;
+    if (StrCmp(Command, u"set") == 0 && NextWord(Line, &At, Text)) {
+      ForgetLastBuffer();
+      const bool Parsed = ParseValue(Statement, Text, &Result->Input);
+      gLastBuffer = Result->Input.Buffer;
+      if (Parsed) {
+        Result->Selected = Statement;
+        return EFI_SUCCESS;
+      }
     }
     Print(u"not understood\n");
   }
 }
 
-VOID EFIAPI CloseDisplay() { Print(u"close display\n"); }
+VOID EFIAPI CloseDisplay() {
+  ForgetLastBuffer();
+  Print(u"close display\n");
+}
 
 UINTN EFIAPI AskSaveChanges() {
   Print(u"ask save\n");
