@@ -44,7 +44,7 @@ bool OptionDefault(STATEMENT* Question, EFI_DEFAULT_ID DefaultId) {
                      : DefaultId == EFI_HII_DEFAULT_CLASS_MANUFACTURING ? EFI_IFR_OPTION_DEFAULT_MFG
                                                                         : 0;
   if (Flag == 0) return false;
-  FOR_EACH_LINK(Link, &Question->Options) {
+  for (LIST_ENTRY* Link : ListLinks(&Question->Options)) {
     const OPTION* Option = OptionOf(Link);
     if ((Option->Flags & Flag) == 0) continue;
     WriteNumber(EditBytes(Question), Question->Width, Option->Value);
@@ -57,7 +57,7 @@ bool OptionDefault(STATEMENT* Question, EFI_DEFAULT_ID DefaultId) {
 
 bool ApplyDefault(FORM_SET* FormSet, STATEMENT* Question, EFI_DEFAULT_ID DefaultId) {
   if (EditBytes(Question) == nullptr) return false;
-  FOR_EACH_LINK(Link, &Question->Defaults) {
+  for (LIST_ENTRY* Link : ListLinks(&Question->Defaults)) {
     if (DefaultOf(Link)->Id == DefaultId && WriteDefault(FormSet, Question, *DefaultOf(Link))) return true;
   }
   if (Question->Operand == EFI_IFR_ONE_OF_OP) return OptionDefault(Question, DefaultId);
@@ -90,7 +90,7 @@ void SetStartingValue(FORM_SET* FormSet, STATEMENT* Question) {
   } else if (Question->Operand == EFI_IFR_ORDERED_LIST_OP && !IsListEmpty(&Question->Options)) {
     const UINTN Element = IfrTypeValueSize(OptionOf(Question->Options.ForwardLink)->Type);
     UINTN At = 0;
-    FOR_EACH_LINK(Link, &Question->Options) {
+    for (LIST_ENTRY* Link : ListLinks(&Question->Options)) {
       if (At + Element > Question->Width) break;
       WriteNumber(Edit + At, Element, OptionOf(Link)->Value);
       At += Element;

@@ -81,7 +81,7 @@ EFI_STATUS AddEntry(ARENA& Arena, const DISPLAY_REQUEST& Request, STATEMENT* Sta
     TRY_STATUS(FillValue(Arena, Request.FormSet, Statement, &Display.Value));
   }
   if (Statement->Operand == EFI_IFR_PASSWORD_OP) Display.PasswordCheck = PasswordCheck;
-  FOR_EACH_LINK(Link, &Statement->Options) {
+  for (LIST_ENTRY* Link : ListLinks(&Statement->Options)) {
     OPTION* Option = OptionOf(Link);
     if (ConditionHolds(Option->Conditions, CONDITION_KIND::SUPPRESS, Request.FormSet, Statement) ||
         ConditionHolds(Option->Conditions, CONDITION_KIND::DISABLE, Request.FormSet, Statement)) {
@@ -101,7 +101,7 @@ EFI_STATUS AddEntry(ARENA& Arena, const DISPLAY_REQUEST& Request, STATEMENT* Sta
 // the first level's.
 EFI_STATUS AddChildren(ARENA& Arena, const DISPLAY_REQUEST& Request, STATEMENT* Parent, LIST_ENTRY* Nested,
                        DISPLAY_FORM* Form) {
-  FOR_EACH_LINK(Link, &Parent->Children) {
+  for (LIST_ENTRY* Link : ListLinks(&Parent->Children)) {
     STATEMENT* Child = StatementOf(Link);
     if (!IsShown(Request.FormSet, Child)) continue;
     DISPLAY_ENTRY* Entry = nullptr;
@@ -149,7 +149,7 @@ EFI_STATUS BuildDisplayForm(ARENA& Arena, const DISPLAY_REQUEST& Request, DISPLA
 
   LIST_ENTRY None;
   InitializeListHead(&None);
-  FOR_EACH_LINK(Link, Request.Form != nullptr ? &Request.Form->Statements : &None) {
+  for (LIST_ENTRY* Link : ListLinks(Request.Form != nullptr ? &Request.Form->Statements : &None)) {
     STATEMENT* Statement = StatementOf(Link);
     if (!IsShown(Request.FormSet, Statement)) continue;
     DISPLAY_ENTRY* Entry = nullptr;
@@ -157,7 +157,7 @@ EFI_STATUS BuildDisplayForm(ARENA& Arena, const DISPLAY_REQUEST& Request, DISPLA
     if (Statement == Request.Focus) Form->Focus = &Entry->Display;
     TRY_STATUS(AddChildren(Arena, Request, Statement, &Entry->Display.Nested, Form));
   }
-  FOR_EACH_LINK(Link, &Request.FormSet->OutOfForm) {
+  for (LIST_ENTRY* Link : ListLinks(&Request.FormSet->OutOfForm)) {
     DISPLAY_ENTRY* Entry = nullptr;
     TRY_STATUS(AddEntry(Arena, Request, StatementOf(Link), &Form->OutOfFormStatements, &Entry));
   }
@@ -181,10 +181,10 @@ EFI_STATUS BuildDisplayForm(ARENA& Arena, const DISPLAY_REQUEST& Request, DISPLA
 STATEMENT* SourceOf(DISPLAY_FORM* Form, DISPLAY_STATEMENT* Statement) {
   if (Form == nullptr || Statement == nullptr) return nullptr;
   // Only records of this form are taken: a stray pointer finds nothing.
-  FOR_EACH_LINK(Link, &Form->Statements) {
+  for (LIST_ENTRY* Link : ListLinks(&Form->Statements)) {
     auto* Entry = BASE_CR(Link, DISPLAY_ENTRY, Display.Link);
     if (&Entry->Display == Statement) return Entry->Source;
-    FOR_EACH_LINK(Child, &Entry->Display.Nested) {
+    for (LIST_ENTRY* Child : ListLinks(&Entry->Display.Nested)) {
       auto* Nested = BASE_CR(Child, DISPLAY_ENTRY, Display.Link);
       if (&Nested->Display == Statement) return Nested->Source;
     }

@@ -101,7 +101,7 @@ void StartValue(FORM_SET* FormSet, STATEMENT* Question) {
 }
 
 STORAGE* SameStore(FORM_SET* FormSet, const STORAGE* Like) {
-  FOR_EACH_LINK(Link, &FormSet->Storages) {
+  for (LIST_ENTRY* Link : ListLinks(&FormSet->Storages)) {
     STORAGE* Storage = StorageOf(Link);
     if (Storage->Kind != Like->Kind || !(Storage->Guid == Like->Guid)) continue;
     if (Storage->Kind == STORAGE_KIND::NAME_VALUE ? Storage->Id == Like->Id : StrCmp(Storage->Name, Like->Name) == 0) {
@@ -114,9 +114,9 @@ STORAGE* SameStore(FORM_SET* FormSet, const STORAGE* Like) {
 // Carries one store's bytes from Old into New; false when New's cannot hold them.
 bool AdoptStore(FORM_SET* New, STORAGE* Storage, const STORAGE* Old) {
   if (Storage->Kind == STORAGE_KIND::NAME_VALUE) {
-    FOR_EACH_LINK(Link, &Storage->Names) {
+    for (LIST_ENTRY* Link : ListLinks(&Storage->Names)) {
       NAME_VALUE* Name = NameValueOf(Link);
-      FOR_EACH_LINK(OldLink, &Old->Names) {
+      for (LIST_ENTRY* OldLink : ListLinks(&Old->Names)) {
         const NAME_VALUE* Before = NameValueOf(OldLink);
         if (Before->NameId != Name->NameId || !Before->Loaded) continue;
         const UINTN Width = Before->Width < Name->Width ? Before->Width : Name->Width;
@@ -178,7 +178,7 @@ EFI_STATUS OpenFormSet(EFI_HII_HANDLE Handle, const EFI_GUID* Guid, FORM_SET** F
 EFI_STATUS ReopenFormSet(FORM_SET* Old, FORM_SET** FormSet) {
   TRY_STATUS(Parse(Old->HiiHandle, &Old->Guid, FormSet));
   FORM_SET* New = *FormSet;
-  FOR_EACH_LINK(Link, &New->Storages) {
+  for (LIST_ENTRY* Link : ListLinks(&New->Storages)) {
     STORAGE* Storage = StorageOf(Link);
     const STORAGE* Before = SameStore(Old, Storage);
     // What the old one had is kept; what it lacked (a new store, names a

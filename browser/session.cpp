@@ -41,7 +41,7 @@ INT64 SignExtend(UINT64 Value, UINTN Width) {
 }
 
 bool IsOptionValue(FORM_SET* FormSet, STATEMENT* Question, UINT64 Value) {
-  FOR_EACH_LINK(Link, &Question->Options) {
+  for (LIST_ENTRY* Link : ListLinks(&Question->Options)) {
     OPTION* Option = OptionOf(Link);
     if (Option->Value == Value && !ConditionHolds(Option->Conditions, CONDITION_KIND::SUPPRESS, FormSet, Question)) {
       return true;
@@ -110,7 +110,7 @@ bool TakeInput(FORM_SET* FormSet, STATEMENT* Question, const DISPLAY_VALUE& Inpu
 }
 
 CHECK* HoldingCheck(FORM_SET* FormSet, STATEMENT* Question, UINT8 Kind) {
-  FOR_EACH_LINK(Link, &Question->Checks) {
+  for (LIST_ENTRY* Link : ListLinks(&Question->Checks)) {
     CHECK* Check = CheckOf(Link);
     if (Check->Kind == Kind && ExpressionHolds(Check->Expression, FormSet, Question)) return Check;
   }

@@ -81,7 +81,7 @@ void LoadBuffer(FORM_SET* FormSet, STORAGE* Storage) {
 
 // Fills the names of a name/value store from the package's strings.
 bool NameTheValues(FORM_SET* FormSet, STORAGE* Storage) {
-  FOR_EACH_LINK(Link, &Storage->Names) {
+  for (LIST_ENTRY* Link : ListLinks(&Storage->Names)) {
     NAME_VALUE* Name = NameValueOf(Link);
     if (Name->Name != nullptr) continue;
     POOL_PTR<CHAR16> Text(PackageText(FormSet, Name->NameId));
@@ -93,7 +93,7 @@ bool NameTheValues(FORM_SET* FormSet, STORAGE* Storage) {
 }
 
 NAME_VALUE* FindName(STORAGE* Storage, const CHAR16* Label, UINTN Length) {
-  FOR_EACH_LINK(Link, &Storage->Names) {
+  for (LIST_ENTRY* Link : ListLinks(&Storage->Names)) {
     NAME_VALUE* Name = NameValueOf(Link);
     if (Name->Name != nullptr && StrLen(Name->Name) == Length && StrnCmp(Name->Name, Label, Length) == 0) return Name;
   }
@@ -132,7 +132,7 @@ void LoadNameValues(FORM_SET* FormSet, STORAGE* Storage) {
   STRING_BUILDER Request;
   bool Fits = AppendHeader(Request, FormSet, Storage);
   bool Any = false;
-  FOR_EACH_LINK(Link, &Storage->Names) {
+  for (LIST_ENTRY* Link : ListLinks(&Storage->Names)) {
     if (NameValueOf(Link)->Loaded) continue;
     Fits = Fits && Request.TryAppendChar(u'&') && Request.TryAppend(NameValueOf(Link)->Name);
     Any = true;
@@ -255,12 +255,12 @@ EFI_STATUS LoadStore(FORM_SET* FormSet, STORAGE* Storage) {
 }
 
 EFI_STATUS LoadStores(FORM_SET* FormSet) {
-  FOR_EACH_LINK(Link, &FormSet->Storages) TRY_STATUS(LoadStore(FormSet, StorageOf(Link)));
+  for (LIST_ENTRY* Link : ListLinks(&FormSet->Storages)) TRY_STATUS(LoadStore(FormSet, StorageOf(Link)));
   return EFI_SUCCESS;
 }
 
 EFI_STATUS SubmitQuestions(FORM_SET* FormSet, const QUESTION_SCOPE& Scope) {
-  FOR_EACH_LINK(Link, &FormSet->Storages) TRY_STATUS(SubmitStore(FormSet, StorageOf(Link), Scope));
+  for (LIST_ENTRY* Link : ListLinks(&FormSet->Storages)) TRY_STATUS(SubmitStore(FormSet, StorageOf(Link), Scope));
   EFI_STATUS Status = EFI_SUCCESS;
   ForEachQuestionIn(FormSet, Scope, [&](STATEMENT* Question) {
     if (Question->Storage != nullptr || !IsModified(Question) || EFI_ERROR(Status)) return;
@@ -271,7 +271,7 @@ EFI_STATUS SubmitQuestions(FORM_SET* FormSet, const QUESTION_SCOPE& Scope) {
 }
 
 STORAGE* FindStoreForCallback(FORM_SET* FormSet, const EFI_GUID* Guid, const CHAR16* Name) {
-  FOR_EACH_LINK(Link, &FormSet->Storages) {
+  for (LIST_ENTRY* Link : ListLinks(&FormSet->Storages)) {
     STORAGE* Storage = StorageOf(Link);
     if (Guid == nullptr && Name == nullptr) {
       if (Storage->Kind != STORAGE_KIND::NAME_VALUE) return Storage;
@@ -289,7 +289,7 @@ EFI_STATUS ReadStoreText(STORAGE* Storage, UINTN* Size, CHAR16* Text) {
   STRING_BUILDER Built;
   bool Fits = true;
   if (Storage->Kind == STORAGE_KIND::NAME_VALUE) {
-    FOR_EACH_LINK(Link, &Storage->Names) {
+    for (LIST_ENTRY* Link : ListLinks(&Storage->Names)) {
       NAME_VALUE* Name = NameValueOf(Link);
       if (Name->Name == nullptr) continue;
       Fits = Fits && (Built.Length() == 0 || Built.TryAppendChar(u'&')) && AppendNameValue(Built, Name, Name->Edit);

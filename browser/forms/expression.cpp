@@ -168,7 +168,7 @@ bool EVALUATOR::Step(const IFR_OPCODE& Op, UINTN Nesting) {
       return Push(Left) && Push(Left);
     case EFI_IFR_RULE_REF_OP: {
       VALUE Result = UNDEFINED;
-      FOR_EACH_LINK(Link, &FormSet_->Rules) {
+      for (LIST_ENTRY* Link : ListLinks(&FormSet_->Rules)) {
         RULE* Rule = BASE_CR(Link, RULE, Link);
         // A rule that refers to itself, directly or not, ends as Undefined.
         if (Rule->Id == B[2] && Nesting < MAX_RULE_NESTING) Result = Run(Rule->Expression, Nesting + 1);

@@ -192,13 +192,11 @@ inline DEFAULT* DefaultOf(LIST_ENTRY* Link) { return BASE_CR(Link, DEFAULT, Link
 inline CHECK* CheckOf(LIST_ENTRY* Link) { return BASE_CR(Link, CHECK, Link); }
 inline NAME_VALUE* NameValueOf(LIST_ENTRY* Link) { return BASE_CR(Link, NAME_VALUE, Link); }
 
-#define FOR_EACH_LINK(Link, Head) for (LIST_ENTRY* Link = (Head)->ForwardLink; Link != (Head); Link = Link->ForwardLink)
-
 // Calls Visit(STATEMENT*) for every statement of the form, children after
 // their parent.
 template <typename VISIT>
 void ForEachStatement(LIST_ENTRY* Statements, VISIT&& Visit) {
-  FOR_EACH_LINK(Link, Statements) {
+  for (LIST_ENTRY* Link : ListLinks(Statements)) {
     STATEMENT* Statement = StatementOf(Link);
     Visit(Statement);
     ForEachStatement(&Statement->Children, Visit);
@@ -206,7 +204,7 @@ void ForEachStatement(LIST_ENTRY* Statements, VISIT&& Visit) {
 }
 template <typename VISIT>
 void ForEachQuestion(FORM_SET* FormSet, VISIT&& Visit) {
-  FOR_EACH_LINK(Link, &FormSet->Forms) {
+  for (LIST_ENTRY* Link : ListLinks(&FormSet->Forms)) {
     ForEachStatement(&FormOf(Link)->Statements, [&](STATEMENT* Statement) {
       if (Statement->IsQuestion) Visit(Statement);
     });

@@ -15,7 +15,7 @@ FORM_SET::FORM_SET() {
 }
 
 FORM* FindForm(FORM_SET* FormSet, EFI_FORM_ID FormId) {
-  FOR_EACH_LINK(Link, &FormSet->Forms) {
+  for (LIST_ENTRY* Link : ListLinks(&FormSet->Forms)) {
     if (FormOf(Link)->FormId == FormId) return FormOf(Link);
   }
   return nullptr;
@@ -31,7 +31,7 @@ STATEMENT* FindQuestion(FORM_SET* FormSet, EFI_QUESTION_ID QuestionId) {
 }
 
 STORAGE* FindStorage(FORM_SET* FormSet, EFI_VARSTORE_ID Id) {
-  FOR_EACH_LINK(Link, &FormSet->Storages) {
+  for (LIST_ENTRY* Link : ListLinks(&FormSet->Storages)) {
     if (StorageOf(Link)->Id == Id) return StorageOf(Link);
   }
   return nullptr;
@@ -588,7 +588,7 @@ EFI_STATUS PARSER::FinishQuestion(STATEMENT* Question, const IFR_OPCODE& Op) {
   // Questions that share a name share its value; the name is as wide as the
   // widest of them.
   NAME_VALUE* Name = nullptr;
-  FOR_EACH_LINK(Link, &Storage->Names) {
+  for (LIST_ENTRY* Link : ListLinks(&Storage->Names)) {
     if (NameValueOf(Link)->NameId == Question->VarOffset) Name = NameValueOf(Link);
   }
   if (Name == nullptr) {

@@ -55,6 +55,32 @@ inline void MoveList(LIST_ENTRY* From, LIST_ENTRY* To) {
   InitializeListHead(From);
 }
 
+// The links of a list for range for: for (LIST_ENTRY* Link : ListLinks(&Head)).
+// The loop body must not take the current link out of the list.
+class LIST_LINKS {
+ public:
+  class ITERATOR {
+   public:
+    explicit ITERATOR(LIST_ENTRY* Link) : Link_(Link) {}
+    LIST_ENTRY* operator*() const { return Link_; }
+    ITERATOR& operator++() {
+      Link_ = Link_->ForwardLink;
+      return *this;
+    }
+    bool operator!=(const ITERATOR& Other) const { return Link_ != Other.Link_; }
+
+   private:
+    LIST_ENTRY* Link_;
+  };
+  explicit LIST_LINKS(const LIST_ENTRY* Head) : Head_(const_cast<LIST_ENTRY*>(Head)) {}
+  ITERATOR begin() const { return ITERATOR(Head_->ForwardLink); }
+  ITERATOR end() const { return ITERATOR(Head_); }
+
+ private:
+  LIST_ENTRY* Head_;
+};
+inline LIST_LINKS ListLinks(const LIST_ENTRY* Head) { return LIST_LINKS(Head); }
+
 // The record that holds a link: BASE_CR(Link, SHELL_COMMAND_ENTRY, Link).
 // A type name takes no parentheses.
 // NOLINTBEGIN(bugprone-macro-parentheses)

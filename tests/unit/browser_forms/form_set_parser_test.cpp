@@ -217,7 +217,7 @@ TEST_F(FORM_SET_PARSER_TEST, DamagedFormSetsNeverReadOutsideTheirBytes) {
     const EFI_STATUS Status = Parse(Bytes, &FormSet, &Fault);
     EXPECT_TRUE(Status == EFI_SUCCESS || Status == EFI_INVALID_PARAMETER || Status == EFI_NOT_FOUND);
     if (Status != EFI_SUCCESS) return;
-    FOR_EACH_LINK(Link, &FormSet->Forms) {
+    for (LIST_ENTRY* Link : ListLinks(&FormSet->Forms)) {
       ForEachStatement(&FormOf(Link)->Statements, [&](STATEMENT* Statement) {
         (void)ConditionHolds(Statement->Conditions, CONDITION_KIND::SUPPRESS, FormSet, Statement);
         (void)ConditionHolds(Statement->Conditions, CONDITION_KIND::GRAY_OUT, FormSet, Statement);
