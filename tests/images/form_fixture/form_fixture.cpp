@@ -19,6 +19,11 @@
 //               (BrowserCallback) and writes 77 into Count
 //   bad=KIND    registers a malformed form set instead: truncated, unclosed,
 //               unknown-op, past-store
+//   smoke       registers a small form set instead: the variable store's two
+//               questions (0x100A first) on form 0x1000
+//   reboot      resets the system (warm) when the variable store's variable
+//               was first written during this run, so that a second run shows
+//               it kept
 #include "platform/browser/form_browser_keys.h"
 #include "platform/hii/ifr_builder.h"
 #include "platform/hii/string_package.h"
@@ -92,6 +97,8 @@ struct FIXTURE {
   bool Refuse = false;
   bool NoRoute = false;
   bool Data = false;
+  bool Smoke = false;
+  bool Reboot = false;
   EFI_BROWSER_ACTION_REQUEST ApplyRequest = EFI_BROWSER_ACTION_REQUEST_NONE;
   const CHAR16* Bad = nullptr;
   bool Updated = false;
@@ -228,6 +235,28 @@ void BuildOther(IFR_BUILDER& B) {
   B.CheckBox({O_FLAG, 0, 0x3001, 0, 0, 0});
   B.End();
   B.End();
+}
+
+// What a firmware without a setup page can show at least: a setting kept in
+// a UEFI variable.
+void BuildSmoke(IFR_BUILDER& B) {
+  B.FormSet(FIXTURE_FORMSET, S_TITLE, 0, &FIXTURE_FORMSET, 1);
+  B.VarStoreEfi(2, VARIABLE_GUID, VARIABLE_ATTRIBUTES, 4, "FixtureVar");
+  B.Form(0x1000, S_MAIN);
+  B.OneOf({S_VAR_CHOICE, 0, 0x100A, 2, 1, 0}, EFI_IFR_NUMERIC_SIZE_1, 0, 2, 0);
+  B.Option(S_RED, 0, U8, 0);
+  B.Option(S_GREEN, EFI_IFR_OPTION_DEFAULT, U8, 1);
+  B.Option(S_BLUE, 0, U8, 2);
+  B.End();
+  B.CheckBox({S_VAR_FLAG, 0, 0x1009, 2, 0, 0});
+  B.End();
+  B.End();
+}
+
+bool VariableExists() {
+  UINT8 Variable[8];
+  UINTN Size = sizeof(Variable);
+  return !EFI_ERROR(gRT->GetVariable(u"FixtureVar", &VARIABLE_GUID, nullptr, &Size, Variable));
 }
 
 // Malformed form sets, each with its fault near the end.
@@ -461,6 +490,8 @@ void ReadOptions(EFI_HANDLE ImageHandle, FIXTURE& F) {
   F.Refuse = StrStr(Options, u"refuse") != nullptr;
   F.NoRoute = StrStr(Options, u"noroute") != nullptr;
   F.Data = StrStr(Options, u"data") != nullptr;
+  F.Smoke = StrStr(Options, u"smoke") != nullptr;
+  F.Reboot = StrStr(Options, u"reboot") != nullptr;
   if (const CHAR16* Request = StrStr(Options, u"request=")) F.ApplyRequest = Request[8] - u'0';
   if (const CHAR16* Bad = StrStr(Options, u"bad=")) F.Bad = Bad + 4;
   if (StrStr(Options, u"var ") != nullptr || (StrLen(Options) >= 3 && StrCmp(Options + StrLen(Options) - 3, u"var") == 0)) {
@@ -530,8 +561,11 @@ EFI_STATUS EFIAPI EfiMain(EFI_HANDLE ImageHandle, EFI_SYSTEM_TABLE* SystemTable)
                                                     &EFI_HII_CONFIG_ACCESS_PROTOCOL::GUID, &gAccess, nullptr));
   IFR_BUILDER Main;
   IFR_BUILDER Other;
+  const bool HadVariable = VariableExists();
   if (Fixture.Bad != nullptr) {
     BuildBad(Main, Fixture.Bad);
+  } else if (Fixture.Smoke) {
+    BuildSmoke(Main);
   } else {
     BuildMain(Main, false);
   }
@@ -553,5 +587,9 @@ EFI_STATUS EFIAPI EfiMain(EFI_HANDLE ImageHandle, EFI_SYSTEM_TABLE* SystemTable)
   (void)gBS->UninstallMultipleProtocolInterfaces(Fixture.Handle, &EFI_DEVICE_PATH_PROTOCOL::GUID, &gPath,
                                                  &EFI_HII_CONFIG_ACCESS_PROTOCOL::GUID, &gAccess, nullptr);
   gFixture = nullptr;
+  if (Fixture.Reboot && !HadVariable && VariableExists()) {
+    Print(u"resetting\n");
+    gRT->ResetSystem(EfiResetWarm, EFI_SUCCESS, 0, nullptr);
+  }
   return EFI_SUCCESS;
 }
