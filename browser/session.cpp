@@ -173,7 +173,7 @@ EFI_STATUS SESSION::Run(EFI_HII_HANDLE Handle, const EFI_GUID* Guid, EFI_FORM_ID
 EFI_STATUS SESSION::Push(FORM_SET* FormSet, EFI_FORM_ID FormId, EFI_QUESTION_ID Focus) {
   if (Depth_ == MAX_VISITS) {
     LOG_LINE().Text(u"forms nest deeper than the browser follows");
-    return Depth_ == 0 ? EFI_OUT_OF_RESOURCES : EFI_SUCCESS;
+    return EFI_OUT_OF_RESOURCES;
   }
   if (FormId == 0 && !IsListEmpty(&FormSet->Forms)) FormId = FormOf(FormSet->Forms.ForwardLink)->FormId;
   if (Depth_ > 0) CloseForm();

@@ -60,6 +60,7 @@ class SESSION {
   VISIT& Top() { return Visits_[Depth_ - 1]; }
   FORM* TopForm() { return FindForm(Top().FormSet, Top().FormId); }
   EFI_STATUS Step();
+  // EFI_OUT_OF_RESOURCES when the way is as deep as the browser follows.
   EFI_STATUS Push(FORM_SET* FormSet, EFI_FORM_ID FormId, EFI_QUESTION_ID Focus);
   void Pop();
   bool IsOpen(const FORM_SET* FormSet) const;

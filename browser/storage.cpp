@@ -8,13 +8,6 @@
 
 namespace {
 
-bool StartsWith(const CHAR16* Text, const CHAR16* Prefix) {
-  while (*Prefix != 0) {
-    if (*Text++ != *Prefix++) return false;
-  }
-  return true;
-}
-
 // "GUID=...&NAME=...&PATH=..." of a buffer or name/value store.
 bool AppendHeader(STRING_BUILDER& Text, const FORM_SET* FormSet, const STORAGE* Storage) {
   return AppendConfigHeader(Text, Storage->Guid, Storage->Kind == STORAGE_KIND::NAME_VALUE ? u"" : Storage->Name,
@@ -107,7 +100,7 @@ enum class NAME_PASS : UINT8 { CHECK, LOAD, WRITE };
 // (edit and saved), WRITE sets the edit bytes. Pairs for names the store
 // does not have are refused.
 bool TakeNameValues(STORAGE* Storage, const CHAR16* Text, NAME_PASS Pass) {
-  for (const CHAR16* At = Text; *At != 0 && !StartsWith(At, u"&GUID=");) {
+  for (const CHAR16* At = Text; *At != 0 && StrnCmp(At, u"&GUID=", 6) != 0;) {
     if (*At == u'&') ++At;
     UINTN Length = 0;
     while (At[Length] != 0 && At[Length] != u'=' && At[Length] != u'&') ++Length;
