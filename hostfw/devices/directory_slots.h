@@ -31,6 +31,7 @@ class DIRECTORY_SLOTS {
   // ones the volume never placed (what was there before the run) go after the
   // others in the order given, as a copy in that order would have written them.
   std::vector<std::string> Names(const std::string& Directory, const std::vector<std::string>& HostNames);
+  bool Knows(const std::string& Directory) const { return Directories.count(Directory) != 0; }
   // A new entry in a directory whose Names were read before it was made.
   void Place(const std::string& Directory, const std::string& Name, UINT32 Slots);
   void Free(const std::string& Directory, const std::string& Name);

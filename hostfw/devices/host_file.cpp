@@ -335,7 +335,7 @@ EFI_STATUS EFIAPI FileOpen(EFI_FILE_PROTOCOL* This, EFI_FILE_PROTOCOL** NewHandl
   std::string Relative = VOLUME::Join(Directory, ToUtf8(Last));
   std::string HostPath = Volume->HostPath(Relative);
   bool MakeDirectory = (Attributes & EFI_FILE_DIRECTORY) != 0;
-  (void)Volume->ListEntries(Directory);
+  Volume->LearnSlots(Directory);
   KEEP_DIRECTORY_TIMES ParentTimes(Volume->HostPath(Directory));
   // A new entry needs room in its directory, a new directory a cluster too.
   UINT64 Needed = MakeDirectory ? VOLUME::CLUSTER_SIZE : 0;
@@ -382,7 +382,7 @@ EFI_STATUS EFIAPI FileDelete(EFI_FILE_PROTOCOL* This) {
   if (!Allowed) return EFI_WARN_DELETE_FAILURE;
   std::string HostPath = Volume->HostPath(Relative);
   // Its slots are known before it goes, so that a new entry can fill them.
-  (void)Volume->ListEntries(VOLUME::Parent(Relative));
+  Volume->LearnSlots(VOLUME::Parent(Relative));
   KEEP_DIRECTORY_TIMES ParentTimes(Volume->HostPath(VOLUME::Parent(Relative)));
   if (Directory) {
     // A directory holding only our metadata is empty to the image; one with
@@ -544,8 +544,8 @@ EFI_STATUS Rename(FILE_HANDLE* File, std::u16string_view NewName) {
   bool SameEntry = Existing && VOLUME::Join(Directory, *Existing) == File->Relative;
   if (Existing && !SameEntry) return EFI_ACCESS_DENIED;
   UINT64 Attributes = Volume->Attributes(File->Relative, File->Directory);
-  (void)Volume->ListEntries(VOLUME::Parent(File->Relative));
-  (void)Volume->ListEntries(Directory);
+  Volume->LearnSlots(VOLUME::Parent(File->Relative));
+  Volume->LearnSlots(Directory);
   KEEP_DIRECTORY_TIMES SourceTimes(Volume->HostPath(VOLUME::Parent(File->Relative)));
   KEEP_DIRECTORY_TIMES TargetTimes(Volume->HostPath(Directory));
   if (rename(Volume->HostPath(File->Relative).c_str(), Volume->HostPath(Target).c_str()) != 0) {

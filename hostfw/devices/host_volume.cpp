@@ -79,6 +79,10 @@ std::vector<std::string> VOLUME::ListEntries(const std::string& Directory) {
   return Slots.Names(Directory, Names);
 }
 
+void VOLUME::LearnSlots(const std::string& Directory) {
+  if (!Slots.Knows(Directory)) (void)ListEntries(Directory);
+}
+
 void VOLUME::EntryCreated(const std::string& Relative) {
   SHORT_NAME_CASE Case = UBootFat() ? SHORT_NAME_CASE::UPPER_ONLY : SHORT_NAME_CASE::CASE_FLAGS;
   Slots.Place(Parent(Relative), BaseName(Relative), DirectorySlots(FromUtf8(BaseName(Relative)), Case));

@@ -72,6 +72,9 @@ class VOLUME {
   // as new (EntryCreated).
   std::vector<std::string> ListEntries(const std::string& Directory);
   static bool IsMetadataName(std::u16string_view Name);
+  // Reads Directory's slots from the host once, before the image first
+  // changes it (ListEntries says why).
+  void LearnSlots(const std::string& Directory);
   // An entry the image made (created, or renamed to), and one it removed.
   void EntryCreated(const std::string& Relative);
   void EntryRemoved(const std::string& Relative, bool Directory);
