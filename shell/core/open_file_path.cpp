@@ -70,23 +70,49 @@ CHAR16* PlainPath(CHAR16* Path) {
   return Path;
 }
 
-// Opens Path below Root. Reading needs nothing of the directories on the
-// way, so one open takes the whole path; writing and creating go element by
-// element, each directory on the way opened, and made when missing.
+// Writing or creating into an existing directory: the directory that holds
+// the last element is opened with one call from Root, through which the file
+// system walks directories only; it must be a directory itself, since some
+// file systems open a name beside a file whose handle is asked. EFI_NOT_FOUND
+// when it is missing or a file (the caller's walk then makes the way, or
+// finds the file on it).
+EFI_STATUS OpenInParent(EFI_FILE_PROTOCOL* Root, CHAR16* Plain, UINT64 OpenMode, UINT64 Attributes,
+                        EFI_FILE_PROTOCOL** File) {
+  CHAR16* Last = Plain;
+  for (CHAR16* Char = Plain; *Char != 0; ++Char) {
+    if (*Char == u'\\') Last = Char + 1;
+  }
+  if (Last == Plain) return Root->Open(Root, File, Plain, OpenMode, Attributes);
+  Last[-1] = 0;
+  EFI_FILE_PROTOCOL* Parent = nullptr;
+  EFI_STATUS Status = Root->Open(Root, &Parent, Plain, OpenMode & ~EFI_FILE_MODE_CREATE, 0);
+  Last[-1] = u'\\';
+  if (EFI_ERROR(Status)) return Status;
+  Status = IsDirectory(Parent) ? Parent->Open(Parent, File, Last, OpenMode, Attributes) : EFI_NOT_FOUND;
+  (void)Parent->Close(Parent);
+  return Status;
+}
+
+// Opens Path below Root, which it closes. Reading needs nothing of the
+// directories on the way, so one open takes the whole path, and so does
+// writing into a directory that exists; otherwise the way goes element by
+// element, each directory on it opened, and made when missing.
 EFI_STATUS OpenBelowRoot(EFI_FILE_PROTOCOL* Root, CHAR16* Path, UINT64 OpenMode, UINT64 Attributes,
                          EFI_FILE_PROTOCOL** File) {
-  EFI_FILE_PROTOCOL* Current = Root;
-  if ((OpenMode & (EFI_FILE_MODE_WRITE | EFI_FILE_MODE_CREATE)) == 0) {
-    if (CHAR16* Plain = PlainPath(Path)) {
-      if (*Plain == 0) {
-        *File = Root;
-        return EFI_SUCCESS;
-      }
-      const EFI_STATUS Status = Root->Open(Root, File, Plain, OpenMode, Attributes);
+  if (CHAR16* Plain = PlainPath(Path)) {
+    if (*Plain == 0) {
+      *File = Root;
+      return EFI_SUCCESS;
+    }
+    const EFI_STATUS Status = (OpenMode & (EFI_FILE_MODE_WRITE | EFI_FILE_MODE_CREATE)) == 0
+                                  ? Root->Open(Root, File, Plain, OpenMode, Attributes)
+                                  : OpenInParent(Root, Plain, OpenMode, Attributes, File);
+    if (Status != EFI_NOT_FOUND || (OpenMode & EFI_FILE_MODE_CREATE) == 0) {
       (void)Root->Close(Root);
       return Status;
     }
   }
+  EFI_FILE_PROTOCOL* Current = Root;
   CHAR16* Cursor = Path;
   while (*Cursor != 0) {
     while (*Cursor == u'\\') ++Cursor;
