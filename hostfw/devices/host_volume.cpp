@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -15,15 +16,22 @@
 
 namespace hostfw {
 
-KEEP_DIRECTORY_TIMES::KEEP_DIRECTORY_TIMES(std::string ThePath) : Path(std::move(ThePath)) {
+// One descriptor for both ends, so that a deep path is walked once.
+KEEP_DIRECTORY_TIMES::KEEP_DIRECTORY_TIMES(const std::string& Path)
+    : Fd(open(Path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
   struct stat Info {};
-  Kept = stat(Path.c_str(), &Info) == 0;
+  if (Fd >= 0 && fstat(Fd, &Info) != 0) {
+    close(Fd);
+    Fd = -1;
+  }
   Times[0] = Info.st_atim;
   Times[1] = Info.st_mtim;
 }
 
 KEEP_DIRECTORY_TIMES::~KEEP_DIRECTORY_TIMES() {
-  if (Kept) (void)utimensat(AT_FDCWD, Path.c_str(), Times, 0);
+  if (Fd < 0) return;
+  (void)futimens(Fd, Times);
+  close(Fd);
 }
 
 VOLUME::VOLUME(std::string TheRoot, const VOLUME_OPTIONS& Options) : Root(std::move(TheRoot)), TheOptions(Options) {

@@ -25,14 +25,13 @@ struct FILE_HANDLE;
 // them back when it goes out of scope.
 class KEEP_DIRECTORY_TIMES {
  public:
-  explicit KEEP_DIRECTORY_TIMES(std::string Path);
+  explicit KEEP_DIRECTORY_TIMES(const std::string& Path);
   KEEP_DIRECTORY_TIMES(const KEEP_DIRECTORY_TIMES&) = delete;
   KEEP_DIRECTORY_TIMES& operator=(const KEEP_DIRECTORY_TIMES&) = delete;
   ~KEEP_DIRECTORY_TIMES();
 
  private:
-  std::string Path;
-  bool Kept = false;
+  int Fd;
   timespec Times[2] = {};
 };
 
