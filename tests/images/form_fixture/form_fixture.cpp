@@ -237,6 +237,23 @@ void BuildOther(IFR_BUILDER& B) {
   B.End();
 }
 
+// Whether Text starts with Word, a whole blank-separated word (or, when Word
+// ends with "=", a valued one).
+bool IsWord(const CHAR16* Text, const CHAR16* Word) {
+  const UINTN Length = StrLen(Word);
+  return StrnCmp(Text, Word, Length) == 0 && (Word[Length - 1] == u'=' || Text[Length] == u' ' || Text[Length] == 0);
+}
+
+// The text after Word in the blank-separated options; nullptr when it is not there.
+const CHAR16* FindOption(const CHAR16* Options, const CHAR16* Word) {
+  for (const CHAR16* At = Options; *At != 0;) {
+    while (*At == u' ') ++At;
+    if (IsWord(At, Word)) return At + StrLen(Word);
+    while (*At != 0 && *At != u' ') ++At;
+  }
+  return nullptr;
+}
+
 // What a firmware without a setup page can show at least: a setting kept in
 // a UEFI variable.
 void BuildSmoke(IFR_BUILDER& B) {
@@ -264,18 +281,18 @@ void BuildBad(IFR_BUILDER& B, const CHAR16* Kind) {
   B.FormSet(FIXTURE_FORMSET, S_TITLE, 0, &FIXTURE_FORMSET, 1);
   B.VarStore(STORE_GUID, 1, 4, "FixtureData");
   B.Form(0x1000, S_MAIN);
-  if (StrCmp(Kind, u"unknown-op") == 0) {
+  if (IsWord(Kind, u"unknown-op")) {
     // An expression opcode the browser does not evaluate: logged, FALSE.
     B.SuppressIf();
     B.Raw(EFI_IFR_SPAN_OP, 3, false, "\x01", 1);
     B.Text(S_MODE_ON, 0);
     B.End();
   }
-  if (StrCmp(Kind, u"past-store") == 0) B.Numeric({S_COUNT, 0, 0x1003, 1, 3, 0}, EFI_IFR_NUMERIC_SIZE_2, 0, 9, 1);
+  if (IsWord(Kind, u"past-store")) B.Numeric({S_COUNT, 0, 0x1003, 1, 3, 0}, EFI_IFR_NUMERIC_SIZE_2, 0, 9, 1);
   B.CheckBox({S_ENABLED, 0, 0x1002, 1, 1, 0});
   B.End();
-  if (StrCmp(Kind, u"unclosed") != 0) B.End();
-  if (StrCmp(Kind, u"truncated") == 0) B.Raw(EFI_IFR_TEXT_OP, 40, false, "\x01\x02", 2);
+  if (!IsWord(Kind, u"unclosed")) B.End();
+  if (IsWord(Kind, u"truncated")) B.Raw(EFI_IFR_TEXT_OP, 40, false, "\x01\x02", 2);
 }
 
 // The text after the header of a configuration string, for the log.
@@ -486,15 +503,15 @@ void ReadOptions(EFI_HANDLE ImageHandle, FIXTURE& F) {
   STATUS_OR<EFI_LOADED_IMAGE_PROTOCOL*> Image = HandleProtocolOf<EFI_LOADED_IMAGE_PROTOCOL>(ImageHandle);
   if (Image.IsError() || Image.Value()->LoadOptions == nullptr) return;
   const auto* Options = static_cast<const CHAR16*>(Image.Value()->LoadOptions);
-  F.Update = StrStr(Options, u"update") != nullptr;
-  F.Refuse = StrStr(Options, u"refuse") != nullptr;
-  F.NoRoute = StrStr(Options, u"noroute") != nullptr;
-  F.Data = StrStr(Options, u"data") != nullptr;
-  F.Smoke = StrStr(Options, u"smoke") != nullptr;
-  F.Reboot = StrStr(Options, u"reboot") != nullptr;
-  if (const CHAR16* Request = StrStr(Options, u"request=")) F.ApplyRequest = Request[8] - u'0';
-  if (const CHAR16* Bad = StrStr(Options, u"bad=")) F.Bad = Bad + 4;
-  if (StrStr(Options, u"var ") != nullptr || (StrLen(Options) >= 3 && StrCmp(Options + StrLen(Options) - 3, u"var") == 0)) {
+  F.Update = FindOption(Options, u"update") != nullptr;
+  F.Refuse = FindOption(Options, u"refuse") != nullptr;
+  F.NoRoute = FindOption(Options, u"noroute") != nullptr;
+  F.Data = FindOption(Options, u"data") != nullptr;
+  F.Smoke = FindOption(Options, u"smoke") != nullptr;
+  F.Reboot = FindOption(Options, u"reboot") != nullptr;
+  if (const CHAR16* Request = FindOption(Options, u"request=")) F.ApplyRequest = Request[0] - u'0';
+  F.Bad = FindOption(Options, u"bad=");
+  if (FindOption(Options, u"var") != nullptr) {
     const UINT8 Variable[4] = {1, 2, 0, 0};
     (void)gRT->SetVariable(u"FixtureVar", &VARIABLE_GUID, VARIABLE_ATTRIBUTES, sizeof(Variable), Variable);
   }
