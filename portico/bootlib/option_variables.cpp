@@ -46,8 +46,11 @@ void LockVariable(const CHAR16* Name) {
 const CHAR16* OptionTypePrefix(LOAD_OPTION_TYPE Type) { return PREFIXES[static_cast<UINTN>(Type)]; }
 
 void FormatOptionName(LOAD_OPTION_TYPE Type, UINT16 Number, OPTION_NAME& Name) {
+  FormatNumberedName(OptionTypePrefix(Type), Number, Name);
+}
+
+void FormatNumberedName(const CHAR16* Prefix, UINT16 Number, OPTION_NAME& Name) {
   static constexpr CHAR16 HEX[] = u"0123456789ABCDEF";
-  const CHAR16* Prefix = OptionTypePrefix(Type);
   UINTN Length = StrLen(Prefix);
   CopyMem(Name, Prefix, Length * sizeof(CHAR16));
   for (UINTN Digit = 0; Digit < DIGITS; ++Digit) {

@@ -11,6 +11,9 @@ using OPTION_NAME = CHAR16[OPTION_NAME_LENGTH];
 
 const CHAR16* OptionTypePrefix(LOAD_OPTION_TYPE Type);
 void FormatOptionName(LOAD_OPTION_TYPE Type, UINT16 Number, OPTION_NAME& Name);
+// Prefix (at most "PlatformRecovery" long) and four upper-case digits, as
+// every numbered variable of the boot manager is named ("Key0001" too).
+void FormatNumberedName(const CHAR16* Prefix, UINT16 Number, OPTION_NAME& Name);
 
 // A name is an option's only when it is a prefix, spelled exactly, followed by
 // four digits 0-9 or upper-case A-F ("Boot000a" is not an option's name).

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "shell/commands/acpiview/acpiview_library.h"
+#include "shell/commands/bcfg/bcfg_library.h"
 #include "shell/commands/drivers/driver1_library.h"
 #include "shell/commands/files/level2_library.h"
 #include "shell/commands/flow/level1_library.h"
@@ -17,4 +18,5 @@ inline constexpr const SHELL_COMMAND_LIBRARY* SHELL_COMMAND_LIBRARIES[] = {
     &LEVEL3_COMMAND_LIBRARY,
     &DRIVER1_COMMAND_LIBRARY,
     &ACPIVIEW_COMMAND_LIBRARY,
+    &INSTALL1_COMMAND_LIBRARY,
 };
