@@ -71,6 +71,9 @@ std::vector<TEST_CASE> ReadCaseFile(const std::string& Path) {
       Case.Attributes = JoinBlock(BlockLines);
     } else if (BlockKind == "file") {
       Case.Files.push_back({BlockArgument, JoinBlock(BlockLines), ""});
+    } else if (BlockKind == "variables") {
+      Case.HasVariables = true;
+      Case.ExpectedVariables = JoinBlock(BlockLines);
     } else if (BlockKind == "file-bytes") {
       const std::vector<std::string> Paths = SplitWords(BlockArgument);
       if (Paths.size() != 2) Fail("file-bytes wants a volume path and a tree path");
@@ -100,7 +103,8 @@ std::vector<TEST_CASE> ReadCaseFile(const std::string& Path) {
       BlockKind = Header.substr(0, Space);
       BlockArgument = Space == std::string::npos ? "" : Trim(Header.substr(Space + 1));
       if (BlockKind != "transcript" && BlockKind != "transcript-has" && BlockKind != "screen" &&
-          BlockKind != "attributes" && BlockKind != "file" && BlockKind != "file-bytes") {
+          BlockKind != "attributes" && BlockKind != "file" && BlockKind != "file-bytes" &&
+          BlockKind != "variables") {
         Fail("unknown block '" + BlockKind + "'");
       }
       continue;
@@ -132,6 +136,12 @@ std::vector<TEST_CASE> ReadCaseFile(const std::string& Path) {
     } else if (Key == "keys") {
       Case.HasKeys = true;
       Case.Keys += RawValue.empty() || RawValue[0] != ' ' ? RawValue : RawValue.substr(1);
+    } else if (Key == "var") {
+      try {
+        Case.Variables.push_back(ParseVariableSpec(Value));
+      } catch (const std::runtime_error& Error) {
+        Fail(Error.what());
+      }
     } else if (Key == "exit") {
       Case.ExpectedExit = std::stoi(Value);
     } else {

@@ -5,6 +5,8 @@
 #include <utility>
 #include <vector>
 
+#include "tests/system/variable_file.h"
+
 namespace systest {
 
 struct EXPECTED_FILE {
@@ -35,6 +37,11 @@ struct TEST_CASE {
   bool HasAttributes = false;
   std::string Attributes;
   std::vector<EXPECTED_FILE> Files;
+  // The variables the run starts with ("var:" lines), and the global
+  // variables it must leave ("--- variables").
+  std::vector<STORED_VARIABLE> Variables;
+  bool HasVariables = false;
+  std::string ExpectedVariables;
 };
 
 // Throws std::runtime_error with file and line on malformed input.

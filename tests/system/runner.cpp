@@ -122,6 +122,7 @@ class SYSTEM_CASE : public ::testing::Test {
       Volumes.push_back(Volume);
     }
 
+    if (!Case_.Variables.empty()) WriteVariableFile((Work / "variables").string(), Case_.Variables);
     std::string Command = "timeout 120 " + ShellQuote(TESSEL_UEFI_HOST);
     for (size_t I = 0; I < Volumes.size(); ++I) {
       Command += " --fs " + ShellQuote(Volumes[I].string() + VolumeOptions[I]);
@@ -176,6 +177,10 @@ class SYSTEM_CASE : public ::testing::Test {
         EXPECT_TRUE(Bytes == ReadFile(TreePath(File.SameAs))) << Where << ": " << File.ShellPath << " differs from "
                                                               << File.SameAs;
       }
+    }
+    if (Case_.HasVariables) {
+      EXPECT_EQ(DescribeGlobalVariables(ReadVariableFile((Work / "variables").string())), Case_.ExpectedVariables)
+          << Where;
     }
     if (!HasFailure()) fs::remove_all(Work);
   }
