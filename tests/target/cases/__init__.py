@@ -12,7 +12,9 @@ fails when TEXT was shown so far; ("ended", "") waits for QEMU to end by
 itself; ("file", (NAME, BYTES or "image:NAME")) compares a file on the disk,
 None meaning absent; ("folder", (NAME, [ENTRIES])) compares a folder's names;
 ("screen", [ROWS]) compares the rows a terminal shows up to its cursor's row
-with ROWS (trailing blanks dropped), for the output read so far.
+with ROWS (trailing blanks dropped), for the output read so far;
+("check", FUNCTION) calls FUNCTION(read), where read(NAME) gives a file's
+bytes or None, and fails with what it answers unless that is None.
 
 "differential": True also runs the keys of the case on uefi-host, over the
 same files on a U-Boot-like volume, and wants the same transcript
