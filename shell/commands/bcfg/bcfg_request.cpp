@@ -103,7 +103,11 @@ INTN ReadSubCommand(BCFG_KIND Kind, const SUB_COMMAND_WORDS& Words, BCFG_REQUEST
     case BCFG_KIND::MODH:
       if (!Words.HasArguments(2) || !Words.Number(1, &Request.Number1) || !Words.InOrder(Request.Number1)) return -1;
       if (Kind == BCFG_KIND::MODH) return Words.Number(2, &Request.HandleIndex) ? 2 : -1;
-      (Kind == BCFG_KIND::MOD ? Request.Description : Request.FileName) = Words.Word(2);
+      if (Kind == BCFG_KIND::MOD) {
+        Request.Description = Words.Word(2);
+      } else {
+        Request.FileName = Words.Word(2);
+      }
       return 2;
     case BCFG_KIND::NONE:
     case BCFG_KIND::DUMP:

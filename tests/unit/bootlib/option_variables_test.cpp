@@ -11,6 +11,7 @@
 #include "platform/runtime/str16.h"
 #include "platform/uefi/global_variable.h"
 #include "platform/uefi/protocols/variable_policy.h"
+#include "portico/bootlib/key_option.h"
 #include "portico/bootlib/order_list.h"
 
 namespace {
@@ -21,6 +22,8 @@ TEST(OptionNames, FormatUpperCaseAndRecogniseExactly) {
   EXPECT_EQ(std::u16string(Name), u"Boot000A");
   FormatOptionName(LOAD_OPTION_TYPE::PLATFORM_RECOVERY, 0xFFFF, Name);
   EXPECT_EQ(std::u16string(Name), u"PlatformRecoveryFFFF");
+  FormatNumberedName(u"Key", 0xBEEF, Name);
+  EXPECT_EQ(std::u16string(Name), u"KeyBEEF");
 
   struct CASE {
     const char16_t* Name;
@@ -202,6 +205,23 @@ TEST_F(OPTION_VARIABLES_TEST, FreeNumbersSkipTheOrderExistingOptionsAndBootNext)
   ASSERT_FALSE(ForDrivers.IsError());
   EXPECT_EQ(ForDrivers.Value(), 2) << "driver numbers ignore BootNext and Boot####";
   for (const char16_t* Name : {u"BootOrder", u"Boot0002", u"BootNext"}) {
+    (void)RT()->SetVariable(const_cast<CHAR16*>(reinterpret_cast<const CHAR16*>(Name)),
+                            const_cast<EFI_GUID*>(&EFI_GLOBAL_VARIABLE), 0, 0, nullptr);
+  }
+}
+
+TEST_F(OPTION_VARIABLES_TEST, KeyOptionsTakeTheLowestNameTheFirmwareDoesNotKnow) {
+  EXPECT_EQ(KeyOptionSize(0x40000000), 14u);
+  EXPECT_EQ(KeyOptionSize(0xC0000001), 22u) << "only bits 30-31 count keys";
+  auto First = FindFreeKeyOptionNumber();
+  ASSERT_FALSE(First.IsError());
+  EXPECT_EQ(First.Value(), 0);
+  SetGlobal(u"Key0000", {0});
+  SetGlobal(u"Key0002", {0});
+  auto Next = FindFreeKeyOptionNumber();
+  ASSERT_FALSE(Next.IsError());
+  EXPECT_EQ(Next.Value(), 1);
+  for (const char16_t* Name : {u"Key0000", u"Key0002"}) {
     (void)RT()->SetVariable(const_cast<CHAR16*>(reinterpret_cast<const CHAR16*>(Name)),
                             const_cast<EFI_GUID*>(&EFI_GLOBAL_VARIABLE), 0, 0, nullptr);
   }
