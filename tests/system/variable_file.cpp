@@ -78,6 +78,9 @@ std::string NodeText(const std::vector<uint8_t>& B, size_t At, size_t Length) {
   const auto U = [&](size_t Offset, size_t Size) -> unsigned long long { return Get(B, At + Offset, Size); };
   const auto U64 = [&](size_t Offset) { return U(Offset, 4) | (U(Offset + 4, 4) << 32); };
   if (Type == 2 && SubType == 1 && Length == 12 && U(4, 4) == 0x0A0341D0) return Format("PciRoot(0x%llX)", U(8, 4));
+  if (Type == 2 && SubType == 1 && Length == 12 && U(4, 2) == 0x41D0) {
+    return Format("Acpi(PNP%04llX,0x%llX)", U(6, 2), U(8, 4));
+  }
   if (Type == 1 && SubType == 1 && Length == 6) return Format("Pci(0x%llX,0x%llX)", U(5, 1), U(4, 1));
   if (Type == 1 && SubType == 3 && Length == 24) {
     return Format("MemoryMapped(0x%llX,0x%llX,0x%llX)", U(4, 4), U64(8), U64(16));

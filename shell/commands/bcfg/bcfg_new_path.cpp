@@ -86,16 +86,18 @@ SHELL_STATUS PathOfFile(const CHAR16* FileName, bool FromHardDrive, DEVICE_PATH_
 SHELL_STATUS PathOfHandleToAdd(const BCFG_REQUEST& Request, DEVICE_PATH_PTR* Path) {
   EFI_HANDLE Handle = HandleOf(Request);
   if (Handle == nullptr) return SHELL_INVALID_PARAMETER;
-  const bool Controller = IsController(Handle);
   const EFI_DEVICE_PATH_PROTOCOL* Own = OwnPath(Handle);
+  // Any device with a path of its own can be booted: firmware such as
+  // U-Boot keeps its devices outside the driver model's records, and a
+  // device path is what the boot manager needs.
   if (Request.Target == LOAD_OPTION_TYPE::BOOT) {
-    if (!Controller || Own == nullptr) {
+    if (Own == nullptr) {
       ReportBcfg(STR_BCFG_NO_DEVICE_PATH, static_cast<UINT32>(Request.HandleIndex));
       return SHELL_INVALID_PARAMETER;
     }
     return CopyOf(Own, Path);
   }
-  if (Controller || Own != nullptr) {
+  if (Own != nullptr || IsController(Handle)) {
     ReportBcfg(STR_BCFG_INVALID_ARGUMENT, u"Handle Number");
     return SHELL_INVALID_PARAMETER;
   }

@@ -11,8 +11,8 @@
 // when the disk moves; a path without one is refused without a message.
 SHELL_STATUS PathOfFile(const CHAR16* FileName, bool FromHardDrive, DEVICE_PATH_PTR* Path);
 
-// addh: boot options take a controller's own path, driver options the path
-// of a driver image that is no controller.
+// addh: boot options take a device's own path, driver options the path of
+// a driver image that is no controller.
 SHELL_STATUS PathOfHandleToAdd(const BCFG_REQUEST& Request, DEVICE_PATH_PTR* Path);
 // modh: the same choice, told apart by whether the handle is a controller;
 // a controller without a path of its own leaves *Path empty.

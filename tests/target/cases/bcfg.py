@@ -145,4 +145,31 @@ CASES = [
             ("ended", ""),
         ],
     },
+    {
+        # U-Boot keeps its devices outside the driver model's open records:
+        # its disk (handle 04) is a device by its path alone, and the shell's
+        # own image (06) a driver image with no path of its own.
+        "name": "bcfg addh takes U-Boot's disk for boot and the shell's image for driver",
+        "files": SHELL,
+        "bootargs": QUIET,
+        "steps": [
+            ("expect", "Shell> "),
+            ("send", "bcfg boot addh 0 3 x\r"),
+            ("expect", "bcfg: The handle [03] does not have DevicePath."),
+            ("expect", "Shell> "),
+        ] + typed("bcfg boot addh 0 4 disk", "bcfg driver addh 0 3 x", "bcfg driver addh 0 6 self") + [
+            ("send", "bcfg boot dump\r"),
+            ("expect", "Desc    - disk"),
+            ("expect", "DevPath - VenHw(E61D73B9-A384-4ACC-AEAB-82E828F3628B)/VenHw(63293792-ADF5-9325-B99F-4E0E455C1B1E,00)\r"),
+            ("expect", "Shell> "),
+            ("send", "bcfg driver dump\r"),
+            ("expect", "Desc    - self"),
+            ("expect", "/HD(1,MBR,"),
+            ("expect", ")/EFI\\BOOT\\BOOTAA64.EFI\r"),
+            ("expect", "Shell> "),
+            ("refute", "bcfg: Add Driver0001"),
+            ("send", "exit\r"),
+            ("ended", ""),
+        ],
+    },
 ]
