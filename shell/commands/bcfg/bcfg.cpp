@@ -84,7 +84,7 @@ constexpr HII_STRING BCFG_HELP = {
         u".SH OPTIONS\r\n"
         u"  dump      - Lists the options in order; -v adds their optional data.\r\n"
         u"  add, addp - Adds an option for a file at #; addp from the partition on.\r\n"
-        u"  addh      - Adds one for a handle: a controller, or a driver image.\r\n"
+        u"  addh      - Adds one for a handle: a device, or a driver image.\r\n"
         u"  rm, mv    - Removes the option at #; moves it from # to #.\r\n"
         u"  mod       - Sets the description of the option at #.\r\n"
         u"  modf/p/h  - Sets its first path to a file's or a handle's.\r\n"
