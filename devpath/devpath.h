@@ -114,3 +114,9 @@ CHAR16* ConvertDeviceNodeToText(const EFI_DEVICE_PATH_PROTOCOL* Node, BOOLEAN Di
 EFI_STATUS ConvertTextToDevicePath(const CHAR16* Text, EFI_DEVICE_PATH_PROTOCOL** Path);
 // One node (no end node after it).
 EFI_STATUS ConvertTextToDeviceNode(const CHAR16* Text, EFI_DEVICE_PATH_PROTOCOL** Node);
+
+// An address as a whole text, no port and no brackets: IPv4 in dotted decimal
+// ("192.0.2.1", each part 0 to 255), IPv6 in the RFC 4291 form
+// ("2001:db8::1"). False on anything else (Text nullptr too).
+bool TextToIpv4Address(const CHAR16* Text, EFI_IPv4_ADDRESS* Address);
+bool TextToIpv6Address(const CHAR16* Text, EFI_IPv6_ADDRESS* Address);

@@ -1,5 +1,7 @@
 #include "devpath/text_scanner.h"
 
+#include "devpath/devpath.h"
+
 namespace {
 
 INTN HexValue(CHAR16 Char) {
@@ -175,6 +177,14 @@ bool ParseIpv4(CHAR16_VIEW Text, UINT8* Address, UINT16* Port) {
   }
   if (Position == Text.Length) return true;
   return Text[Position] == u':' && ParsePort(Text.From(Position + 1), Port);
+}
+
+bool TextToIpv4Address(const CHAR16* Text, EFI_IPv4_ADDRESS* Address) {
+  return Text != nullptr && Address != nullptr && ParseIpv4(CHAR16_VIEW(Text), Address->Addr, nullptr);
+}
+
+bool TextToIpv6Address(const CHAR16* Text, EFI_IPv6_ADDRESS* Address) {
+  return Text != nullptr && Address != nullptr && ParseIpv6(CHAR16_VIEW(Text), Address->Addr, nullptr);
 }
 
 bool ParseIpv6(CHAR16_VIEW Text, UINT8* Address, UINT16* Port) {

@@ -15,6 +15,8 @@
 #include "hostfw/core/run_options.h"
 #include "hostfw/devices/devices.h"
 #include "hostfw/devices/driver_tree.h"
+#include "hostfw/devices/nic_spec.h"
+#include "hostfw/devices/packet_capture.h"
 #include "hostfw/devices/sample_drivers.h"
 #include "hostfw/devices/utf8.h"
 
@@ -191,6 +193,16 @@ int Run(const RUN_OPTIONS& Options) {
   if (!ParseSampleData(Options.SampleData, &Samples, &Error)) {
     UninstallDevices();
     return Fail("--sample-data: " + Error);
+  }
+  for (const std::string& Nic : Options.Nics) {
+    if (!ParseNicSpec(Nic, &Samples.Nics.emplace_back(), &Error)) {
+      UninstallDevices();
+      return Fail("--nic " + Nic + ": " + Error);
+    }
+  }
+  if (!Options.NicPcap.empty() && !(Samples.Capture = PACKET_CAPTURE::Create(Options.NicPcap, &Error))) {
+    UninstallDevices();
+    return Fail("--nic-pcap: " + Error);
   }
   if (!EFI_ERROR(Status)) Status = InstallDriverTree(Samples);
   if (EFI_ERROR(Status)) {

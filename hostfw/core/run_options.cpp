@@ -42,6 +42,11 @@ bool ParseRunOptions(const std::vector<std::string>& Args, RUN_OPTIONS& Options,
       if (!Value(A, Options.AcpiDirectory)) return false;
     } else if (A == "--acpi-raw") {
       if (!Value(A, Options.AcpiRawFile)) return false;
+    } else if (A == "--nic") {
+      if (!Value(A, V)) return false;
+      Options.Nics.push_back(V);
+    } else if (A == "--nic-pcap") {
+      if (!Value(A, Options.NicPcap)) return false;
     } else if (A == "--vars") {
       if (!Value(A, Options.VariableFile)) return false;
     } else if (A == "--screen") {
@@ -139,6 +144,9 @@ const char* RunUsage() {
          "                     for them\n"
          "  --acpi-raw FILE    exactly FILE's bytes as the ACPI tables, an RSDP first, at\n"
          "                     0x30000000: its pointers are that address plus offsets\n"
+         "  --nic NAME,mac=M[,ip=A/N][,gw=G][,dns=D][,OPT...]\n"
+         "                     a simulated network interface (repeatable; see below)\n"
+         "  --nic-pcap FILE    write every datagram the interfaces send to FILE (pcap)\n"
          "  --vars FILE        keep non-volatile variables in FILE (read at start,\n"
          "                     rewritten after every change)\n"
          "  --screen COLSxROWS the console's text mode (default 80x25)\n"

@@ -16,6 +16,8 @@ struct RUN_OPTIONS {
   std::string SampleData;            // --sample-data: what the sample drivers answer
   std::string AcpiDirectory;         // --acpi
   std::string AcpiRawFile;           // --acpi-raw
+  std::vector<std::string> Nics;     // --nic specs, in order
+  std::string NicPcap;               // --nic-pcap
   std::string VariableFile;
   std::string Screen;
   std::string Console;  // --console spec

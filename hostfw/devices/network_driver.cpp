@@ -1,5 +1,6 @@
 #include "hostfw/devices/network_driver.h"
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -9,8 +10,10 @@
 #include "hostfw/devices/builtin_image.h"
 #include "hostfw/devices/driver_names_table.h"
 #include "hostfw/devices/installer.h"
+#include "hostfw/devices/path_nodes.h"
 #include "hostfw/devices/sample_configuration.h"
 #include "hostfw/devices/sample_data.h"
+#include "hostfw/devices/simulated_nic.h"
 #include "platform/uefi/protocols/adapter_information.h"
 #include "platform/uefi/protocols/component_name.h"
 #include "platform/uefi/protocols/driver_binding.h"
@@ -33,6 +36,8 @@ constexpr EFI_GUID FIRMWARE_IMAGE_TYPE = {0x6c3f7a21, 0x2b9d, 0x4e58, {0xa4, 0x0
 const NAMES DRIVER_NAMES = {{"en-US", "eng", u"Sample Network Driver"}, {"fr-FR", "fra", u"Pilote réseau exemple"}};
 const NAMES CONTROLLER_NAMES = {{"en-US", "eng", u"Sample Network Controller"},
                                 {"fr-FR", "fra", u"Contrôleur réseau exemple"}};
+const NAMES INTERFACE_NAMES = {{"en-US", "eng", u"Sample Network Interface"},
+                               {"fr-FR", "fra", u"Interface réseau exemple"}};
 
 struct CONTROLLER {
   EFI_ADAPTER_INFORMATION_PROTOCOL AdapterInfo;
@@ -40,6 +45,8 @@ struct CONTROLLER {
   EFI_HII_CONFIG_ACCESS_PROTOCOL ConfigAccess;
   EFI_HII_HANDLE Package = nullptr;
   EFI_HANDLE Handle = nullptr;
+  // The network interfaces (SampleData().Nics), children of the controller.
+  std::vector<std::unique_ptr<SIMULATED_NIC>> Nics;
 };
 
 struct NETWORK_DRIVER {
@@ -250,6 +257,28 @@ EFI_HII_DATABASE_PROTOCOL* HiiDatabase() {
   return static_cast<EFI_HII_DATABASE_PROTOCOL*>(Interface);
 }
 
+// One child per configured interface: the controller's path with a MAC node,
+// PCI I/O opened on its behalf. An interface that cannot be made is left out.
+void AddInterfaces(EFI_DRIVER_BINDING_PROTOCOL* This, CONTROLLER& C, const EFI_DEVICE_PATH_PROTOCOL* ControllerPath) {
+  for (const NIC_SPEC& Spec : SampleData().Nics) {
+    MAC_NODE Mac = {};
+    std::memcpy(Mac.MacAddress.Addr, Spec.Mac.data(), Spec.Mac.size());
+    Mac.IfType = 1;
+    const std::vector<UINT8> Path =
+        PATH_BUILDER().Append(ControllerPath).Add(Mac, MESSAGING_DEVICE_PATH, MSG_MAC_ADDR_DP).Finish();
+    auto Nic = std::make_unique<SIMULATED_NIC>(Spec, SampleData().Capture);
+    if (EFI_ERROR(Nic->Install(Path))) continue;
+    VOID* Interface = nullptr;
+    if (EFI_ERROR(BootServices()->OpenProtocol(C.Handle, &EFI_PCI_IO_PROTOCOL::GUID, &Interface,
+                                               This->DriverBindingHandle, Nic->Handle(),
+                                               EFI_OPEN_PROTOCOL_BY_CHILD_CONTROLLER))) {
+      (void)Nic->Uninstall();
+      continue;
+    }
+    C.Nics.push_back(std::move(Nic));
+  }
+}
+
 EFI_STATUS EFIAPI Start(EFI_DRIVER_BINDING_PROTOCOL* This, EFI_HANDLE Controller, EFI_DEVICE_PATH_PROTOCOL*) {
   EFI_BOOT_SERVICES* Bs = BootServices();
   VOID* Interface = nullptr;
@@ -267,20 +296,42 @@ EFI_STATUS EFIAPI Start(EFI_DRIVER_BINDING_PROTOCOL* This, EFI_HANDLE Controller
     return Status;
   }
   VOID* Path = nullptr;
+  if (EFI_ERROR(Bs->HandleProtocol(Controller, &EFI_DEVICE_PATH_PROTOCOL::GUID, &Path))) Path = nullptr;
   EFI_HII_DATABASE_PROTOCOL* Hii = HiiDatabase();
-  if (Hii != nullptr && !EFI_ERROR(Bs->HandleProtocol(Controller, &EFI_DEVICE_PATH_PROTOCOL::GUID, &Path))) {
+  if (Hii != nullptr && Path != nullptr) {
     const std::vector<UINT8> List = SettingsPackageList(static_cast<EFI_DEVICE_PATH_PROTOCOL*>(Path));
     (void)Hii->NewPackageList(Hii, reinterpret_cast<const EFI_HII_PACKAGE_LIST_HEADER*>(List.data()), Controller,
                               &C->Package);
   }
+  CONTROLLER& Made = *C;
   gNetwork->Controllers[Controller] = std::move(C);
+  if (Path != nullptr) AddInterfaces(This, Made, static_cast<EFI_DEVICE_PATH_PROTOCOL*>(Path));
   return EFI_SUCCESS;
 }
 
-EFI_STATUS EFIAPI Stop(EFI_DRIVER_BINDING_PROTOCOL* This, EFI_HANDLE Controller, UINTN, EFI_HANDLE*) {
+EFI_STATUS StopInterfaces(EFI_DRIVER_BINDING_PROTOCOL* This, CONTROLLER& C, UINTN Count, const EFI_HANDLE* Children) {
+  for (UINTN I = 0; I < Count; ++I) {
+    const auto Nic = std::find_if(C.Nics.begin(), C.Nics.end(), [&](const auto& N) { return N->Handle() == Children[I]; });
+    if (Nic == C.Nics.end()) return EFI_DEVICE_ERROR;
+    (void)BootServices()->CloseProtocol(C.Handle, &EFI_PCI_IO_PROTOCOL::GUID, This->DriverBindingHandle, Children[I]);
+    const EFI_STATUS Status = (*Nic)->Uninstall();
+    if (EFI_ERROR(Status)) {
+      VOID* Interface = nullptr;
+      (void)BootServices()->OpenProtocol(C.Handle, &EFI_PCI_IO_PROTOCOL::GUID, &Interface, This->DriverBindingHandle,
+                                         Children[I], EFI_OPEN_PROTOCOL_BY_CHILD_CONTROLLER);
+      return Status;
+    }
+    C.Nics.erase(Nic);
+  }
+  return EFI_SUCCESS;
+}
+
+EFI_STATUS EFIAPI Stop(EFI_DRIVER_BINDING_PROTOCOL* This, EFI_HANDLE Controller, UINTN Count, EFI_HANDLE* Children) {
   auto Found = gNetwork->Controllers.find(Controller);
   if (Found == gNetwork->Controllers.end()) return EFI_DEVICE_ERROR;
   CONTROLLER& C = *Found->second;
+  if (Count != 0) return StopInterfaces(This, C, Count, Children);
+  if (!C.Nics.empty()) return EFI_DEVICE_ERROR;
   EFI_STATUS Status = UninstallProtocols(Controller, ControllerProtocols(C));
   if (EFI_ERROR(Status)) return Status;
   if (C.Package != nullptr) {
@@ -294,6 +345,13 @@ bool Manages(EFI_HANDLE Controller, EFI_HANDLE Child) {
   return Child == nullptr && gNetwork->Controllers.count(Controller) != 0;
 }
 
+bool IsInterfaceOf(EFI_HANDLE Controller, EFI_HANDLE Child) {
+  const auto Found = gNetwork->Controllers.find(Controller);
+  if (Found == gNetwork->Controllers.end()) return false;
+  const auto& Nics = Found->second->Nics;
+  return std::any_of(Nics.begin(), Nics.end(), [&](const auto& Nic) { return Nic->Handle() == Child; });
+}
+
 EFI_STATUS EFIAPI GetDriverName(EFI_COMPONENT_NAME_PROTOCOL*, const CHAR8* Language, CHAR16** Name) {
   if (Language == nullptr || Name == nullptr) return EFI_INVALID_PARAMETER;
   const char16_t* Text = NameIn(DRIVER_NAMES, Language, true);
@@ -305,8 +363,9 @@ EFI_STATUS EFIAPI GetDriverName(EFI_COMPONENT_NAME_PROTOCOL*, const CHAR8* Langu
 EFI_STATUS EFIAPI GetControllerName(EFI_COMPONENT_NAME_PROTOCOL*, EFI_HANDLE Controller, EFI_HANDLE Child,
                                     const CHAR8* Language, CHAR16** Name) {
   if (Controller == nullptr || Language == nullptr || Name == nullptr) return EFI_INVALID_PARAMETER;
-  if (!Manages(Controller, Child)) return EFI_UNSUPPORTED;
-  const char16_t* Text = NameIn(CONTROLLER_NAMES, Language, true);
+  const bool Interface = Child != nullptr && IsInterfaceOf(Controller, Child);
+  if (!Interface && !Manages(Controller, Child)) return EFI_UNSUPPORTED;
+  const char16_t* Text = NameIn(Interface ? INTERFACE_NAMES : CONTROLLER_NAMES, Language, true);
   if (Text == nullptr) return EFI_UNSUPPORTED;
   *Name = const_cast<CHAR16*>(Text);
   return EFI_SUCCESS;

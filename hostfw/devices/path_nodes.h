@@ -45,6 +45,13 @@ struct USB_NODE {
 };
 static_assert(sizeof(USB_NODE) == 6);
 
+struct MAC_NODE {
+  EFI_DEVICE_PATH_PROTOCOL Header;
+  EFI_MAC_ADDRESS MacAddress;
+  UINT8 IfType;
+};
+static_assert(sizeof(MAC_NODE) == 37);
+
 struct GUID_NODE {
   EFI_DEVICE_PATH_PROTOCOL Header;
   EFI_GUID Guid;
@@ -69,6 +76,7 @@ constexpr UINT8 HW_PCI_DP = 0x01;
 constexpr UINT8 ACPI_DP = 0x01;
 constexpr UINT8 ACPI_ADR_DP = 0x03;
 constexpr UINT8 MSG_USB_DP = 0x05;
+constexpr UINT8 MSG_MAC_ADDR_DP = 0x0B;
 constexpr UINT8 MSG_SATA_DP = 0x12;
 constexpr UINT8 MEDIA_HARDDRIVE_DP = 0x01;
 constexpr UINT8 MEDIA_PIWG_FW_FILE_DP = 0x06;

@@ -1,12 +1,17 @@
 // What the sample drivers answer where a test wants to choose: the action a
 // configuration asks for, the result of diagnostics, the firmware-management
-// descriptor version, the debug-support instruction set, and whether a
-// misbehaving driver joins the tree. `uefi-host --sample-data` sets them.
+// descriptor version, the debug-support instruction set, whether a
+// misbehaving driver joins the tree (`uefi-host --sample-data` sets these),
+// and the network interfaces of the network controller.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "hostfw/devices/nic_spec.h"
+#include "hostfw/devices/packet_capture.h"
 #include "platform/uefi/protocols/driver_configuration.h"
 
 namespace hostfw {
@@ -19,6 +24,10 @@ struct SAMPLE_DATA {
   // A driver that opens the USB controller on behalf of the root bridge, so
   // that a child names an ancestor: a loop in the tree.
   bool Cycle = false;
+  // The interfaces the network driver makes as children of its controller
+  // (`--nic`), and where what they transmit is written (`--nic-pcap`).
+  std::vector<NIC_SPEC> Nics;
+  std::shared_ptr<PACKET_CAPTURE> Capture;
 };
 
 // KEY=VALUE[,KEY=VALUE...]:

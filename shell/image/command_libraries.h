@@ -10,6 +10,7 @@
 #include "shell/commands/drivers/driver1_library.h"
 #include "shell/commands/files/level2_library.h"
 #include "shell/commands/flow/level1_library.h"
+#include "shell/commands/network/network1_library.h"
 #include "shell/commands/util/level3_library.h"
 
 inline constexpr const SHELL_COMMAND_LIBRARY* SHELL_COMMAND_LIBRARIES[] = {
@@ -19,4 +20,5 @@ inline constexpr const SHELL_COMMAND_LIBRARY* SHELL_COMMAND_LIBRARIES[] = {
     &DRIVER1_COMMAND_LIBRARY,
     &ACPIVIEW_COMMAND_LIBRARY,
     &INSTALL1_COMMAND_LIBRARY,
+    &NETWORK1_COMMAND_LIBRARY,
 };
