@@ -6,9 +6,16 @@ namespace hostfw {
 
 namespace {
 
-void PutBig16(std::vector<uint8_t>& Bytes, size_t At, uint16_t Value) {
-  Bytes[At] = static_cast<uint8_t>(Value >> 8);
-  Bytes[At + 1] = static_cast<uint8_t>(Value);
+void PutBig16(uint8_t* Bytes, uint16_t Value) {
+  Bytes[0] = static_cast<uint8_t>(Value >> 8);
+  Bytes[1] = static_cast<uint8_t>(Value);
+}
+
+// The header, then the payload.
+std::vector<uint8_t> Join(const uint8_t* Header, size_t HeaderSize, const std::vector<uint8_t>& Payload) {
+  std::vector<uint8_t> Bytes(Header, Header + HeaderSize);
+  Bytes.insert(Bytes.end(), Payload.begin(), Payload.end());
+  return Bytes;
 }
 
 uint16_t Big16(const std::vector<uint8_t>& Bytes, size_t At) {
@@ -31,18 +38,15 @@ uint16_t InternetChecksum(const uint8_t* Bytes, size_t Size, uint32_t Sum) {
 
 std::vector<uint8_t> Ipv4Datagram(const IPV4& Source, const IPV4& Destination, uint8_t Protocol, uint8_t Ttl,
                                   uint8_t TypeOfService, uint16_t Identification, const std::vector<uint8_t>& Payload) {
-  std::vector<uint8_t> Bytes(IPV4_HEADER_SIZE, 0);
-  Bytes[0] = 0x45;
-  Bytes[1] = TypeOfService;
-  PutBig16(Bytes, 2, static_cast<uint16_t>(IPV4_HEADER_SIZE + Payload.size()));
-  PutBig16(Bytes, 4, Identification);
-  Bytes[8] = Ttl;
-  Bytes[9] = Protocol;
-  std::copy(Source.begin(), Source.end(), Bytes.begin() + 12);
-  std::copy(Destination.begin(), Destination.end(), Bytes.begin() + 16);
-  PutBig16(Bytes, 10, InternetChecksum(Bytes.data(), IPV4_HEADER_SIZE));
-  Bytes.insert(Bytes.end(), Payload.begin(), Payload.end());
-  return Bytes;
+  uint8_t Header[IPV4_HEADER_SIZE] = {0x45, TypeOfService};
+  PutBig16(Header + 2, static_cast<uint16_t>(IPV4_HEADER_SIZE + Payload.size()));
+  PutBig16(Header + 4, Identification);
+  Header[8] = Ttl;
+  Header[9] = Protocol;
+  std::copy(Source.begin(), Source.end(), Header + 12);
+  std::copy(Destination.begin(), Destination.end(), Header + 16);
+  PutBig16(Header + 10, InternetChecksum(Header, IPV4_HEADER_SIZE));
+  return Join(Header, IPV4_HEADER_SIZE, Payload);
 }
 
 uint16_t Icmpv6Checksum(const IPV6& Source, const IPV6& Destination, const uint8_t* Message, size_t Size) {
@@ -58,17 +62,15 @@ std::vector<uint8_t> Ipv6Datagram(const IPV6& Source, const IPV6& Destination, u
   if (NextHeader == IP_PROTOCOL_ICMPV6 && Payload.size() >= 4) {
     Payload[2] = 0;
     Payload[3] = 0;
-    PutBig16(Payload, 2, Icmpv6Checksum(Source, Destination, Payload.data(), Payload.size()));
+    PutBig16(Payload.data() + 2, Icmpv6Checksum(Source, Destination, Payload.data(), Payload.size()));
   }
-  std::vector<uint8_t> Bytes(IPV6_HEADER_SIZE, 0);
-  Bytes[0] = 0x60;
-  PutBig16(Bytes, 4, static_cast<uint16_t>(Payload.size()));
-  Bytes[6] = NextHeader;
-  Bytes[7] = HopLimit;
-  std::copy(Source.begin(), Source.end(), Bytes.begin() + 8);
-  std::copy(Destination.begin(), Destination.end(), Bytes.begin() + 24);
-  Bytes.insert(Bytes.end(), Payload.begin(), Payload.end());
-  return Bytes;
+  uint8_t Header[IPV6_HEADER_SIZE] = {0x60};
+  PutBig16(Header + 4, static_cast<uint16_t>(Payload.size()));
+  Header[6] = NextHeader;
+  Header[7] = HopLimit;
+  std::copy(Source.begin(), Source.end(), Header + 8);
+  std::copy(Destination.begin(), Destination.end(), Header + 24);
+  return Join(Header, IPV6_HEADER_SIZE, Payload);
 }
 
 std::optional<DATAGRAM_FIELDS> ReadDatagram(const std::vector<uint8_t>& Datagram) {
