@@ -42,6 +42,22 @@ struct ECHO_REQUEST {
   FIRMWARE_EVENT Sent;
 };
 
+// The first bytes of the data, across as many fragments as they span; FALSE
+// when the data is shorter than a header.
+template <typename FRAGMENT>
+BOOLEAN CopyEchoHeader(const FRAGMENT* Fragments, UINT32 Count, ICMP_ECHO_MESSAGE* Header) {
+  auto* Bytes = reinterpret_cast<UINT8*>(Header);
+  UINTN Copied = 0;
+  for (UINT32 I = 0; I < Count && Copied < sizeof(*Header); ++I) {
+    if (Fragments[I].FragmentBuffer == nullptr) return FALSE;
+    const UINTN Room = sizeof(*Header) - Copied;
+    const UINTN Take = Fragments[I].FragmentLength < Room ? Fragments[I].FragmentLength : Room;
+    CopyMem(Bytes + Copied, Fragments[I].FragmentBuffer, Take);
+    Copied += Take;
+  }
+  return Copied == sizeof(*Header) ? TRUE : FALSE;
+}
+
 // Completion is read from the token's status; the notify only has to exist.
 void EFIAPI OnSent(EFI_EVENT, VOID*) {}
 
@@ -249,14 +265,12 @@ void PING_STATE::OnSecond() {
   if (IsListEmpty(&Outstanding) && TxCount == Request.SendNum && Status == EFI_NOT_READY) Status = EFI_TIMEOUT;
 }
 
-// Copies the echo header out of the received fragments (which may split
-// it) and tells whether the datagram is a reply from the target of the
-// right size; Ttl is the hop count the reply arrived with.
+// Tells whether the datagram is a reply from the target of the right size,
+// with the echo header copied out of its fragments (which may split it); Ttl
+// is the hop count the reply arrived with.
 BOOLEAN PING_STATE::IsOwnReply(VOID* RxData, UINT32* DataLength, UINT8* Ttl, ICMP_ECHO_MESSAGE* Reply) const {
-  UINT32 FragmentCount = 0;
-  const EFI_IP4_FRAGMENT_DATA* Fragments = nullptr;
   BOOLEAN FromTarget = FALSE;
-  UINT8 ReplyType = ICMP_ECHO_REPLY;
+  BOOLEAN Copied = FALSE;
   if (Ip6 != nullptr) {
     const auto* Rx = static_cast<EFI_IP6_RECEIVE_DATA*>(RxData);
     if (Rx->Header == nullptr || Rx->Header->NextHeader != 58) return FALSE;
@@ -264,30 +278,19 @@ BOOLEAN PING_STATE::IsOwnReply(VOID* RxData, UINT32* DataLength, UINT8* Ttl, ICM
                  CompareMem(&Rx->Header->SourceAddress, &Request.Target.v6, sizeof(EFI_IPv6_ADDRESS)) == 0;
     *DataLength = Rx->DataLength;
     *Ttl = Rx->Header->HopLimit;
-    FragmentCount = Rx->FragmentCount;
-    // The fragment records of both protocols have one layout.
-    Fragments = reinterpret_cast<const EFI_IP4_FRAGMENT_DATA*>(Rx->FragmentTable);
-    ReplyType = ICMPV6_ECHO_REPLY;
+    Copied = CopyEchoHeader(Rx->FragmentTable, Rx->FragmentCount, Reply);
   } else {
     const auto* Rx = static_cast<EFI_IP4_RECEIVE_DATA*>(RxData);
     if (Rx->Header == nullptr || Rx->HeaderLength < sizeof(EFI_IP4_HEADER)) return FALSE;
     FromTarget = IsIpv4Multicast(Request.Target.v4) || Ipv4Equal(Rx->Header->SourceAddress, Request.Target.v4);
     *DataLength = Rx->DataLength;
     *Ttl = Rx->Header->TimeToLive;
-    FragmentCount = Rx->FragmentCount;
-    Fragments = Rx->FragmentTable;
+    Copied = CopyEchoHeader(Rx->FragmentTable, Rx->FragmentCount, Reply);
   }
-  if (!FromTarget || *DataLength != Request.BufferSize) return FALSE;
-  auto* Header = reinterpret_cast<UINT8*>(Reply);
-  UINTN Copied = 0;
-  for (UINT32 I = 0; I < FragmentCount && Copied < sizeof(*Reply); ++I) {
-    const UINTN Take = Fragments[I].FragmentLength < sizeof(*Reply) - Copied ? Fragments[I].FragmentLength
-                                                                            : sizeof(*Reply) - Copied;
-    if (Fragments[I].FragmentBuffer == nullptr) return FALSE;
-    CopyMem(Header + Copied, Fragments[I].FragmentBuffer, Take);
-    Copied += Take;
-  }
-  return Copied == sizeof(*Reply) && Reply->Type == ReplyType && Reply->Code == 0 ? TRUE : FALSE;
+  const UINT8 ReplyType = Ip6 != nullptr ? ICMPV6_ECHO_REPLY : ICMP_ECHO_REPLY;
+  return FromTarget && Copied && *DataLength == Request.BufferSize && Reply->Type == ReplyType && Reply->Code == 0
+             ? TRUE
+             : FALSE;
 }
 
 void PING_STATE::OnReply() {
