@@ -106,9 +106,9 @@ class IP6_INSTANCE final : public IP_INSTANCE {
     const EFI_IP6_OVERRIDE_DATA* Override = Tx.OverrideData;
     const UINT8 NextHeader = Override != nullptr ? Override->Protocol : Tx.NextHeader;
     const UINT8 HopLimit = Override != nullptr ? Override->HopLimit : Data.HopLimit;
-    // Off the link: neither link-local nor in the station's /64.
+    // Off the link: neither link-local nor in the station's prefix.
     const bool OffLink = !IsLinkLocal(Destination) && Destination[0] != 0xFF &&
-                         std::memcmp(Destination.data(), Station.data(), 8) != 0;
+                         std::memcmp(Destination.data(), Station.data(), NIC_IPV6_PREFIX_LENGTH / 8) != 0;
     Nic.Send(Ipv6Datagram(Station, Destination, NextHeader, HopLimit, std::move(Payload)), OffLink);
     Complete(reinterpret_cast<COMPLETION_TOKEN*>(Token), EFI_SUCCESS);
     return EFI_SUCCESS;
@@ -130,7 +130,7 @@ class IP6_INSTANCE final : public IP_INSTANCE {
       auto* Info = static_cast<EFI_IP6_ADDRESS_INFO*>(List);
       for (size_t I = 0; I < Own.size(); ++I) {
         std::memcpy(Info[I].Address.Addr, Own[I].data(), Own[I].size());
-        Info[I].PrefixLength = 64;
+        Info[I].PrefixLength = NIC_IPV6_PREFIX_LENGTH;
       }
       Mode->AddressCount = static_cast<UINT32>(Own.size());
       Mode->AddressList = Info;

@@ -263,7 +263,7 @@ void AddInterfaces(EFI_DRIVER_BINDING_PROTOCOL* This, CONTROLLER& C, const EFI_D
   for (const NIC_SPEC& Spec : SampleData().Nics) {
     MAC_NODE Mac = {};
     std::memcpy(Mac.MacAddress.Addr, Spec.Mac.data(), Spec.Mac.size());
-    Mac.IfType = 1;
+    Mac.IfType = NIC_IF_TYPE_ETHERNET;
     const std::vector<UINT8> Path =
         PATH_BUILDER().Append(ControllerPath).Add(Mac, MESSAGING_DEVICE_PATH, MSG_MAC_ADDR_DP).Finish();
     auto Nic = std::make_unique<SIMULATED_NIC>(Spec, SampleData().Capture);

@@ -10,7 +10,6 @@ namespace hostfw {
 namespace {
 
 constexpr IPV4 NO_ADDRESS = {0, 0, 0, 0};
-constexpr UINT8 IF_TYPE_ETHERNET = 1;
 
 uint32_t ToNumber(const IPV4& A) {
   return static_cast<uint32_t>(A[0]) << 24 | static_cast<uint32_t>(A[1]) << 16 | static_cast<uint32_t>(A[2]) << 8 |
@@ -226,7 +225,7 @@ std::vector<UINT8> NIC_IPV4_SETTINGS::InterfaceInfo(VOID* Destination) const {
   const IPV4 Station = StationAddress();
   EFI_IP4_CONFIG2_INTERFACE_INFO Info = {};
   for (size_t I = 0; I < Spec.Name.size(); ++I) Info.Name[I] = static_cast<CHAR16>(Spec.Name[I]);
-  Info.IfType = IF_TYPE_ETHERNET;
+  Info.IfType = NIC_IF_TYPE_ETHERNET;
   Info.HwAddressSize = static_cast<UINT32>(Spec.Mac.size());
   std::memcpy(Info.HwAddress.Addr, Spec.Mac.data(), Spec.Mac.size());
   std::memcpy(Info.StationAddress.Addr, Station.data(), 4);

@@ -10,7 +10,6 @@ namespace {
 
 constexpr UINT32 ETHERNET_HEADER_SIZE = 14;
 constexpr UINT32 ETHERNET_MTU = 1500;
-constexpr UINT8 IF_TYPE_ETHERNET = 1;
 
 // The slots this interface does not offer, each with its own signature.
 template <typename... ARGS>
@@ -52,7 +51,7 @@ NIC_SIMPLE_NETWORK::NIC_SIMPLE_NETWORK(const NIC_SPEC& Spec) {
   std::memcpy(ModeData.CurrentAddress.Addr, Spec.Mac.data(), Spec.Mac.size());
   std::memcpy(ModeData.PermanentAddress.Addr, Spec.Mac.data(), Spec.Mac.size());
   std::memset(ModeData.BroadcastAddress.Addr, 0xFF, Spec.Mac.size());
-  ModeData.IfType = IF_TYPE_ETHERNET;
+  ModeData.IfType = NIC_IF_TYPE_ETHERNET;
   ModeData.MediaPresentSupported = TRUE;
   ModeData.MediaPresent = Spec.NoMedia ? FALSE : TRUE;
 }

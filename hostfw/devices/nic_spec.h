@@ -16,6 +16,12 @@ namespace hostfw {
 using IPV4 = std::array<uint8_t, 4>;
 using IPV6 = std::array<uint8_t, 16>;
 
+// Every simulated interface is an Ethernet one (RFC 1700's hardware type 1),
+// as its MAC node, Simple Network and the interface information say.
+constexpr uint8_t NIC_IF_TYPE_ETHERNET = 1;
+// Every IPv6 address of an interface is on a /64 link.
+constexpr uint8_t NIC_IPV6_PREFIX_LENGTH = 64;
+
 struct NIC_SPEC {
   // The interface name IPv4 Configuration II reports (at most 31 characters).
   std::string Name;
@@ -44,8 +50,8 @@ struct NIC_SPEC {
   bool WrongLength = false;
   // No cable: Simple Network reports the media absent and nothing is sent.
   bool NoMedia = false;
-  // A global IPv6 address (prefix length 64) besides the link-local one made
-  // from the MAC address.
+  // A global IPv6 address besides the link-local one made from the MAC
+  // address.
   std::optional<IPV6> Address6;
 };
 

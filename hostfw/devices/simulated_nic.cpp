@@ -11,13 +11,6 @@
 
 namespace hostfw {
 
-namespace {
-
-constexpr UINT8 IF_TYPE_ETHERNET = 1;
-constexpr UINT8 IPV6_PREFIX_LENGTH = 64;
-
-}  // namespace
-
 SIMULATED_NIC::SIMULATED_NIC(const NIC_SPEC& Spec, std::shared_ptr<PACKET_CAPTURE> Capture)
     : Settings(Spec),
       Capture(std::move(Capture)),
@@ -162,7 +155,7 @@ std::vector<UINT8> SIMULATED_NIC::Ipv6InterfaceInfo(VOID* Destination) const {
   const std::vector<IPV6> Addresses = Ipv6Addresses();
   EFI_IP6_CONFIG_INTERFACE_INFO Info = {};
   for (size_t I = 0; I < Settings.Name.size(); ++I) Info.Name[I] = static_cast<CHAR16>(Settings.Name[I]);
-  Info.IfType = IF_TYPE_ETHERNET;
+  Info.IfType = NIC_IF_TYPE_ETHERNET;
   Info.HwAddressSize = static_cast<UINT32>(Settings.Mac.size());
   std::memcpy(Info.HwAddress.Addr, Settings.Mac.data(), Settings.Mac.size());
   Info.AddressInfoCount = static_cast<UINT32>(Addresses.size());
@@ -174,7 +167,7 @@ std::vector<UINT8> SIMULATED_NIC::Ipv6InterfaceInfo(VOID* Destination) const {
   for (size_t I = 0; I < Addresses.size(); ++I) {
     EFI_IP6_ADDRESS_INFO Entry = {};
     std::memcpy(Entry.Address.Addr, Addresses[I].data(), Addresses[I].size());
-    Entry.PrefixLength = IPV6_PREFIX_LENGTH;
+    Entry.PrefixLength = NIC_IPV6_PREFIX_LENGTH;
     std::memcpy(Bytes.data() + sizeof(Info) + I * sizeof(Entry), &Entry, sizeof(Entry));
   }
   return Bytes;
