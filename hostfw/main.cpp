@@ -13,6 +13,7 @@
 #include "hostfw/core/host_services.h"
 #include "hostfw/core/private_files.h"
 #include "hostfw/core/run_options.h"
+#include "hostfw/devices/cpu_io.h"
 #include "hostfw/devices/devices.h"
 #include "hostfw/devices/driver_tree.h"
 #include "hostfw/devices/nic_spec.h"
@@ -137,6 +138,9 @@ int Run(const RUN_OPTIONS& Options) {
   Console.ScreenDumpPath = Options.ScreenDumpPath;
   Console.ScreenAttributesPath = Options.ScreenAttributesPath;
 
+  CPU_IO_OPTIONS CpuIo;
+  if (!ParseCpuIoSpec(Options.CpuIo, &CpuIo, &Error)) return Fail("--cpu-io: " + Error);
+
   std::string ImageBytes;
   if (!ReadHostFile(Options.Image, ImageBytes)) return Fail("cannot read " + Options.Image);
 
@@ -144,6 +148,7 @@ int Run(const RUN_OPTIONS& Options) {
   Config.VirtualTime = Options.VirtualTime.value_or(Scripted);
   Config.StartTime = Options.StartTime;
   Config.VariableFile = Options.VariableFile;
+  Config.VariableFaults = Options.VariableFaults;
   std::unique_ptr<FIRMWARE> Firmware = FIRMWARE::Create(Config, Error);
   if (!Firmware) return Fail(Error);
 
@@ -205,6 +210,7 @@ int Run(const RUN_OPTIONS& Options) {
     return Fail("--nic-pcap: " + Error);
   }
   if (!EFI_ERROR(Status)) Status = InstallDriverTree(Samples);
+  if (!EFI_ERROR(Status)) Status = InstallCpuIo(CpuIo);
   if (EFI_ERROR(Status)) {
     UninstallDevices();
     return Fail("cannot install the devices: " + StatusName(Status));

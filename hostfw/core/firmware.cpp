@@ -93,6 +93,8 @@ std::unique_ptr<FIRMWARE> FIRMWARE::Create(const FIRMWARE_CONFIG& Config, std::s
   }
   std::unique_ptr<FIRMWARE> F(new FIRMWARE(Config));
   if (!F->TheVariables.Load(Config.VariableFile, Error)) return nullptr;
+  for (const auto& [Name, Fault] : Config.VariableFaults) F->TheVariables.SetFault(Name, Fault);
+  if (!F->TheFixedMemory.Map(Error)) return nullptr;
 
   FillBootServices(F->Boot);
   F->Boot.Hdr = EFI_TABLE_HEADER{EFI_BOOT_SERVICES_SIGNATURE, EFI_2_70_SYSTEM_TABLE_REVISION,

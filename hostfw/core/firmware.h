@@ -13,6 +13,7 @@
 
 #include "hostfw/core/clock.h"
 #include "hostfw/core/events.h"
+#include "hostfw/core/fixed_memory.h"
 #include "hostfw/core/handles.h"
 #include "hostfw/core/images.h"
 #include "hostfw/core/memory.h"
@@ -29,12 +30,14 @@ struct FIRMWARE_CONFIG {
   std::string VariableFile;
   // Fail the Nth pool or page allocation (--fail-alloc); 0: never.
   uint64_t FailAllocationAt = 0;
+  // Variables that misbehave (--var-fault).
+  std::vector<std::pair<std::u16string, VARIABLE_FAULT>> VariableFaults;
 };
 
 class FIRMWARE {
  public:
-  // Null with Error set when the variable file is unreadable or a firmware
-  // already exists.
+  // Null with Error set when the variable file is unreadable, the fixed
+  // memory cannot be mapped, or a firmware already exists.
   static std::unique_ptr<FIRMWARE> Create(const FIRMWARE_CONFIG& Config, std::string& Error);
   FIRMWARE(const FIRMWARE&) = delete;
   FIRMWARE& operator=(const FIRMWARE&) = delete;
@@ -75,6 +78,8 @@ class FIRMWARE {
   explicit FIRMWARE(const FIRMWARE_CONFIG& Config);
   void UpdateSystemTableCrc();
 
+  // First, so that it outlives every image that may point into it.
+  FIXED_MEMORY TheFixedMemory;
   CLOCK TheClock;
   MEMORY TheMemory;
   EVENTS TheEvents;

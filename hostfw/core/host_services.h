@@ -15,6 +15,9 @@ constexpr int HOST_EXIT_INPUT_EXHAUSTED = 125;
 constexpr int HOST_EXIT_RESET = 124;
 // uefi-host could not start (bad option, image not found, not an image).
 constexpr int HOST_EXIT_USAGE = 126;
+// An image touched the inaccessible memory range (fixed_memory.h); the
+// address is on stderr.
+constexpr int HOST_EXIT_FAULT = 123;
 
 // The system table of the running firmware (null when none is up).
 EFI_SYSTEM_TABLE* SystemTable();

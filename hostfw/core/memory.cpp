@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "hostfw/core/fixed_memory.h"
+
 namespace hostfw {
 namespace {
 
@@ -20,8 +22,38 @@ constexpr uint64_t FIRMWARE_CODE_PAGES = 512;
 constexpr uint64_t RUNTIME_CODE_PAGES = 256;
 constexpr uint64_t RUNTIME_DATA_PAGES = 256;
 constexpr uint64_t BOOT_DATA_BASE_PAGES = 1024;
-constexpr uint64_t UART_BASE = 0x09000000ULL;
 constexpr uint64_t LOWEST_FIXED_ADDRESS = 0x10000ULL;
+// What the platform's first-stage loader leaves for the firmware (its
+// arguments and device tree), kept as loader data.
+constexpr uint64_t LOADER_DATA_PAGES = 64;
+
+constexpr uint64_t RAM_ATTRIBUTES = EFI_MEMORY_UC | EFI_MEMORY_WC | EFI_MEMORY_WT | EFI_MEMORY_WB;
+constexpr uint64_t DEVICE_ATTRIBUTES = EFI_MEMORY_UC | EFI_MEMORY_RUNTIME;
+// A type of the platform's own (OEM types are 0x70000000 to 0x7FFFFFFF).
+constexpr uint32_t PLATFORM_RESERVED_TYPE = 0x70000000U;
+
+struct FIXED_REGION {
+  uint32_t Type;
+  uint64_t Start;
+  uint64_t Pages;
+  uint64_t Attribute;
+};
+// The parts of the platform outside the RAM that the firmware hands out, so
+// that the map holds every memory type. The fixed memory windows are real
+// (fixed_memory.h); the rest are only listed. The inaccessible range after the
+// RAM window is in no descriptor.
+constexpr FIXED_REGION FIXED_REGIONS[] = {
+    {EfiPalCode, 0x04000000ULL, 16, EFI_MEMORY_UC | EFI_MEMORY_WB | EFI_MEMORY_RUNTIME},
+    {EfiMemoryMappedIO, 0x09000000ULL, 1, DEVICE_ATTRIBUTES},  // the UART
+    {EfiReservedMemoryType, MEMORY_WINDOW_BASE, MEMORY_WINDOW_SIZE / EFI_PAGE_SIZE, EFI_MEMORY_UC},
+    {EfiMemoryMappedIOPortSpace, IO_PORT_WINDOW_BASE, IO_PORT_SPACE_SIZE / EFI_PAGE_SIZE, DEVICE_ATTRIBUTES},
+    {EfiACPIReclaimMemory, 0x80000000ULL, 16, RAM_ATTRIBUTES},
+    {EfiACPIMemoryNVS, 0x80010000ULL, 16, RAM_ATTRIBUTES | EFI_MEMORY_RUNTIME},
+    {EfiUnusableMemory, 0x80020000ULL, 16, RAM_ATTRIBUTES},
+    {PLATFORM_RESERVED_TYPE, 0x80030000ULL, 16, RAM_ATTRIBUTES},
+    {EfiPersistentMemory, 0x100000000ULL, 256, RAM_ATTRIBUTES | EFI_MEMORY_NV},
+    {EfiUnacceptedMemoryType, 0x140000000ULL, 256, RAM_ATTRIBUTES},
+};
 
 uint64_t PagesFor(uint64_t Bytes) { return (Bytes + EFI_PAGE_SIZE - 1) / EFI_PAGE_SIZE; }
 
@@ -151,8 +183,7 @@ EFI_STATUS MEMORY::GetMemoryMap(UINTN* MapSize, EFI_MEMORY_DESCRIPTOR* Map, UINT
   auto Add = [&List](uint32_t Type, uint64_t Start, uint64_t Pages, uint64_t Attribute) {
     if (Pages != 0) List.push_back(EFI_MEMORY_DESCRIPTOR{Type, Start, 0, Pages, Attribute});
   };
-  constexpr uint64_t RAM_ATTRIBUTES = EFI_MEMORY_UC | EFI_MEMORY_WC | EFI_MEMORY_WT | EFI_MEMORY_WB;
-  Add(EfiMemoryMappedIO, UART_BASE, 1, EFI_MEMORY_UC | EFI_MEMORY_RUNTIME);
+  for (const FIXED_REGION& R : FIXED_REGIONS) Add(R.Type, R.Start, R.Pages, R.Attribute);
   uint64_t Next = RAM_BASE;
   auto Take = [&](uint32_t Type, uint64_t Pages, uint64_t Extra) {
     Add(Type, Next, Pages, RAM_ATTRIBUTES | Extra);
@@ -161,6 +192,7 @@ EFI_STATUS MEMORY::GetMemoryMap(UINTN* MapSize, EFI_MEMORY_DESCRIPTOR* Map, UINT
   Take(EfiBootServicesCode, FIRMWARE_CODE_PAGES, 0);
   Take(EfiRuntimeServicesCode, RUNTIME_CODE_PAGES, EFI_MEMORY_RUNTIME);
   Take(EfiRuntimeServicesData, RUNTIME_DATA_PAGES, EFI_MEMORY_RUNTIME);
+  Take(EfiLoaderData, LOADER_DATA_PAGES, 0);
   // The firmware's own data, then the pool as it stands, one region per type.
   Take(EfiBootServicesData, BOOT_DATA_BASE_PAGES, 0);
   std::vector<std::pair<uint32_t, uint64_t>> ByType = PoolBytes;
@@ -172,6 +204,10 @@ EFI_STATUS MEMORY::GetMemoryMap(UINTN* MapSize, EFI_MEMORY_DESCRIPTOR* Map, UINT
   Take(EfiConventionalMemory, Used < RAM_PAGES ? RAM_PAGES - Used : 0, 0);
   // Page allocations are real host memory; they are listed where they are.
   for (const auto& [Address, Block] : PageBlocks) Add(Block.Type, Address, Block.Size / EFI_PAGE_SIZE, RAM_ATTRIBUTES);
+  // In address order, as firmware hands its map out.
+  std::sort(List.begin(), List.end(), [](const EFI_MEMORY_DESCRIPTOR& Left, const EFI_MEMORY_DESCRIPTOR& Right) {
+    return Left.PhysicalStart < Right.PhysicalStart;
+  });
 
   UINTN Needed = List.size() * DESCRIPTOR_SIZE;
   if (DescriptorSize != nullptr) *DescriptorSize = DESCRIPTOR_SIZE;

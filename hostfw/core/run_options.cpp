@@ -47,8 +47,16 @@ bool ParseRunOptions(const std::vector<std::string>& Args, RUN_OPTIONS& Options,
       Options.Nics.push_back(V);
     } else if (A == "--nic-pcap") {
       if (!Value(A, Options.NicPcap)) return false;
+    } else if (A == "--cpu-io") {
+      if (!Value(A, Options.CpuIo)) return false;
     } else if (A == "--vars") {
       if (!Value(A, Options.VariableFile)) return false;
+    } else if (A == "--var-fault") {
+      if (!Value(A, V)) return false;
+      std::u16string Name;
+      VARIABLE_FAULT Fault;
+      if (!ParseVariableFault(V, Name, Fault, Error)) return false;
+      Options.VariableFaults.emplace_back(Name, Fault);
     } else if (A == "--screen") {
       if (!Value(A, Options.Screen)) return false;
     } else if (A == "--console") {
@@ -147,8 +155,16 @@ const char* RunUsage() {
          "  --nic NAME,mac=M[,ip=A/N][,gw=G][,dns=D][,OPT...]\n"
          "                     a simulated network interface (repeatable; see below)\n"
          "  --nic-pcap FILE    write every datagram the interfaces send to FILE (pcap)\n"
+         "  --cpu-io OPT[,OPT] CPU I/O 2: absent, fail-mem, fail-io (see below)\n"
          "  --vars FILE        keep non-volatile variables in FILE (read at start,\n"
          "                     rewritten after every change)\n"
+         "  --var-fault NAME=KIND\n"
+         "                     the variable NAME (any vendor GUID) misbehaves: KIND is\n"
+         "                     write-protected, security-violation or device-error\n"
+         "                     (SetVariable answers that), read-error (GetVariable\n"
+         "                     answers EFI_DEVICE_ERROR) or next-error\n"
+         "                     (GetNextVariableName answers EFI_DEVICE_ERROR where it\n"
+         "                     would give this name); repeatable\n"
          "  --screen COLSxROWS the console's text mode (default 80x25)\n"
          "  --console OPT,...  uboot: keys and key notifications as on U-Boot;\n"
          "                     baud=N: printing takes the time of a serial line\n"
@@ -184,10 +200,13 @@ const char* RunUsage() {
          "          input can arrive (the scripted keys are used up, or the terminal\n"
          "          closed) and no timer can end the wait (a note on standard error)\n"
          "  126     uefi-host could not start: a bad option, or IMAGE could not be\n"
-         "          loaded\n";
+         "          loaded\n"
+         "  123     the image read or wrote the inaccessible memory range (see the\n"
+         "          fixed memory below); the address is on standard error\n";
 }
 
-static_assert(HOST_EXIT_RESET == 124 && HOST_EXIT_INPUT_EXHAUSTED == 125 && HOST_EXIT_USAGE == 126,
+static_assert(HOST_EXIT_RESET == 124 && HOST_EXIT_INPUT_EXHAUSTED == 125 && HOST_EXIT_USAGE == 126 &&
+                  HOST_EXIT_FAULT == 123,
               "RunUsage() documents these codes");
 
 }  // namespace hostfw

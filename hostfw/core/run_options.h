@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "hostfw/core/variables.h"
+
 namespace hostfw {
 
 struct RUN_OPTIONS {
@@ -18,7 +20,9 @@ struct RUN_OPTIONS {
   std::string AcpiRawFile;           // --acpi-raw
   std::vector<std::string> Nics;     // --nic specs, in order
   std::string NicPcap;               // --nic-pcap
+  std::string CpuIo;                 // --cpu-io spec
   std::string VariableFile;
+  std::vector<std::pair<std::u16string, VARIABLE_FAULT>> VariableFaults;  // --var-fault
   std::string Screen;
   std::string Console;  // --console spec
   std::optional<std::string> KeysText;

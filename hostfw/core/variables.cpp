@@ -41,20 +41,65 @@ bool Get32(const std::string& In, size_t& At, uint32_t& Value) {
 
 }  // namespace
 
-VARIABLES::VARIABLE* VARIABLES::Find(const std::u16string& Name, const EFI_GUID& Vendor) {
-  for (VARIABLE& V : List)
-    if (V.Vendor == Vendor && V.Name == Name) return &V;
-  return nullptr;
+bool ParseVariableFault(const std::string& Spec, std::u16string& Name, VARIABLE_FAULT& Fault, std::string& Error) {
+  static const std::pair<const char*, VARIABLE_FAULT> KINDS[] = {
+      {"write-protected", VARIABLE_FAULT::WRITE_PROTECTED}, {"security-violation", VARIABLE_FAULT::SECURITY_VIOLATION},
+      {"device-error", VARIABLE_FAULT::DEVICE_ERROR},       {"read-error", VARIABLE_FAULT::READ_ERROR},
+      {"next-error", VARIABLE_FAULT::NEXT_ERROR},
+  };
+  const size_t Equals = Spec.rfind('=');
+  if (Equals == std::string::npos || Equals == 0) {
+    Error = "--var-fault wants NAME=KIND, not '" + Spec + "'";
+    return false;
+  }
+  Name.clear();
+  for (size_t I = 0; I < Equals; ++I) {
+    if (static_cast<unsigned char>(Spec[I]) >= 0x80) {
+      Error = "--var-fault: the name must be ASCII";
+      return false;
+    }
+    Name.push_back(static_cast<char16_t>(Spec[I]));
+  }
+  const std::string Kind = Spec.substr(Equals + 1);
+  for (const auto& [Text, Value] : KINDS) {
+    if (Kind == Text) {
+      Fault = Value;
+      return true;
+    }
+  }
+  Error = "--var-fault: unknown kind '" + Kind + "'";
+  return false;
+}
+
+bool VARIABLES::KEY::operator<(const KEY& Other) const {
+  const int Order = std::memcmp(&Vendor, &Other.Vendor, sizeof(EFI_GUID));
+  return Order != 0 ? Order < 0 : Name < Other.Name;
+}
+
+VARIABLES::POSITION VARIABLES::Find(const std::u16string& Name, const EFI_GUID& Vendor) {
+  auto It = Index.find(KEY{Name, Vendor});
+  return It == Index.end() ? List.end() : It->second;
+}
+
+void VARIABLES::Add(VARIABLE V) {
+  ((V.Attributes & EFI_VARIABLE_NON_VOLATILE) != 0 ? NonVolatileBytes : VolatileBytes) += Footprint(V);
+  KEY Key{V.Name, V.Vendor};
+  List.push_back(std::move(V));
+  Index[Key] = std::prev(List.end());
+}
+
+void VARIABLES::Erase(POSITION At) {
+  ((At->Attributes & EFI_VARIABLE_NON_VOLATILE) != 0 ? NonVolatileBytes : VolatileBytes) -= Footprint(*At);
+  Index.erase(KEY{At->Name, At->Vendor});
+  List.erase(At);
+}
+
+const VARIABLE_FAULT* VARIABLES::FaultOf(const std::u16string& Name) const {
+  auto It = Faults.find(Name);
+  return It == Faults.end() ? nullptr : &It->second;
 }
 
 uint64_t VARIABLES::Footprint(const VARIABLE& V) { return (V.Name.size() + 1) * 2 + V.Data.size(); }
-
-uint64_t VARIABLES::Used(bool NonVolatile) const {
-  uint64_t Total = 0;
-  for (const VARIABLE& V : List)
-    if (((V.Attributes & EFI_VARIABLE_NON_VOLATILE) != 0) == NonVolatile) Total += Footprint(V);
-  return Total;
-}
 
 bool VARIABLES::Load(const std::string& File, std::string& Error) {
   Path = File;
@@ -67,7 +112,7 @@ bool VARIABLES::Load(const std::string& File, std::string& Error) {
     return false;
   }
   size_t At = sizeof(MAGIC);
-  std::vector<VARIABLE> Loaded;
+  std::list<VARIABLE> Loaded;
   while (At < Bytes.size()) {
     VARIABLE V;
     uint32_t NameSize, DataSize;
@@ -90,7 +135,7 @@ bool VARIABLES::Load(const std::string& File, std::string& Error) {
     Error = Path + ": truncated or damaged variable file";
     return false;
   }
-  List = std::move(Loaded);
+  for (VARIABLE& V : Loaded) Add(std::move(V));
   return true;
 }
 
@@ -125,8 +170,10 @@ EFI_STATUS VARIABLES::GetVariable(const CHAR16* Name, const EFI_GUID* Vendor, UI
   std::u16string Key;
   if (!NameOf(Name, Key)) return EFI_INVALID_PARAMETER;
   if (Key.empty()) return EFI_NOT_FOUND;
-  VARIABLE* V = Find(Key, *Vendor);
-  if (V == nullptr) return EFI_NOT_FOUND;
+  POSITION V = Find(Key, *Vendor);
+  if (V == List.end()) return EFI_NOT_FOUND;
+  const VARIABLE_FAULT* Fault = FaultOf(Key);
+  if (Fault != nullptr && *Fault == VARIABLE_FAULT::READ_ERROR) return EFI_DEVICE_ERROR;
   // The attributes come back with a too-small buffer as well (UEFI 2.10, 8.2.1).
   if (Attributes != nullptr) *Attributes = V->Attributes;
   if (*DataSize < V->Data.size()) {
@@ -147,15 +194,16 @@ EFI_STATUS VARIABLES::GetNextVariableName(UINTN* NameSize, CHAR16* Name, EFI_GUI
   while (Length < Chars && Name[Length] != u'\0') ++Length;
   if (Length == Chars) return EFI_INVALID_PARAMETER;
   std::u16string Current(Name, Length);
-  size_t Next = 0;
+  POSITION Next = List.begin();
   if (!Current.empty()) {
-    size_t I = 0;
-    while (I < List.size() && !(List[I].Vendor == *Vendor && List[I].Name == Current)) ++I;
-    if (I == List.size()) return EFI_INVALID_PARAMETER;
-    Next = I + 1;
+    Next = Find(Current, *Vendor);
+    if (Next == List.end()) return EFI_INVALID_PARAMETER;
+    ++Next;
   }
-  if (Next >= List.size()) return EFI_NOT_FOUND;
-  const VARIABLE& V = List[Next];
+  if (Next == List.end()) return EFI_NOT_FOUND;
+  const VARIABLE& V = *Next;
+  const VARIABLE_FAULT* Fault = FaultOf(V.Name);
+  if (Fault != nullptr && *Fault == VARIABLE_FAULT::NEXT_ERROR) return EFI_DEVICE_ERROR;
   UINTN Needed = (V.Name.size() + 1) * 2;
   if (*NameSize < Needed) {
     *NameSize = Needed;
@@ -189,31 +237,42 @@ EFI_STATUS VARIABLES::SetVariable(const CHAR16* Name, const EFI_GUID* Vendor, UI
       return EFI_INVALID_PARAMETER;
     if ((Key.size() + 1) * 2 + DataSize > MAX_VARIABLE_SIZE) return EFI_INVALID_PARAMETER;
   }
-  VARIABLE* V = Find(Key, *Vendor);
+  if (const VARIABLE_FAULT* Fault = FaultOf(Key)) {
+    switch (*Fault) {
+      case VARIABLE_FAULT::WRITE_PROTECTED: return EFI_WRITE_PROTECTED;
+      case VARIABLE_FAULT::SECURITY_VIOLATION: return EFI_SECURITY_VIOLATION;
+      case VARIABLE_FAULT::DEVICE_ERROR: return EFI_DEVICE_ERROR;
+      default: break;
+    }
+  }
+  POSITION V = Find(Key, *Vendor);
   if (Delete) {
-    if (V == nullptr) return EFI_NOT_FOUND;
+    if (V == List.end()) return EFI_NOT_FOUND;
     // Deleting by size 0 must still name the attributes the variable has.
     if (Access != 0 && Access != V->Attributes) return EFI_INVALID_PARAMETER;
     bool NonVolatile = (V->Attributes & EFI_VARIABLE_NON_VOLATILE) != 0;
-    List.erase(List.begin() + (V - List.data()));
+    Erase(V);
     if (NonVolatile && !Save()) return EFI_DEVICE_ERROR;
     return EFI_SUCCESS;
   }
   const auto* Bytes = static_cast<const uint8_t*>(Data);
   bool NonVolatile = (Access & EFI_VARIABLE_NON_VOLATILE) != 0;
-  if (V != nullptr) {
+  uint64_t& Counted = NonVolatile ? NonVolatileBytes : VolatileBytes;
+  if (V != List.end()) {
     if (V->Attributes != Access) return EFI_INVALID_PARAMETER;
     if (Append && DataSize == 0) return EFI_SUCCESS;
     uint64_t NewSize = Append ? V->Data.size() + DataSize : DataSize;
     if ((Key.size() + 1) * 2 + NewSize > MAX_VARIABLE_SIZE) return EFI_INVALID_PARAMETER;
-    if (Used(NonVolatile) - V->Data.size() + NewSize > STORAGE_SIZE) return EFI_OUT_OF_RESOURCES;
+    if (Counted - V->Data.size() + NewSize > STORAGE_SIZE) return EFI_OUT_OF_RESOURCES;
+    Counted -= V->Data.size();
     if (!Append) V->Data.clear();
     V->Data.insert(V->Data.end(), Bytes, Bytes + DataSize);
+    Counted += V->Data.size();
   } else {
     if (Append && DataSize == 0) return EFI_SUCCESS;
     VARIABLE New{Key, *Vendor, Access, std::vector<uint8_t>(Bytes, Bytes + DataSize)};
-    if (Used(NonVolatile) + Footprint(New) > STORAGE_SIZE) return EFI_OUT_OF_RESOURCES;
-    List.push_back(std::move(New));
+    if (Counted + Footprint(New) > STORAGE_SIZE) return EFI_OUT_OF_RESOURCES;
+    Add(std::move(New));
   }
   if (NonVolatile && !Save()) return EFI_DEVICE_ERROR;
   return EFI_SUCCESS;

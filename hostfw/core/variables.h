@@ -14,12 +14,28 @@
 #pragma once
 
 #include <cstdint>
+#include <list>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "platform/uefi/system_table.h"
 
 namespace hostfw {
+
+// What a variable chosen by name (under any vendor GUID) does wrong, for tests
+// (uefi-host --var-fault NAME=KIND).
+enum class VARIABLE_FAULT {
+  WRITE_PROTECTED,     // SetVariable answers EFI_WRITE_PROTECTED
+  SECURITY_VIOLATION,  // SetVariable answers EFI_SECURITY_VIOLATION
+  DEVICE_ERROR,        // SetVariable answers EFI_DEVICE_ERROR
+  READ_ERROR,          // GetVariable answers EFI_DEVICE_ERROR
+  NEXT_ERROR,          // GetNextVariableName answers EFI_DEVICE_ERROR instead of its name
+};
+
+// "NAME=KIND", KIND one of write-protected, security-violation, device-error,
+// read-error, next-error; NAME in ASCII. False with Error set otherwise.
+bool ParseVariableFault(const std::string& Spec, std::u16string& Name, VARIABLE_FAULT& Fault, std::string& Error);
 
 class VARIABLES {
  public:
@@ -37,6 +53,8 @@ class VARIABLES {
                          const void* Data);
   EFI_STATUS QueryVariableInfo(UINT32 Attributes, UINT64* MaximumStorage, UINT64* Remaining, UINT64* MaximumSize);
 
+  void SetFault(const std::u16string& Name, VARIABLE_FAULT Fault) { Faults[Name] = Fault; }
+
  private:
   struct VARIABLE {
     std::u16string Name;
@@ -44,13 +62,28 @@ class VARIABLES {
     UINT32 Attributes;
     std::vector<uint8_t> Data;
   };
-  VARIABLE* Find(const std::u16string& Name, const EFI_GUID& Vendor);
-  uint64_t Used(bool NonVolatile) const;
+  struct KEY {
+    std::u16string Name;
+    EFI_GUID Vendor;
+    bool operator<(const KEY& Other) const;
+  };
+  using POSITION = std::list<VARIABLE>::iterator;
+  POSITION Find(const std::u16string& Name, const EFI_GUID& Vendor);
+  void Add(VARIABLE V);
+  void Erase(POSITION At);
+  const VARIABLE_FAULT* FaultOf(const std::u16string& Name) const;
+  uint64_t Used(bool NonVolatile) const { return NonVolatile ? NonVolatileBytes : VolatileBytes; }
   static uint64_t Footprint(const VARIABLE& V);
   bool Save();
 
   std::string Path;
-  std::vector<VARIABLE> List;  // insertion order
+  // Insertion order is the enumeration order; the index finds a variable
+  // without a walk, so that stores of thousands stay fast.
+  std::list<VARIABLE> List;
+  std::map<KEY, POSITION> Index;
+  uint64_t VolatileBytes = 0;
+  uint64_t NonVolatileBytes = 0;
+  std::map<std::u16string, VARIABLE_FAULT> Faults;
 };
 
 }  // namespace hostfw

@@ -4,6 +4,8 @@
 #include <utility>
 #include <vector>
 
+#include "hostfw/core/fixed_memory.h"
+#include "hostfw/core/host_services.h"
 #include "hostfw/core/run_options.h"
 #include "hostfw/testing/firmware_test.h"
 
@@ -62,6 +64,54 @@ TEST_F(MEMORY_TEST, MemoryMapProbingAndDescriptors) {
   EXPECT_EQ(BS()->FreePages(Pages, 2), EFI_INVALID_PARAMETER);
   EXPECT_EQ(BS()->FreePages(Pages, 3), EFI_SUCCESS);
   EXPECT_EQ(BS()->FreePages(Pages, 3), EFI_NOT_FOUND);
+}
+
+TEST_F(MEMORY_TEST, TheMapHoldsEveryTypeInAddressOrder) {
+  Firmware().Memory().SetImageBytes(1);  // loader code comes with a loaded image
+  UINTN Size = 0, Key = 0, DescriptorSize = 0;
+  UINT32 Version = 0;
+  ASSERT_EQ(BS()->GetMemoryMap(&Size, nullptr, &Key, &DescriptorSize, &Version), EFI_BUFFER_TOO_SMALL);
+  // A stride beyond the structure catches callers that step by its size.
+  EXPECT_GT(DescriptorSize, sizeof(EFI_MEMORY_DESCRIPTOR));
+  std::vector<uint8_t> Map(Size);
+  ASSERT_EQ(BS()->GetMemoryMap(&Size, reinterpret_cast<EFI_MEMORY_DESCRIPTOR*>(Map.data()), &Key, &DescriptorSize,
+                               &Version),
+            EFI_SUCCESS);
+  std::vector<bool> Seen(EfiMaxMemoryType);
+  bool Platform = false, Window = false;
+  EFI_PHYSICAL_ADDRESS Last = 0;
+  for (UINTN At = 0; At < Size; At += DescriptorSize) {
+    auto* D = reinterpret_cast<EFI_MEMORY_DESCRIPTOR*>(Map.data() + At);
+    EXPECT_GE(D->PhysicalStart, Last);
+    Last = D->PhysicalStart;
+    if (D->Type < EfiMaxMemoryType) Seen[D->Type] = true;
+    if (D->Type >= 0x70000000U) Platform = true;
+    if (D->PhysicalStart == MEMORY_WINDOW_BASE) {
+      Window = D->Type == EfiReservedMemoryType && D->NumberOfPages * EFI_PAGE_SIZE == MEMORY_WINDOW_SIZE;
+    }
+    // The inaccessible range is in no descriptor.
+    EXPECT_FALSE(D->PhysicalStart < INACCESSIBLE_BASE + INACCESSIBLE_SIZE &&
+                 INACCESSIBLE_BASE < D->PhysicalStart + D->NumberOfPages * EFI_PAGE_SIZE);
+  }
+  for (uint32_t Type = 0; Type < EfiMaxMemoryType; ++Type) EXPECT_TRUE(Seen[Type]) << "memory type " << Type;
+  EXPECT_TRUE(Platform);
+  EXPECT_TRUE(Window);
+}
+
+TEST_F(MEMORY_TEST, TheFixedWindowsAreRealAndTheGapBetweenFaults) {
+  auto* Window = reinterpret_cast<volatile uint8_t*>(MEMORY_WINDOW_BASE);
+  EXPECT_EQ(Window[0x1234], 0x34);
+  Window[0x1234] = 0xA5;
+  EXPECT_EQ(Window[0x1234], 0xA5);
+  auto* Ports = reinterpret_cast<volatile uint8_t*>(IO_PORT_WINDOW_BASE);
+  Ports[0xFFFF] = 7;
+  EXPECT_EQ(Ports[0xFFFF], 7);
+  EXPECT_TRUE(InMemoryWindow(MEMORY_WINDOW_BASE + MEMORY_WINDOW_SIZE - 8, 8));
+  EXPECT_FALSE(InMemoryWindow(MEMORY_WINDOW_BASE + MEMORY_WINDOW_SIZE - 8, 9));
+  EXPECT_FALSE(InMemoryWindow(~0ULL - 1, 4));
+  EXPECT_FALSE(InIoPortSpace(0, 0));
+  const int Code = RunUntilEnd([] { (void)*reinterpret_cast<volatile uint8_t*>(INACCESSIBLE_BASE + 0x10); });
+  EXPECT_EQ(Code, HOST_EXIT_FAULT);
 }
 
 TEST_F(MEMORY_TEST, PoolChecksTypesAndPointers) {
@@ -190,6 +240,17 @@ TEST(RUN_OPTIONS, LoadOptionsAreTheArgumentsQuotedWhereNeeded) {
   EXPECT_FALSE(ParseRunOptions({"--bogus", "x.efi"}, Bad, Error));
   EXPECT_FALSE(ParseRunOptions({"--vars"}, Bad, Error));
   EXPECT_FALSE(ParseRunOptions({"--time", "tomorrow", "x.efi"}, Bad, Error));
+
+  RUN_OPTIONS Faults;
+  ASSERT_TRUE(ParseRunOptions({"--var-fault", "A=next-error", "--var-fault", "x=y=device-error", "i.efi"}, Faults,
+                              Error))
+      << Error;
+  ASSERT_EQ(Faults.VariableFaults.size(), 2u);
+  EXPECT_EQ(Faults.VariableFaults[0].first, u"A");
+  EXPECT_EQ(Faults.VariableFaults[0].second, VARIABLE_FAULT::NEXT_ERROR);
+  EXPECT_EQ(Faults.VariableFaults[1].first, u"x=y");  // the kind follows the last '='
+  for (const char* Spec : {"A", "=device-error", "A=broken", "A=", "\xC3\xA9=read-error"})
+    EXPECT_FALSE(ParseRunOptions({"--var-fault", Spec, "i.efi"}, Bad, Error)) << Spec;
 }
 
 }  // namespace

@@ -22,6 +22,11 @@ std::string TempPath(const char* Stem) {
   return Name;
 }
 
+std::u16string Numbered(const char* Stem, int Number) {
+  const std::string Text = Stem + std::to_string(Number);
+  return std::u16string(Text.begin(), Text.end());
+}
+
 class VARIABLES_TEST : public FIRMWARE_TEST {
  protected:
   EFI_STATUS Set(const CHAR16* Name, UINT32 Attributes, const std::string& Data, const EFI_GUID& Vendor = VENDOR) {
@@ -137,6 +142,70 @@ TEST_F(VARIABLES_TEST, GetNextVariableNameWalksInInsertionOrder) {
 
   for (const CHAR16* N : {u"Zeta", u"LongerName"}) EXPECT_EQ(Set(N, ATTR_BS, ""), EFI_SUCCESS);
   EXPECT_EQ(Set(u"Alpha", ATTR_BS, "", OTHER), EFI_SUCCESS);
+}
+
+TEST_F(VARIABLES_TEST, ChosenVariablesFailAsTheirFaultSays) {
+  VARIABLES& Store = Firmware().Variables();
+  ASSERT_EQ(Set(u"Readable", ATTR_BS, "r"), EFI_SUCCESS);
+  ASSERT_EQ(Set(u"Hidden", ATTR_BS, "h"), EFI_SUCCESS);
+  ASSERT_EQ(Set(u"Last", ATTR_BS, "l"), EFI_SUCCESS);
+  Store.SetFault(u"Locked", VARIABLE_FAULT::WRITE_PROTECTED);
+  Store.SetFault(u"Signed", VARIABLE_FAULT::SECURITY_VIOLATION);
+  Store.SetFault(u"Broken", VARIABLE_FAULT::DEVICE_ERROR);
+  Store.SetFault(u"Readable", VARIABLE_FAULT::READ_ERROR);
+  EXPECT_EQ(Set(u"Locked", ATTR_BS, "x"), EFI_WRITE_PROTECTED);
+  EXPECT_EQ(Set(u"Signed", ATTR_NV_BS, "x", OTHER), EFI_SECURITY_VIOLATION);
+  EXPECT_EQ(Set(u"Broken", ATTR_BS, "x"), EFI_DEVICE_ERROR);
+  EFI_STATUS Status;
+  Get(u"Locked", nullptr, &Status);
+  EXPECT_EQ(Status, EFI_NOT_FOUND);  // nothing was written
+  Get(u"Readable", nullptr, &Status);
+  EXPECT_EQ(Status, EFI_DEVICE_ERROR);
+  EXPECT_EQ(Set(u"Readable", ATTR_BS, ""), EFI_SUCCESS);  // writes still work
+
+  // The walk stops where the faulty name would come, and can go on past it.
+  Store.SetFault(u"Hidden", VARIABLE_FAULT::NEXT_ERROR);
+  CHAR16 Name[16] = {0};
+  EFI_GUID Guid{};
+  UINTN Size = sizeof(Name);
+  EXPECT_EQ(RT()->GetNextVariableName(&Size, Name, &Guid), EFI_DEVICE_ERROR);
+  CHAR16 Past[16] = u"Hidden";
+  Guid = VENDOR;
+  Size = sizeof(Past);
+  ASSERT_EQ(RT()->GetNextVariableName(&Size, Past, &Guid), EFI_SUCCESS);
+  EXPECT_EQ(std::u16string(Past), u"Last");
+  for (const CHAR16* N : {u"Hidden", u"Last"}) EXPECT_EQ(Set(N, ATTR_BS, ""), EFI_SUCCESS);
+}
+
+TEST_F(VARIABLES_TEST, ThousandsOfVariablesWalkInOrder) {
+  constexpr int COUNT = 5000;
+  for (int I = 0; I < COUNT; ++I) {
+    ASSERT_EQ(Set(Numbered("Var", I).c_str(), ATTR_BS, std::string(1, static_cast<char>(I))), EFI_SUCCESS);
+  }
+  CHAR16 Name[32] = {0};
+  EFI_GUID Guid{};
+  int Seen = 0;
+  for (;; ++Seen) {
+    UINTN Size = sizeof(Name);
+    const EFI_STATUS Status = RT()->GetNextVariableName(&Size, Name, &Guid);
+    if (Status == EFI_NOT_FOUND) break;
+    ASSERT_EQ(Status, EFI_SUCCESS);
+    ASSERT_EQ(std::u16string(Name), Numbered("Var", Seen));
+  }
+  EXPECT_EQ(Seen, COUNT);
+  // Deleting from the middle keeps the rest of the order and the accounting.
+  ASSERT_EQ(Set(u"Var2500", ATTR_BS, ""), EFI_SUCCESS);
+  CHAR16 Before[32] = u"Var2499";
+  UINTN Size = sizeof(Before);
+  ASSERT_EQ(RT()->GetNextVariableName(&Size, Before, &Guid), EFI_SUCCESS);
+  EXPECT_EQ(std::u16string(Before), u"Var2501");
+  UINT64 Max = 0, Remaining = 0, MaxSize = 0;
+  ASSERT_EQ(RT()->QueryVariableInfo(ATTR_BS, &Max, &Remaining, &MaxSize), EFI_SUCCESS);
+  for (int I = 0; I < COUNT; ++I) (void)RT()->SetVariable(Numbered("Var", I).c_str(), &VENDOR, 0, 0, nullptr);
+  UINT64 Empty = 0;
+  ASSERT_EQ(RT()->QueryVariableInfo(ATTR_BS, &Max, &Empty, &MaxSize), EFI_SUCCESS);
+  EXPECT_EQ(Empty, Max);
+  EXPECT_LT(Remaining, Empty);
 }
 
 TEST_F(VARIABLES_TEST, QueryVariableInfoCountsStorage) {
