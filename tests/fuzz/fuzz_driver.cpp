@@ -2,8 +2,8 @@
 // AddressSanitizer): runs every seed of the corpus, then a fixed number of
 // mutations of them, through LLVMFuzzerTestOneInput. The mutations favour what
 // breaks the binary records the targets read (device-path nodes, ACPI
-// tables): length fields set to boundary values, cut-off buffers, spliced
-// records. Each fuzz target links it with its own LLVMFuzzerTestOneInput.
+// tables, variable records): 16- and 32-bit length fields set to boundary
+// values, cut-off buffers, spliced records. Each fuzz target links it with its own LLVMFuzzerTestOneInput.
 //
 //   <target>_fuzz CORPUS... [--iterations N] [--seed S]
 #include <cstdint>
@@ -47,7 +47,7 @@ void LoadSeeds(const std::filesystem::path& Where, std::vector<INPUT>& Seeds) {
 void Mutate(INPUT& Input, const std::vector<INPUT>& Seeds, RANDOM& Random) {
   const int Steps = 1 + static_cast<int>(Random.Below(4));
   for (int Step = 0; Step < Steps; ++Step) {
-    switch (Random.Below(7)) {
+    switch (Random.Below(8)) {
       case 0:
         if (!Input.empty()) Input[Random.Below(Input.size())] ^= static_cast<uint8_t>(1u << Random.Below(8));
         break;
@@ -75,6 +75,17 @@ void Mutate(INPUT& Input, const std::vector<INPUT>& Seeds, RANDOM& Random) {
                                                        : static_cast<uint16_t>(Input.size() - At);
           Input[At] = static_cast<uint8_t>(Length & 0xFF);
           Input[At + 1] = static_cast<uint8_t>(Length >> 8);
+        }
+        break;
+      }
+      case 6: {
+        // A 32-bit size field at a boundary, or at the bytes left after it.
+        static const uint32_t SIZES[] = {0, 1, 2, 3, 0x7FFFFFFFU, 0x80000000U, 0xFFFFFFF0U, 0xFFFFFFFFU};
+        if (Input.size() >= 4) {
+          const size_t At = Random.Below(Input.size() - 3);
+          const uint32_t Size = Random.Below(2) == 0 ? SIZES[Random.Below(8)]
+                                                     : static_cast<uint32_t>(Input.size() - At - 4);
+          for (size_t I = 0; I < 4; ++I) Input[At + I] = static_cast<uint8_t>(Size >> (8 * I));
         }
         break;
       }
