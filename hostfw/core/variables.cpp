@@ -43,7 +43,8 @@ bool Get32(const std::string& In, size_t& At, uint32_t& Value) {
 
 bool ParseVariableFault(const std::string& Spec, std::u16string& Name, VARIABLE_FAULT& Fault, std::string& Error) {
   static const std::pair<const char*, VARIABLE_FAULT> KINDS[] = {
-      {"write-protected", VARIABLE_FAULT::WRITE_PROTECTED}, {"security-violation", VARIABLE_FAULT::SECURITY_VIOLATION},
+      {"write-protected", VARIABLE_FAULT::WRITE_PROTECTED}, {"locked", VARIABLE_FAULT::LOCKED},
+      {"security-violation", VARIABLE_FAULT::SECURITY_VIOLATION},
       {"device-error", VARIABLE_FAULT::DEVICE_ERROR},       {"read-error", VARIABLE_FAULT::READ_ERROR},
       {"next-error", VARIABLE_FAULT::NEXT_ERROR},
   };
@@ -246,6 +247,11 @@ EFI_STATUS VARIABLES::SetVariable(const CHAR16* Name, const EFI_GUID* Vendor, UI
     }
   }
   POSITION V = Find(Key, *Vendor);
+  // A locked variable is one the platform wrote and will not let change.
+  if (const VARIABLE_FAULT* Fault = FaultOf(Key); Fault != nullptr && *Fault == VARIABLE_FAULT::LOCKED &&
+                                                  V != List.end()) {
+    return EFI_WRITE_PROTECTED;
+  }
   if (Delete) {
     if (V == List.end()) return EFI_NOT_FOUND;
     // Deleting by size 0 must still name the attributes the variable has.

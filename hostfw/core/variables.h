@@ -27,14 +27,16 @@ namespace hostfw {
 // (uefi-host --var-fault NAME=KIND).
 enum class VARIABLE_FAULT {
   WRITE_PROTECTED,     // SetVariable answers EFI_WRITE_PROTECTED
+  LOCKED,              // written once, then every change answers EFI_WRITE_PROTECTED
   SECURITY_VIOLATION,  // SetVariable answers EFI_SECURITY_VIOLATION
   DEVICE_ERROR,        // SetVariable answers EFI_DEVICE_ERROR
   READ_ERROR,          // GetVariable answers EFI_DEVICE_ERROR
   NEXT_ERROR,          // GetNextVariableName answers EFI_DEVICE_ERROR instead of its name
 };
 
-// "NAME=KIND", KIND one of write-protected, security-violation, device-error,
-// read-error, next-error; NAME in ASCII. False with Error set otherwise.
+// "NAME=KIND", KIND one of write-protected, locked, security-violation,
+// device-error, read-error, next-error; NAME in ASCII. False with Error set
+// otherwise.
 bool ParseVariableFault(const std::string& Spec, std::u16string& Name, VARIABLE_FAULT& Fault, std::string& Error);
 
 class VARIABLES {

@@ -7,6 +7,7 @@
 
 #include "shell/commands/acpiview/acpiview_library.h"
 #include "shell/commands/bcfg/bcfg_library.h"
+#include "shell/commands/debug/debug1_library.h"
 #include "shell/commands/drivers/driver1_library.h"
 #include "shell/commands/files/level2_library.h"
 #include "shell/commands/flow/level1_library.h"
@@ -19,6 +20,7 @@ inline constexpr const SHELL_COMMAND_LIBRARY* SHELL_COMMAND_LIBRARIES[] = {
     &LEVEL3_COMMAND_LIBRARY,
     &DRIVER1_COMMAND_LIBRARY,
     &ACPIVIEW_COMMAND_LIBRARY,
+    &DEBUG1_COMMAND_LIBRARY,
     &INSTALL1_COMMAND_LIBRARY,
     &NETWORK1_COMMAND_LIBRARY,
 };

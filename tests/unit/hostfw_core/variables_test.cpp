@@ -162,6 +162,11 @@ TEST_F(VARIABLES_TEST, ChosenVariablesFailAsTheirFaultSays) {
   Get(u"Readable", nullptr, &Status);
   EXPECT_EQ(Status, EFI_DEVICE_ERROR);
   EXPECT_EQ(Set(u"Readable", ATTR_BS, ""), EFI_SUCCESS);  // writes still work
+  Store.SetFault(u"Once", VARIABLE_FAULT::LOCKED);
+  EXPECT_EQ(Set(u"Once", ATTR_BS, "1"), EFI_SUCCESS);
+  EXPECT_EQ(Set(u"Once", ATTR_BS, "2"), EFI_WRITE_PROTECTED);
+  EXPECT_EQ(Set(u"Once", ATTR_BS, ""), EFI_WRITE_PROTECTED);
+  EXPECT_EQ(Get(u"Once"), "1");
 
   // The walk stops where the faulty name would come, and can go on past it.
   Store.SetFault(u"Hidden", VARIABLE_FAULT::NEXT_ERROR);

@@ -1,0 +1,51 @@
+#include "shell/commands/debug/debug1_library.h"
+
+#include "shell/commands/debug/debug1_commands.h"
+#include "shell/commands/debug/debug1_group.h"
+
+constinit EFI_HII_HANDLE gDebug1HiiHandle = nullptr;
+
+namespace {
+
+constinit EFI_HII_HANDLE gHelpHiiHandle = nullptr;
+
+constexpr EFI_GUID DEBUG1_PACKAGE_LIST_GUID = {
+    0x7e550301, 0x5a1c, 0x4d3e, {0x9b, 0x62, 0x54, 0x45, 0x53, 0x4c, 0xd1, 0x01}};
+
+const CHAR16* ManFileName() { return u"Debug1Commands"; }
+
+// Registration order, which is the order of the command table; the registry
+// sorts by name. A command of the library that lands elsewhere takes its
+// line here, in its place.
+constexpr const SHELL_COMMAND_DEFINITION* DEBUG1_COMMANDS[] = {
+    // setsize, comp, mode
+    &MEMMAP_COMMAND,
+    // eficompress, efidecompress
+    &DMEM_COMMAND,
+    // loadpcirom
+    &MM_COMMAND,
+    &SETVAR_COMMAND,
+    // sermode, pci, smbiosview
+    &DMPSTORE_COMMAND,
+    // dblk, edit, hexedit
+};
+
+constexpr SHELL_ALIAS_DEFINITION DEBUG1_ALIASES[] = {
+    {u"dmem", u"mem"},
+};
+
+}  // namespace
+
+// bcfg, with its own package, registers under this library's profile once it
+// is in the image: AskedFor names its library then.
+constinit const SHELL_COMMAND_LIBRARY DEBUG1_COMMAND_LIBRARY = {
+    .PackageListGuid = &DEBUG1_PACKAGE_LIST_GUID,
+    .ManFileName = ManFileName,
+    .ProfileName = u"Debug1",
+    .Commands = DEBUG1_COMMANDS,
+    .Strings = DEBUG1_STRINGS,
+    .Aliases = DEBUG1_ALIASES,
+    .HiiHandle = &gDebug1HiiHandle,
+    .HelpHiiHandle = &gHelpHiiHandle,
+    .AskedFor = nullptr,
+};
