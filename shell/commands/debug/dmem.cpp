@@ -140,7 +140,7 @@ constexpr HII_STRING DMEM_HELP = {806,
                                   u"told to: an address where nothing answers stops some machines.\r\n"
                                   u".SH EXAMPLES\r\n"
                                   u"  Shell> dmem\r\n"
-                                  u"  Shell> dmem 30000000 40\r\n"
+                                  u"  Shell> dmem 20000000 40\r\n"
                                   u"  Shell> dmem 3EFF0000 10 -mmio\r\n"
                                   u".SH RETURNVALUES\r\n"
                                   u"  SHELL_SUCCESS            The memory was displayed.\r\n"
