@@ -181,10 +181,7 @@ SHELL_STATUS CommandDmpstore(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
   if (Found) return Result;
   // A break, and a store that could not be enumerated, are what they are,
   // not an empty store; a walk that failed has said so already.
-  if (Result == SHELL_ABORTED || Result == SHELL_DEVICE_ERROR || Result == SHELL_SECURITY_VIOLATION ||
-      Result == SHELL_NOT_READY) {
-    return Result;
-  }
+  if (Result == SHELL_ABORTED || Result == SHELL_DEVICE_ERROR) return Result;
   if (Result == SHELL_OUT_OF_RESOURCES) {
     PrintDebug1(STR_D1_OUT_OF_MEMORY, u"dmpstore");
     return Result;

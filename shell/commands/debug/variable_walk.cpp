@@ -132,7 +132,7 @@ SHELL_STATUS WalkVariables(const WALK_REQUEST& Request, BOOLEAN* Found) {
   // says it is incomplete.
   if (EFI_ERROR(Collected)) {
     PrintDebug1(STR_DMP_NAMES_FAILED, u"dmpstore", Collected);
-    Result = VariableFailureStatus(Collected);
+    Result = Collected == EFI_OUT_OF_RESOURCES ? SHELL_OUT_OF_RESOURCES : SHELL_DEVICE_ERROR;
   }
   for (LIST_ENTRY* Link = Names.BackLink; Link != &Names; Link = Link->BackLink) {
     if (IsBreakRequested()) return SHELL_ABORTED;

@@ -25,6 +25,7 @@ struct WALK_REQUEST {
 
 // Sets *Found when any variable matched. SHELL_ABORTED at a break request;
 // otherwise the status of the last variable acted on that failed
-// (VariableFailureStatus), else that of an enumeration that failed, which is
-// reported with its own message, else SHELL_SUCCESS.
+// (VariableFailureStatus), else SHELL_DEVICE_ERROR (SHELL_OUT_OF_RESOURCES)
+// for an enumeration that failed, which is reported with its own message,
+// else SHELL_SUCCESS.
 SHELL_STATUS WalkVariables(const WALK_REQUEST& Request, BOOLEAN* Found);
