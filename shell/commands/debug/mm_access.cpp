@@ -1,9 +1,8 @@
 #include "shell/commands/debug/mm_access.h"
 
-namespace {
+#include "shell/lib/resource_descriptors.h"
 
-// A root bridge's descriptors are few; a list without an end tag stops here.
-constexpr UINTN MAX_DESCRIPTORS = 64;
+namespace {
 
 template <typename T>
 UINT64 LoadAs(UINT64 Address) {
@@ -37,29 +36,18 @@ void StoreDirect(UINT64 Address, UINTN Width, UINT64 Value) {
 
 UINT32 WidthCode(UINTN Width) { return Width == 1 ? 0 : Width == 2 ? 1 : Width == 4 ? 2 : 3; }
 
-UINT64 Load64(const UINT8* Bytes) {
-  UINT64 Value = 0;
-  for (UINTN I = 0; I < 8; ++I) Value |= static_cast<UINT64>(Bytes[I]) << (8 * I);
-  return Value;
-}
-
 // Whether one of the bridge's descriptors of ResourceType holds [First, Last].
 bool BridgeHolds(EFI_PCI_ROOT_BRIDGE_IO_PROTOCOL* Bridge, UINT8 ResourceType, UINT64 First, UINT64 Last) {
   VOID* Resources = nullptr;
-  if (Bridge->Configuration == nullptr || EFI_ERROR(Bridge->Configuration(Bridge, &Resources)) ||
-      Resources == nullptr) {
-    return false;
-  }
-  const auto* At = static_cast<const UINT8*>(Resources);
-  for (UINTN I = 0; I < MAX_DESCRIPTORS && At[0] == ACPI_QWORD_ADDRESS_SPACE_DESCRIPTOR_TAG; ++I) {
-    const UINTN Length = static_cast<UINTN>(At[1]) | static_cast<UINTN>(At[2]) << 8;
-    if (Length + 3 < sizeof(ACPI_QWORD_ADDRESS_SPACE_DESCRIPTOR)) return false;
-    const UINT64 Minimum = Load64(At + 14);
-    const UINT64 Maximum = Load64(At + 22);
-    if (At[3] == ResourceType && Minimum <= First && Last <= Maximum) return true;
-    At += Length + 3;
-  }
-  return false;
+  if (Bridge->Configuration == nullptr || EFI_ERROR(Bridge->Configuration(Bridge, &Resources))) return false;
+  bool Holds = false;
+  ForEachAddressDescriptor(Resources, [&](const ACPI_QWORD_ADDRESS_SPACE_DESCRIPTOR& Descriptor) {
+    if (Descriptor.ResourceType == ResourceType && Descriptor.RangeMinimum <= First &&
+        Last <= Descriptor.RangeMaximum) {
+      Holds = true;
+    }
+  });
+  return Holds;
 }
 
 EFI_STATUS AccessUnit(const MM_TARGET& Target, bool Write, UINT64 Address, UINT64* Value) {

@@ -5,7 +5,7 @@
 #include "platform/uefi/protocols/pci_root_bridge_io.h"
 #include "shell/commands/drivers/detail_text.h"
 #include "shell/commands/drivers/protocol_details.h"
-#include "shell/commands/drivers/resource_descriptors.h"
+#include "shell/lib/resource_descriptors.h"
 #include "shell/lib/protocol_name_formats.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // The walk over a root bridge's windows: it stops at the end tag, at a
 // descriptor too short for its layout, and after the most windows a bridge
 // can have when the end tag is missing.
-#include "shell/commands/drivers/resource_descriptors.h"
+#include "shell/lib/resource_descriptors.h"
 
 #include <gtest/gtest.h>
 
