@@ -1,5 +1,6 @@
 #include "shell/commands/debug/debug1_library.h"
 
+#include "shell/commands/bcfg/bcfg_library.h"
 #include "shell/commands/debug/debug1_commands.h"
 #include "shell/commands/debug/debug1_group.h"
 
@@ -36,8 +37,8 @@ constexpr SHELL_ALIAS_DEFINITION DEBUG1_ALIASES[] = {
 
 }  // namespace
 
-// bcfg, with its own package, registers under this library's profile once it
-// is in the image: AskedFor names its library then.
+// bcfg keeps a package of its own and registers right after these commands,
+// under this library's profile.
 constinit const SHELL_COMMAND_LIBRARY DEBUG1_COMMAND_LIBRARY = {
     .PackageListGuid = &DEBUG1_PACKAGE_LIST_GUID,
     .ManFileName = ManFileName,
@@ -47,5 +48,5 @@ constinit const SHELL_COMMAND_LIBRARY DEBUG1_COMMAND_LIBRARY = {
     .Aliases = DEBUG1_ALIASES,
     .HiiHandle = &gDebug1HiiHandle,
     .HelpHiiHandle = &gHelpHiiHandle,
-    .AskedFor = nullptr,
+    .AskedFor = &BCFG_COMMAND_LIBRARY,
 };
