@@ -3,6 +3,7 @@ manager after a reset, and U-Boot's variable file keeps the option's bytes
 exactly as bcfg laid them out."""
 
 import struct
+import zlib
 
 from .common import QUIET, SHELL, typed
 
@@ -92,6 +93,25 @@ def check_stored_option(read):
     return None
 
 
+def check_hot_key(read):
+    """Key0000 in ubootefi.var starts Boot0001 on 'a' alone: its CRC-32 is that
+    of Boot0001's bytes as U-Boot stored them, from U-Boot's CalculateCrc32.
+    The driver option and its order, the last entry removed, are gone."""
+    blob = read("ubootefi.var")
+    variables = uboot_variables(blob) if blob is not None else {}
+    for gone in ("Driver0000", "DriverOrder"):
+        if (GLOBAL_VARIABLE, gone) in variables:
+            return "ubootefi.var still holds %s" % gone
+    option = variables.get((GLOBAL_VARIABLE, "Boot0001"))
+    key = variables.get((GLOBAL_VARIABLE, "Key0000"))
+    if option is None or key is None:
+        return "ubootefi.var lacks Boot0001 or Key0000: %r" % sorted(name for _, name in variables)
+    wanted = struct.pack("<IIHHH", 0x40000000, zlib.crc32(option[1]), 1, 0, 0x61)
+    if key != (7, wanted):
+        return "Key0000 is %r, not %s" % (key, wanted.hex())
+    return None
+
+
 MARKED_SCRIPT = b"echo -off\r\necho started through Boot0000 by the boot manager\r\nreset -s\r\n"
 
 CASES = [
@@ -122,12 +142,13 @@ CASES = [
         ],
     },
     {
-        "name": "bcfg lists, moves and removes options in U-Boot's store",
+        "name": "bcfg lists, moves and removes options in U-Boot's store and writes a hot key with U-Boot's CRC-32",
         "files": dict(SHELL, **{"a.efi": b"a", "b.efi": b"b"}),
         "bootargs": QUIET,
         "steps": [("expect", "Shell> ")] + typed(
             "bcfg driver dump", "bcfg boot add 0 fs0:\\a.efi A", "bcfg boot add 9 fs0:\\b.efi B",
-            "bcfg boot mv 1 0", "bcfg boot rm 1", "bcfg boot -opt 0 ^\"xy^\"") + [
+            "bcfg boot mv 1 0", "bcfg boot rm 1", "bcfg boot -opt 0 ^\"xy^\"",
+            "bcfg boot -opt 0 0x40000000 0 0x61", "bcfg driver add 0 fs0:\\a.efi D", "bcfg driver rm 0") + [
             ("send", "bcfg boot dump -v\r"),
             ("expect", "Option: 00. Variable: Boot0001"),
             ("expect", "Desc    - B"),
@@ -136,13 +157,12 @@ CASES = [
             ("expect", "  00000000: 78 00 79 00 00 00 "),
             ("expect", "Shell> "),
             ("refute", "Option: 01."),
-            ("send", "bcfg boot rm 0\r"),
-            ("expect", "Shell> "),
-            ("send", "bcfg boot dump\r"),
+            ("send", "bcfg driver dump\r"),
             ("expect", "No options found."),
             ("expect", "Shell> "),
             ("send", "exit\r"),
             ("ended", ""),
+            ("check", check_hot_key),
         ],
     },
     {
