@@ -47,6 +47,17 @@ void PutDebugData(std::vector<UINT8>& Bytes, size_t Base, DEBUG_DATA Debug, cons
   std::memcpy(Bytes.data() + Record + 24, Name.c_str(), Name.size() + 1);
 }
 
+// InstallProtocols takes at most four protocols at a time.
+std::vector<std::vector<PROTOCOL_ENTRY>> InGroupsOfFour(const std::vector<PROTOCOL_ENTRY>& Protocols) {
+  std::vector<std::vector<PROTOCOL_ENTRY>> Groups;
+  for (auto Start = Protocols.begin(); Start != Protocols.end();) {
+    const auto End = Protocols.end() - Start > 4 ? Start + 4 : Protocols.end();
+    Groups.emplace_back(Start, End);
+    Start = End;
+  }
+  return Groups;
+}
+
 }  // namespace
 
 std::vector<UINT8> BuildImageBytes(IMAGE_FORMAT Format, DEBUG_DATA Debug, const std::string& PdbPath) {
@@ -114,6 +125,30 @@ void BUILT_IN_IMAGE::Uninstall() {
   (void)UninstallProtocols(Handle_, {{&EFI_LOADED_IMAGE_PROTOCOL::GUID, &Loaded_},
                                      {&EFI_LOADED_IMAGE_DEVICE_PATH_PROTOCOL::GUID, FullPath_.data()}});
   Handle_ = nullptr;
+}
+
+EFI_STATUS BUILT_IN_IMAGE::InstallDriver(const std::vector<PROTOCOL_ENTRY>& Protocols) {
+  const auto Groups = InGroupsOfFour(Protocols);
+  for (size_t Index = 0; Index < Groups.size(); ++Index) {
+    const EFI_STATUS Status = InstallProtocols(&Handle_, Groups[Index]);
+    if (EFI_ERROR(Status)) {
+      while (Index-- > 0) (void)UninstallProtocols(Handle_, Groups[Index]);
+      Uninstall();
+      return Status;
+    }
+  }
+  return EFI_SUCCESS;
+}
+
+void BUILT_IN_IMAGE::UninstallDriver(const std::vector<PROTOCOL_ENTRY>& Protocols,
+                                     const std::function<EFI_HANDLE()>& FirstManaged) {
+  if (FirstManaged) {
+    for (EFI_HANDLE Controller = FirstManaged(); Controller != nullptr; Controller = FirstManaged()) {
+      if (EFI_ERROR(BootServices()->DisconnectController(Controller, Handle_, nullptr))) break;
+    }
+  }
+  for (const auto& Group : InGroupsOfFour(Protocols)) (void)UninstallProtocols(Handle_, Group);
+  Uninstall();
 }
 
 }  // namespace hostfw

@@ -5,9 +5,11 @@
 // driver's PDB file, as a build of it would.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "hostfw/devices/installer.h"
 #include "platform/uefi/protocols/loaded_image.h"
 
 namespace hostfw {
@@ -37,6 +39,14 @@ class BUILT_IN_IMAGE {
   EFI_STATUS Install(const BUILT_IN_IMAGE_SPEC& Spec);
   void Uninstall();
   EFI_HANDLE Handle() const { return Handle_; }
+
+  // Puts a driver's protocols on the image's handle in the order given. On
+  // failure none of them stays and the image is uninstalled too.
+  EFI_STATUS InstallDriver(const std::vector<PROTOCOL_ENTRY>& Protocols);
+  // Stops the driver on each controller FirstManaged names until it names
+  // none (or a stop fails; an empty function names none), then takes off
+  // Protocols and the image.
+  void UninstallDriver(const std::vector<PROTOCOL_ENTRY>& Protocols, const std::function<EFI_HANDLE()>& FirstManaged);
 
  private:
   EFI_LOADED_IMAGE_PROTOCOL Loaded_{};

@@ -262,33 +262,19 @@ EFI_STATUS InstallDisplayDriver() {
   Driver->Name2 = {GetDriverName, GetControllerName, Driver->Languages.c_str()};
   Driver->Version = {sizeof(EFI_DRIVER_SUPPORTED_EFI_VERSION_PROTOCOL), (2U << 16) | 70U};
   InitializeSampleServices(&Driver->Services, Manages);
-  EFI_HANDLE Target = Handle;
-  const std::vector<PROTOCOL_ENTRY> Named = {{&EFI_DRIVER_BINDING_PROTOCOL::GUID, &Driver->Binding},
-                                             {&EFI_COMPONENT_NAME2_PROTOCOL::GUID, &Driver->Name2},
-                                             {&EFI_DRIVER_SUPPORTED_EFI_VERSION_PROTOCOL::GUID, &Driver->Version}};
-  const std::vector<PROTOCOL_ENTRY> Services = {
+  const std::vector<PROTOCOL_ENTRY> Protocols = {
+      {&EFI_DRIVER_BINDING_PROTOCOL::GUID, &Driver->Binding},
+      {&EFI_COMPONENT_NAME2_PROTOCOL::GUID, &Driver->Name2},
+      {&EFI_DRIVER_SUPPORTED_EFI_VERSION_PROTOCOL::GUID, &Driver->Version},
       {&EFI_DRIVER_CONFIGURATION_PROTOCOL::GUID, &Driver->Services.Configuration1},
       {&EFI_DRIVER_DIAGNOSTICS_PROTOCOL::GUID, &Driver->Services.Diagnostics1}};
-  Status = InstallProtocols(&Target, Named);
-  if (!EFI_ERROR(Status)) {
-    Status = InstallProtocols(&Target, Services);
-    if (EFI_ERROR(Status)) (void)UninstallProtocols(Target, Named);
-  }
-  if (EFI_ERROR(Status)) {
-    Driver->Image.Uninstall();
-    return Status;
-  }
+  Status = Driver->Image.InstallDriver(Protocols);
+  if (EFI_ERROR(Status)) return Status;
   gDisplay = Driver.release();
-  AtUninstall([Named, Services] {
-    while (!gDisplay->Controllers.empty()) {
-      if (EFI_ERROR(BootServices()->DisconnectController(gDisplay->Controllers.begin()->first,
-                                                         gDisplay->Image.Handle(), nullptr))) {
-        break;
-      }
-    }
-    (void)UninstallProtocols(gDisplay->Image.Handle(), Services);
-    (void)UninstallProtocols(gDisplay->Image.Handle(), Named);
-    gDisplay->Image.Uninstall();
+  AtUninstall([Protocols] {
+    gDisplay->Image.UninstallDriver(Protocols, [] {
+      return gDisplay->Controllers.empty() ? nullptr : gDisplay->Controllers.begin()->first;
+    });
     delete gDisplay;
     gDisplay = nullptr;
   });

@@ -41,8 +41,7 @@ EFI_STATUS EFIAPI GetControllerName(EFI_COMPONENT_NAME2_PROTOCOL*, EFI_HANDLE, E
 }
 
 void Remove() {
-  (void)UninstallProtocols(gIdle->Image.Handle(), gIdle->Entries);
-  gIdle->Image.Uninstall();
+  gIdle->Image.UninstallDriver(gIdle->Entries, nullptr);
   delete gIdle;
   gIdle = nullptr;
 }
@@ -66,11 +65,8 @@ EFI_STATUS InstallIdleDriver() {
   Driver->Name2 = {GetDriverName, GetControllerName, "en-US"};
   Driver->Entries = {{&EFI_DRIVER_BINDING_PROTOCOL::GUID, &Driver->Binding},
                      {&EFI_COMPONENT_NAME2_PROTOCOL::GUID, &Driver->Name2}};
-  Status = InstallProtocols(&Handle, Driver->Entries);
-  if (EFI_ERROR(Status)) {
-    Driver->Image.Uninstall();
-    return Status;
-  }
+  Status = Driver->Image.InstallDriver(Driver->Entries);
+  if (EFI_ERROR(Status)) return Status;
   gIdle = Driver.release();
   AtUninstall([] {
     if (gIdle != nullptr) Remove();

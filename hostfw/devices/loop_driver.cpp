@@ -89,22 +89,13 @@ EFI_STATUS InstallLoopDriver() {
   if (EFI_ERROR(Status)) return Status;
   EFI_HANDLE Handle = Driver->Image.Handle();
   Driver->Binding = {Supported, Start, Stop, 0x01, Handle, Handle};
-  const std::vector<PROTOCOL_ENTRY> Entries = {{&EFI_DRIVER_BINDING_PROTOCOL::GUID, &Driver->Binding}};
-  Status = InstallProtocols(&Handle, Entries);
-  if (EFI_ERROR(Status)) {
-    Driver->Image.Uninstall();
-    return Status;
-  }
+  const std::vector<PROTOCOL_ENTRY> Protocols = {{&EFI_DRIVER_BINDING_PROTOCOL::GUID, &Driver->Binding}};
+  Status = Driver->Image.InstallDriver(Protocols);
+  if (EFI_ERROR(Status)) return Status;
   gLoop = Driver.release();
-  AtUninstall([Entries] {
-    while (!gLoop->Loops.empty()) {
-      if (EFI_ERROR(BootServices()->DisconnectController(gLoop->Loops.begin()->first, gLoop->Image.Handle(),
-                                                         nullptr))) {
-        break;
-      }
-    }
-    (void)UninstallProtocols(gLoop->Image.Handle(), Entries);
-    gLoop->Image.Uninstall();
+  AtUninstall([Protocols] {
+    gLoop->Image.UninstallDriver(Protocols,
+                                 [] { return gLoop->Loops.empty() ? nullptr : gLoop->Loops.begin()->first; });
     delete gLoop;
     gLoop = nullptr;
   });

@@ -382,35 +382,21 @@ EFI_STATUS InstallNetworkDriver(EFI_HANDLE* Image) {
   Driver->Binding = {Supported, Start, Stop, 0x0A, Handle, Handle};
   Driver->Name1 = {GetDriverName, GetControllerName, Driver->Languages.c_str()};
   InitializeSampleServices(&Driver->Services, Manages);
-  EFI_HANDLE Target = Handle;
-  const std::vector<PROTOCOL_ENTRY> Named = {{&EFI_DRIVER_BINDING_PROTOCOL::GUID, &Driver->Binding},
-                                             {&EFI_COMPONENT_NAME_PROTOCOL::GUID, &Driver->Name1}};
-  const std::vector<PROTOCOL_ENTRY> Services = {
+  const std::vector<PROTOCOL_ENTRY> Protocols = {
+      {&EFI_DRIVER_BINDING_PROTOCOL::GUID, &Driver->Binding},
+      {&EFI_COMPONENT_NAME_PROTOCOL::GUID, &Driver->Name1},
       {&EFI_DRIVER_CONFIGURATION_PROTOCOL::GUID, &Driver->Services.Configuration1},
       {&EFI_DRIVER_CONFIGURATION2_PROTOCOL::GUID, &Driver->Services.Configuration2},
       {&EFI_DRIVER_DIAGNOSTICS_PROTOCOL::GUID, &Driver->Services.Diagnostics1},
       {&EFI_DRIVER_DIAGNOSTICS2_PROTOCOL::GUID, &Driver->Services.Diagnostics2}};
-  Status = InstallProtocols(&Target, Named);
-  if (!EFI_ERROR(Status)) {
-    Status = InstallProtocols(&Target, Services);
-    if (EFI_ERROR(Status)) (void)UninstallProtocols(Target, Named);
-  }
-  if (EFI_ERROR(Status)) {
-    Driver->Image.Uninstall();
-    return Status;
-  }
+  Status = Driver->Image.InstallDriver(Protocols);
+  if (EFI_ERROR(Status)) return Status;
   if (Image != nullptr) *Image = Handle;
   gNetwork = Driver.release();
-  AtUninstall([Named, Services] {
-    while (!gNetwork->Controllers.empty()) {
-      if (EFI_ERROR(BootServices()->DisconnectController(gNetwork->Controllers.begin()->first,
-                                                         gNetwork->Image.Handle(), nullptr))) {
-        break;
-      }
-    }
-    (void)UninstallProtocols(gNetwork->Image.Handle(), Services);
-    (void)UninstallProtocols(gNetwork->Image.Handle(), Named);
-    gNetwork->Image.Uninstall();
+  AtUninstall([Protocols] {
+    gNetwork->Image.UninstallDriver(Protocols, [] {
+      return gNetwork->Controllers.empty() ? nullptr : gNetwork->Controllers.begin()->first;
+    });
     delete gNetwork;
     gNetwork = nullptr;
   });

@@ -232,23 +232,16 @@ EFI_STATUS InstallPciBusDriver() {
                    GetControllerName<EFI_COMPONENT_NAME2_PROTOCOL, false>, Driver->Languages2.c_str()};
   Driver->Name1 = {GetDriverName<EFI_COMPONENT_NAME_PROTOCOL, true>,
                    GetControllerName<EFI_COMPONENT_NAME_PROTOCOL, true>, Driver->Languages1.c_str()};
-  EFI_HANDLE Target = Handle;
-  const std::vector<PROTOCOL_ENTRY> Entries = {{&EFI_DRIVER_BINDING_PROTOCOL::GUID, &Driver->Binding},
-                                               {&EFI_COMPONENT_NAME2_PROTOCOL::GUID, &Driver->Name2},
-                                               {&EFI_COMPONENT_NAME_PROTOCOL::GUID, &Driver->Name1}};
-  Status = InstallProtocols(&Target, Entries);
-  if (EFI_ERROR(Status)) {
-    Driver->Image.Uninstall();
-    return Status;
-  }
+  const std::vector<PROTOCOL_ENTRY> Protocols = {{&EFI_DRIVER_BINDING_PROTOCOL::GUID, &Driver->Binding},
+                                                 {&EFI_COMPONENT_NAME2_PROTOCOL::GUID, &Driver->Name2},
+                                                 {&EFI_COMPONENT_NAME_PROTOCOL::GUID, &Driver->Name1}};
+  Status = Driver->Image.InstallDriver(Protocols);
+  if (EFI_ERROR(Status)) return Status;
   gBus = Driver.release();
-  AtUninstall([Entries] {
+  AtUninstall([Protocols] {
     // Stopping every bridge first lets the children go with their drivers.
-    for (auto It = gBus->Bridges.begin(); It != gBus->Bridges.end(); It = gBus->Bridges.begin()) {
-      if (EFI_ERROR(BootServices()->DisconnectController(It->first, gBus->Image.Handle(), nullptr))) break;
-    }
-    (void)UninstallProtocols(gBus->Image.Handle(), Entries);
-    gBus->Image.Uninstall();
+    gBus->Image.UninstallDriver(Protocols,
+                                [] { return gBus->Bridges.empty() ? nullptr : gBus->Bridges.begin()->first; });
     delete gBus;
     gBus = nullptr;
   });
