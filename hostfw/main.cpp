@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "hostfw/core/device_path_nodes.h"
@@ -18,7 +19,9 @@
 #include "hostfw/devices/driver_tree.h"
 #include "hostfw/devices/nic_spec.h"
 #include "hostfw/devices/packet_capture.h"
+#include "hostfw/devices/pci_dump_file.h"
 #include "hostfw/devices/sample_drivers.h"
+#include "hostfw/devices/smbios_install.h"
 #include "hostfw/devices/utf8.h"
 
 namespace {
@@ -193,6 +196,17 @@ int Run(const RUN_OPTIONS& Options) {
       return Fail((Raw ? "--acpi-raw " + Options.AcpiRawFile : "--acpi " + Options.AcpiDirectory) + ": " + Error);
     }
   }
+  if (!EFI_ERROR(Status) && EFI_ERROR(Status = InstallSmbiosTables(Options.SmbiosFiles, &Error))) {
+    UninstallDevices();
+    return Fail("--smbios " + Error);
+  }
+  std::vector<PCI_CONFIG_SPACE> PciSpaces;
+  if (Options.PciFiles.empty()) {
+    PciSpaces.push_back(BuiltInPciModel());
+  } else if (!LoadPciDumps(Options.PciFiles, &PciSpaces, &Error)) {
+    UninstallDevices();
+    return Fail("--pci " + Error);
+  }
   if (!EFI_ERROR(Status)) Status = InstallSampleDrivers();
   SAMPLE_DATA Samples;
   if (!ParseSampleData(Options.SampleData, &Samples, &Error)) {
@@ -209,7 +223,7 @@ int Run(const RUN_OPTIONS& Options) {
     UninstallDevices();
     return Fail("--nic-pcap: " + Error);
   }
-  if (!EFI_ERROR(Status)) Status = InstallDriverTree(Samples);
+  if (!EFI_ERROR(Status)) Status = InstallDriverTree(Samples, std::move(PciSpaces));
   if (!EFI_ERROR(Status)) Status = InstallCpuIo(CpuIo);
   if (EFI_ERROR(Status)) {
     UninstallDevices();

@@ -49,6 +49,12 @@ bool ParseRunOptions(const std::vector<std::string>& Args, RUN_OPTIONS& Options,
       if (!Value(A, Options.NicPcap)) return false;
     } else if (A == "--cpu-io") {
       if (!Value(A, Options.CpuIo)) return false;
+    } else if (A == "--smbios") {
+      if (!Value(A, V)) return false;
+      Options.SmbiosFiles.push_back(V);
+    } else if (A == "--pci") {
+      if (!Value(A, V)) return false;
+      Options.PciFiles.push_back(V);
     } else if (A == "--vars") {
       if (!Value(A, Options.VariableFile)) return false;
     } else if (A == "--var-fault") {
@@ -156,6 +162,13 @@ const char* RunUsage() {
          "                     a simulated network interface (repeatable; see below)\n"
          "  --nic-pcap FILE    write every datagram the interfaces send to FILE (pcap)\n"
          "  --cpu-io OPT[,OPT] CPU I/O 2: absent, fail-mem, fail-io (see below)\n"
+         "  --smbios FILE      an SMBIOS table as dmidecode --dump-bin writes it (entry\n"
+         "                     point at 0, structures at 0x20), placed whole at\n"
+         "                     0x31000000 (2.x) or 0x31200000 (3.x) and published;\n"
+         "                     one of each kind at most (default: a built-in 3.3 table)\n"
+         "  --pci FILE         a PCI root bridge over functions recorded as lspci -xxxx\n"
+         "                     prints them (repeatable: segments 0, 1, ... in order;\n"
+         "                     default: the built-in model)\n"
          "  --vars FILE        keep non-volatile variables in FILE (read at start,\n"
          "                     rewritten after every change)\n"
          "  --var-fault NAME=KIND\n"

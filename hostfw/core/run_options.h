@@ -21,6 +21,8 @@ struct RUN_OPTIONS {
   std::vector<std::string> Nics;     // --nic specs, in order
   std::string NicPcap;               // --nic-pcap
   std::string CpuIo;                 // --cpu-io spec
+  std::vector<std::string> SmbiosFiles;  // --smbios, one 2.x and one 3.x at most
+  std::vector<std::string> PciFiles;     // --pci, a root bridge each, segments in order
   std::string VariableFile;
   std::vector<std::pair<std::u16string, VARIABLE_FAULT>> VariableFaults;  // --var-fault
   std::string Screen;

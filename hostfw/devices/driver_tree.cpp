@@ -19,7 +19,7 @@ constexpr PCI_LOCATION NETWORK_FUNCTION = {0, 0x03, 0};
 
 }  // namespace
 
-EFI_STATUS InstallDriverTree(const SAMPLE_DATA& Data, PCI_CONFIG_SPACE Space) {
+EFI_STATUS InstallDriverTree(const SAMPLE_DATA& Data, std::vector<PCI_CONFIG_SPACE> Spaces) {
   SetSampleData(Data);
   EFI_HANDLE NetworkImage = nullptr;
   EFI_STATUS Status = InstallPciBusDriver();
@@ -30,11 +30,13 @@ EFI_STATUS InstallDriverTree(const SAMPLE_DATA& Data, PCI_CONFIG_SPACE Space) {
   if (!EFI_ERROR(Status)) Status = InstallDebugSupport();
   if (EFI_ERROR(Status)) return Status;
   SetOptionRomDriver(NETWORK_FUNCTION, NetworkImage);
-  EFI_HANDLE Bridge = nullptr;
-  Status = InstallPciRootBridge(std::move(Space), &Bridge);
-  if (EFI_ERROR(Status)) return Status;
-  // A controller no driver takes is no failure of the tree.
-  (void)BootServices()->ConnectController(Bridge, nullptr, nullptr, TRUE);
+  for (PCI_CONFIG_SPACE& Space : Spaces) {
+    EFI_HANDLE Bridge = nullptr;
+    Status = InstallPciRootBridge(std::move(Space), &Bridge);
+    if (EFI_ERROR(Status)) return Status;
+    // A controller no driver takes is no failure of the tree.
+    (void)BootServices()->ConnectController(Bridge, nullptr, nullptr, TRUE);
+  }
   return EFI_SUCCESS;
 }
 

@@ -5,13 +5,16 @@
 // as a boot manager connects its consoles.
 #pragma once
 
+#include <vector>
+
 #include "hostfw/devices/pci_config_space.h"
 #include "hostfw/devices/sample_data.h"
 
 namespace hostfw {
 
-// Space is what the root bridge decodes: BuiltInPciModel(), or a model filled
-// from recorded configuration space.
-EFI_STATUS InstallDriverTree(const SAMPLE_DATA& Data, PCI_CONFIG_SPACE Space = BuiltInPciModel());
+// Spaces are what the root bridges decode, one root bridge each, installed
+// and connected in order: BuiltInPciModel(), or models filled from recorded
+// configuration space.
+EFI_STATUS InstallDriverTree(const SAMPLE_DATA& Data, std::vector<PCI_CONFIG_SPACE> Spaces = {BuiltInPciModel()});
 
 }  // namespace hostfw
