@@ -26,7 +26,9 @@ constexpr const SHELL_COMMAND_DEFINITION* DEBUG1_COMMANDS[] = {
     // loadpcirom
     &MM_COMMAND,
     &SETVAR_COMMAND,
-    // sermode, pci, smbiosview
+    // sermode
+    &PCI_COMMAND,
+    &SMBIOSVIEW_COMMAND,
     &DMPSTORE_COMMAND,
     // dblk, edit, hexedit
 };

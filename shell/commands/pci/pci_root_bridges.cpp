@@ -1,6 +1,6 @@
 #include "shell/commands/pci/pci_root_bridges.h"
 
-#include "shell/commands/drivers/resource_descriptors.h"
+#include "shell/lib/resource_descriptors.h"
 
 namespace {
 

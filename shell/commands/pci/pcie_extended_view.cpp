@@ -26,7 +26,8 @@ constexpr KNOWN_CAPABILITY KNOWN[] = {
     {0x0018, DecodeLatencyTolerance},       {0x0019, DecodeSecondaryPcie},
 };
 
-constexpr UINTN LABEL_COLUMN = 31;
+// Wider than the longest register name.
+constexpr UINTN LABEL_COLUMN = 38;
 constexpr UINTN DUMP_INDENT = 4;
 
 }  // namespace

@@ -338,7 +338,9 @@ void ExplainPcieRegister(PCIE_REGISTER Register, UINT32 Value, UINT8 PortType) {
     const FIELD& Field = Table.Fields[I];
     if ((PORT_MASKS[Field.Ports] >> (PortType & 0x0F) & 1) == 0) continue;
     const UINT32 Mask = Field.Width >= 32 ? ~0U : (1U << Field.Width) - 1;
-    (void)PrintAt(-1, -1, u"  %-*a", LABEL_COLUMN, Label);
+    // A label longer than the column keeps one blank before its value.
+    const UINTN Length = AsciiStrLen(Label);
+    (void)PrintAt(-1, -1, u"  %a%*a", Label, Length < LABEL_COLUMN ? LABEL_COLUMN - Length : 1, "");
     PrintValue(Field.Kind, Value >> Field.Low & Mask);
   }
 }

@@ -1,3 +1,4 @@
+#include "platform/runtime/pool.h"
 #include "platform/uefi/smbios_tables.h"
 #include "shell/commands/debug/debug1_commands.h"
 #include "shell/commands/debug/debug1_group.h"
@@ -173,7 +174,7 @@ SHELL_STATUS ShowStructures(const SMBIOS_SHOWN_TABLE& Table, const QUERY& Query)
   BOOLEAN Started = !Query.ByHandle;
   BOOLEAN Aborted = FALSE;
   UINT32 Index = 0;
-  ForEachStructure(Table.Bytes, ~static_cast<UINTN>(0), [&](const SMBIOS_STRUCTURE_VIEW& Structure, UINTN) {
+  ForEachStructure(Table.Bytes, ~static_cast<UINTN>(0), [&](const SMBIOS_STRUCTURE_VIEW& Structure, UINTN) -> BOOLEAN {
     if (!Started) {
       if (Structure.Handle() != Query.Handle) return TRUE;
       Started = TRUE;
@@ -184,7 +185,7 @@ SHELL_STATUS ShowStructures(const SMBIOS_SHOWN_TABLE& Table, const QUERY& Query)
       Aborted = IsBreakRequested();
     }
     ++Index;
-    return !Query.ByHandle && !Aborted;
+    return static_cast<BOOLEAN>(!Query.ByHandle && !Aborted);
   });
   if (Aborted) return SHELL_NOT_FOUND;
   PrintDebug1(STR_SMBIOS_QUERY_END);
