@@ -122,6 +122,20 @@ EFI_STATUS PrintAtV(INTN Column, INTN Row, const CHAR16* Format, VA_LIST Marker)
   return Status;
 }
 
+EFI_STATUS PrintAscii(const CHAR8* Format, ...) {
+  if (Format == nullptr) return EFI_INVALID_PARAMETER;
+  CHAR16 Wide[PRINT_ASCII_FORMAT_LENGTH + 1];
+  UINTN Length = 0;
+  for (; Format[Length] != '\0' && Length < PRINT_ASCII_FORMAT_LENGTH; ++Length)
+    Wide[Length] = static_cast<UINT8>(Format[Length]);
+  Wide[Length] = u'\0';
+  VA_LIST Marker;
+  VA_START(Marker, Format);
+  const EFI_STATUS Status = PrintAtV(-1, -1, Wide, Marker);
+  VA_END(Marker);
+  return Status;
+}
+
 EFI_STATUS PrintAt(INTN Column, INTN Row, const CHAR16* Format, ...) {
   VA_LIST Marker;
   VA_START(Marker, Format);

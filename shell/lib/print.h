@@ -20,6 +20,12 @@ EFI_STATUS PrintText(const CHAR16* String);
 EFI_STATUS PrintAt(INTN Column, INTN Row, const CHAR16* Format, ...);
 EFI_STATUS PrintAtV(INTN Column, INTN Row, const CHAR16* Format, VA_LIST Marker);
 
+// As PrintAt at the cursor, with an ASCII format, which is widened first:
+// formats kept in an image as ASCII take half the room of UCS-2 ones. The
+// format is cut after PRINT_ASCII_FORMAT_LENGTH characters.
+constexpr UINTN PRINT_ASCII_FORMAT_LENGTH = 255;
+EFI_STATUS PrintAscii(const CHAR8* Format, ...);
+
 // As PrintAt, with the format taken from the HII package HiiHandle in the best
 // language for Language (nullptr: no preference). EFI_DEVICE_ERROR when the
 // string is missing; then nothing is printed. StringId is an EFI_STRING_ID

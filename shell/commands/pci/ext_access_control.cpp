@@ -14,7 +14,7 @@ constexpr UINT64 EGRESS_CONTROL = 0x20;
 }  // namespace
 
 UINTN DecodeAccessControl(const EXTENDED_CAPABILITY& Capability) {
-  (void)PrintAt(-1, -1, u"  ACS\r\n");
+  (void)PrintAscii("  ACS\r\n");
   PrintExtendedRegisters(Capability, REGISTERS, LABELS);
   if (!Capability.Has(0x04, 2)) return Capability.Available();
   const UINT64 AcsCapability = Capability.Read(0x04, 2);
@@ -23,7 +23,7 @@ UINTN DecodeAccessControl(const EXTENDED_CAPABILITY& Capability) {
   if (Bits == 0) Bits = 256;
   const UINTN Bytes = (Bits + 31) / 32 * 4;
   for (UINTN Byte = 0; Byte < Bytes && Capability.Has(VECTOR + Byte, 1); ++Byte)
-    (void)PrintAt(-1, -1, u"    EgressControlVectorByte[%x]    %02x\r\n", static_cast<UINT32>(Byte + 1),
+    (void)PrintAscii("    EgressControlVectorByte[%x]    %02x\r\n", static_cast<UINT32>(Byte + 1),
                   static_cast<UINT32>(Capability.Read(VECTOR + Byte, 1)));
   return VECTOR + Bytes;
 }

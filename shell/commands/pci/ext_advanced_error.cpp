@@ -18,7 +18,7 @@ constexpr UINTN STRUCTURE_SIZE = 0x48;
 }  // namespace
 
 UINTN DecodeAdvancedErrorReporting(const EXTENDED_CAPABILITY& Capability) {
-  (void)PrintAt(-1, -1, u"  Advanced Error Reporting\r\n");
+  (void)PrintAscii("  Advanced Error Reporting\r\n");
   PrintExtendedRegisters(Capability, REGISTERS, LABELS);
   return STRUCTURE_SIZE;
 }

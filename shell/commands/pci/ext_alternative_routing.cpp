@@ -11,7 +11,7 @@ constexpr UINTN STRUCTURE_SIZE = 8;
 }  // namespace
 
 UINTN DecodeAlternativeRouting(const EXTENDED_CAPABILITY& Capability) {
-  (void)PrintAt(-1, -1, u"  ARI\r\n");
+  (void)PrintAscii("  ARI\r\n");
   PrintExtendedRegisters(Capability, REGISTERS, LABELS);
   return STRUCTURE_SIZE;
 }

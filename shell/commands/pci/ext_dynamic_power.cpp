@@ -12,12 +12,12 @@ constexpr UINTN ALLOCATION_ARRAY = 0x10;
 }  // namespace
 
 UINTN DecodeDynamicPowerAllocation(const EXTENDED_CAPABILITY& Capability) {
-  (void)PrintAt(-1, -1, u"  DPA\r\n");
+  (void)PrintAscii("  DPA\r\n");
   PrintExtendedRegisters(Capability, REGISTERS, LABELS);
   if (!Capability.Has(0x04, 4)) return Capability.Available();
   const UINTN Substates = (Capability.Read(0x04, 4) & 0x1F) + 1;
   for (UINTN Substate = 0; Substate < Substates && Capability.Has(ALLOCATION_ARRAY + Substate, 1); ++Substate)
-    (void)PrintAt(-1, -1, u"    DpaPowerAllocationArray[%x]    %02x\r\n", static_cast<UINT32>(Substate),
+    (void)PrintAscii("    DpaPowerAllocationArray[%x]    %02x\r\n", static_cast<UINT32>(Substate),
                   static_cast<UINT32>(Capability.Read(ALLOCATION_ARRAY + Substate, 1)));
   return ALLOCATION_ARRAY + Substates;
 }

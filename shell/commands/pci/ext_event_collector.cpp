@@ -11,7 +11,7 @@ constexpr UINTN STRUCTURE_SIZE = 8;
 }  // namespace
 
 UINTN DecodeEventCollector(const EXTENDED_CAPABILITY& Capability) {
-  (void)PrintAt(-1, -1, u"  Event Collector Endpoint Association\r\n");
+  (void)PrintAscii("  Event Collector Endpoint Association\r\n");
   PrintExtendedRegisters(Capability, REGISTERS, LABELS);
   return STRUCTURE_SIZE;
 }

@@ -11,7 +11,7 @@ constexpr UINTN STRUCTURE_SIZE = 8;
 }  // namespace
 
 UINTN DecodeLatencyTolerance(const EXTENDED_CAPABILITY& Capability) {
-  (void)PrintAt(-1, -1, u"  Latency Tolerance Reporting\r\n");
+  (void)PrintAscii("  Latency Tolerance Reporting\r\n");
   PrintExtendedRegisters(Capability, REGISTERS, LABELS);
   return STRUCTURE_SIZE;
 }

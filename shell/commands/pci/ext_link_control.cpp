@@ -11,7 +11,7 @@ constexpr UINTN STRUCTURE_SIZE = 12;
 }  // namespace
 
 UINTN DecodeLinkControl(const EXTENDED_CAPABILITY& Capability) {
-  (void)PrintAt(-1, -1, u"  Link Control\r\n");
+  (void)PrintAscii("  Link Control\r\n");
   PrintExtendedRegisters(Capability, REGISTERS, LABELS);
   return STRUCTURE_SIZE;
 }

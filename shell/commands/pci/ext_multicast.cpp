@@ -14,7 +14,7 @@ constexpr UINTN STRUCTURE_SIZE = 48;
 }  // namespace
 
 UINTN DecodeMulticast(const EXTENDED_CAPABILITY& Capability) {
-  (void)PrintAt(-1, -1, u"  MultiCast Capability\r\n");
+  (void)PrintAscii("  MultiCast Capability\r\n");
   PrintExtendedRegisters(Capability, REGISTERS, LABELS);
   return STRUCTURE_SIZE;
 }

@@ -11,8 +11,8 @@ constexpr UINTN STRUCTURE_SIZE = 16;
 }  // namespace
 
 UINTN DecodePowerBudgeting(const EXTENDED_CAPABILITY& Capability) {
-  (void)PrintAt(-1, -1, u"  Power Budgeting\r\n");
+  (void)PrintAscii("  Power Budgeting\r\n");
   PrintExtendedRegisters(Capability, REGISTERS, LABELS);
-  if (Capability.Has(0x0C, 1)) PrintExtendedValue(u"PowerBudgetCapability", Capability.Read(0x0C, 1) & 1, 2);
+  if (Capability.Has(0x0C, 1)) PrintExtendedValue("PowerBudgetCapability", Capability.Read(0x0C, 1) & 1, 2);
   return STRUCTURE_SIZE;
 }

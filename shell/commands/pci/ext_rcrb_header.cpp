@@ -11,7 +11,7 @@ constexpr UINTN STRUCTURE_SIZE = 20;
 }  // namespace
 
 UINTN DecodeRcrbHeader(const EXTENDED_CAPABILITY& Capability) {
-  (void)PrintAt(-1, -1, u"  RCRB\r\n");
+  (void)PrintAscii("  RCRB\r\n");
   PrintExtendedRegisters(Capability, REGISTERS, LABELS);
   return STRUCTURE_SIZE;
 }

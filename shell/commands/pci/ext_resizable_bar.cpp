@@ -19,7 +19,7 @@ UINTN DecodeResizableBar(const EXTENDED_CAPABILITY& Capability) {
   for (UINTN Bar = 0; Bar < Count; ++Bar) {
     const UINTN At = FIRST_ENTRY + Bar * ENTRY_SIZE;
     if (!Capability.Has(At, ENTRY_SIZE)) break;
-    (void)PrintAt(-1, -1, u"  Resizeable Bar Capability [%x]\r\n", static_cast<UINT32>(Bar + 1));
+    (void)PrintAscii("  Resizeable Bar Capability [%x]\r\n", static_cast<UINT32>(Bar + 1));
     PrintExtendedRegisters(EXTENDED_CAPABILITY{Capability.Space, Capability.Offset + At, Capability.MaximumLinkWidth},
                            REGISTERS, LABELS);
   }

@@ -14,10 +14,10 @@ constexpr UINTN EQUALIZATION_INDENT = 8;
 }  // namespace
 
 UINTN DecodeSecondaryPcie(const EXTENDED_CAPABILITY& Capability) {
-  (void)PrintAt(-1, -1, u"  Secondary PCI Express Extended Capability\r\n");
+  (void)PrintAscii("  Secondary PCI Express Extended Capability\r\n");
   PrintExtendedRegisters(Capability, REGISTERS, LABELS);
   const UINTN Size = 2 * static_cast<UINTN>(Capability.MaximumLinkWidth);
-  (void)PrintAt(-1, -1, u"    EqualizationControl:\r\n");
+  (void)PrintAscii("    EqualizationControl:\r\n");
   DumpExtendedBytes(Capability, EQUALIZATION, Size, EQUALIZATION_INDENT);
   return EQUALIZATION + Size;
 }

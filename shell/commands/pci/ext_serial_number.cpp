@@ -11,7 +11,7 @@ constexpr UINTN STRUCTURE_SIZE = 12;
 }  // namespace
 
 UINTN DecodeSerialNumber(const EXTENDED_CAPABILITY& Capability) {
-  (void)PrintAt(-1, -1, u"  Serial Number\r\n");
+  (void)PrintAscii("  Serial Number\r\n");
   PrintExtendedRegisters(Capability, REGISTERS, LABELS);
   return STRUCTURE_SIZE;
 }

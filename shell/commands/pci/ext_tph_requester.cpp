@@ -15,12 +15,12 @@ constexpr UINTN TABLE_INDENT = 8;
 }  // namespace
 
 UINTN DecodeTphRequester(const EXTENDED_CAPABILITY& Capability) {
-  (void)PrintAt(-1, -1, u"  TPH\r\n");
+  (void)PrintAscii("  TPH\r\n");
   PrintExtendedRegisters(Capability, REGISTERS, LABELS);
   if (!Capability.Has(0x04, 4)) return Capability.Available();
   const UINT64 Requester = Capability.Read(0x04, 4);
   const UINTN TableSize = (Requester >> 9 & 3) == TABLE_IN_CAPABILITY ? 2 * ((Requester >> 16 & 0x7FF) + 1) : 0;
-  (void)PrintAt(-1, -1, u"    TphTable (optional):\r\n");
+  (void)PrintAscii("    TphTable (optional):\r\n");
   DumpExtendedBytes(Capability, TABLE, TableSize, TABLE_INDENT);
   return TABLE + TableSize;
 }

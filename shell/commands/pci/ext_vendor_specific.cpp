@@ -10,7 +10,7 @@ constexpr CHAR8 LABELS[] = "VendorSpecificHeader";
 }  // namespace
 
 UINTN DecodeVendorSpecific(const EXTENDED_CAPABILITY& Capability) {
-  (void)PrintAt(-1, -1, u"  VendorSpecific\r\n");
+  (void)PrintAscii("  VendorSpecific\r\n");
   if (!Capability.Has(0x04, 4)) return Capability.Available();
   PrintExtendedRegisters(Capability, REGISTERS, LABELS);
   return static_cast<UINTN>(Capability.Read(0x04, 4) >> 20);

@@ -17,18 +17,18 @@ constexpr UINTN RESOURCE_SIZE = 12;
 }  // namespace
 
 UINTN DecodeVirtualChannel(const EXTENDED_CAPABILITY& Capability) {
-  (void)PrintAt(-1, -1, u"  Virtual (Multi) Channel Capability\r\n");
+  (void)PrintAscii("  Virtual (Multi) Channel Capability\r\n");
   if (!Capability.Has(0x04, 8)) return Capability.Available();
   const UINTN ExtendedCount = Capability.Read(0x04, 4) & 0x07;
-  PrintExtendedValue(u"ExtendedVcCount", ExtendedCount, 2);
+  PrintExtendedValue("ExtendedVcCount", ExtendedCount, 2);
   PrintExtendedRegisters(Capability, PORT_REGISTERS, PORT_LABELS);
-  PrintExtendedValue(u"VcArbitrationTableOffset", Capability.Read(0x08, 4) >> 24, 2);
+  PrintExtendedValue("VcArbitrationTableOffset", Capability.Read(0x08, 4) >> 24, 2);
   // VC0's resources come first; each extended VC adds one more set.
   for (UINTN Channel = 0; Channel <= ExtendedCount; ++Channel) {
     const UINTN At = FIRST_RESOURCE + Channel * RESOURCE_SIZE;
     if (!Capability.Has(At, RESOURCE_SIZE)) break;
     const EXTENDED_CAPABILITY Resource = {Capability.Space, Capability.Offset + At, Capability.MaximumLinkWidth};
-    (void)PrintAt(-1, -1, u"  Virtual Channel Capability Extended Item[%x]\r\n", static_cast<UINT32>(Channel));
+    (void)PrintAscii("  Virtual Channel Capability Extended Item[%x]\r\n", static_cast<UINT32>(Channel));
     PrintExtendedRegisters(Resource, RESOURCE_REGISTERS, RESOURCE_LABELS);
   }
   return FIRST_RESOURCE + (ExtendedCount + 1) * RESOURCE_SIZE;

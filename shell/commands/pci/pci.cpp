@@ -132,7 +132,7 @@ static_assert(sizeof(CONFIGURATION_SPACE) == PCI_CONFIG_SIZE);
 
 void Interpret(const CONFIGURATION_SPACE& Space, UINT8 ExpressOffset, BOOLEAN HasExtended, const CHAR16* OnlyId,
                UINT64 Id) {
-  (void)PrintAt(-1, -1, u"\r\n");
+  (void)PrintAscii("\r\n");
   PrintPciHeader(Space.Header);
   if (!HasExtended || IsBreakRequested()) return;
   PrintDebug1(STR_PCI_EXPRESS);
@@ -159,7 +159,7 @@ SHELL_STATUS ShowFunction(EFI_PCI_ROOT_BRIDGE_IO_PROTOCOL* Bridge, UINT64 Segmen
   const auto F = static_cast<UINT32>(At.Function);
   PrintDebug1(STR_PCI_FUNCTION, S, B, D, F, S, B, D, F);
   (void)HexDump(2, 0, 0x40, Space->Header);
-  (void)PrintAt(-1, -1, u"\r\n");
+  (void)PrintAscii("\r\n");
   (void)HexDump(2, 0x40, PCI_HEADER_SIZE - 0x40, Space->Header + 0x40);
   const UINT8 Express = FindCapability(Space->Header, PCI_CAPABILITY_ID_EXPRESS);
   BOOLEAN HasExtended = FALSE;

@@ -29,7 +29,7 @@ constexpr CHAR8 STATUS_LABELS_HIGH[] =
     "(11)Signaled Target Abort:\0(12)Received Target Abort:\0(13)Received Master Abort:\0"
     "(14)Signaled System Error:\0(15)Detected Parity Error:";
 
-constexpr CHAR16 DEVSEL_TIMINGS[4][9] = {u"    Fast", u"  Medium", u"    Slow", u"Reserved"};
+constexpr CHAR8 DEVSEL_TIMINGS[4][9] = {"    Fast", "  Medium", "    Slow", "Reserved"};
 constexpr CHAR8 HEADER_KINDS[] = "PCI device\0P2P bridge\0CardBus bridge\0Reserved";
 
 constexpr UINTN LABEL_COLUMN = 36;
@@ -41,7 +41,7 @@ UINT16 Word(const UINT8 (&Header)[PCI_HEADER_SIZE], UINTN At) {
 template <UINTN N>
 void PrintBits(UINT16 Value, const SHOWN_BIT (&Bits)[N], const CHAR8* Labels) {
   for (const SHOWN_BIT& Shown : Bits) {
-    (void)PrintAt(-1, -1, Shown.EndsLine ? u"  %-*a%E%d%N\r\n" : u"  %-*a%E%d%N", LABEL_COLUMN, Labels,
+    (void)PrintAscii(Shown.EndsLine ? "  %-*a%E%d%N\r\n" : "  %-*a%E%d%N", LABEL_COLUMN, Labels,
                   static_cast<UINT32>(Value >> Shown.Bit & 1));
     Labels += AsciiStrLen(Labels) + 1;
   }
@@ -56,33 +56,33 @@ const CHAR8* HeaderKind(UINT8 Type) {
 }  // namespace
 
 void PrintPciHeader(const UINT8 (&Header)[PCI_HEADER_SIZE]) {
-  (void)PrintAt(-1, -1, u"Vendor ID(%x): %E%04x%N     Device ID(%x): %E%04x%N\r\n", 0, static_cast<UINT32>(Word(Header, 0)),
+  (void)PrintAscii("Vendor ID(%x): %E%04x%N     Device ID(%x): %E%04x%N\r\n", 0, static_cast<UINT32>(Word(Header, 0)),
                 2, static_cast<UINT32>(Word(Header, 2)));
   const UINT16 Command = Word(Header, 0x04);
-  (void)PrintAt(-1, -1, u"Command(%x): %E%04x%N\r\n", 4, static_cast<UINT32>(Command));
+  (void)PrintAscii("Command(%x): %E%04x%N\r\n", 4, static_cast<UINT32>(Command));
   PrintBits(Command, COMMAND_BITS, COMMAND_LABELS);
-  (void)PrintAt(-1, -1, u"\r\n");
+  (void)PrintAscii("\r\n");
   const UINT16 Status = Word(Header, 0x06);
-  (void)PrintAt(-1, -1, u"Status(%x): %E%04x%N\r\n", 6, static_cast<UINT32>(Status));
+  (void)PrintAscii("Status(%x): %E%04x%N\r\n", 6, static_cast<UINT32>(Status));
   PrintBits(Status, STATUS_BITS_LOW, STATUS_LABELS_LOW);
-  (void)PrintAt(-1, -1, u"  (09)DEVSEL timing:           %E%s%N", DEVSEL_TIMINGS[Status >> 9 & 3]);
+  (void)PrintAscii("  (09)DEVSEL timing:           %E%a%N", DEVSEL_TIMINGS[Status >> 9 & 3]);
   PrintBits(Status, STATUS_BITS_HIGH, STATUS_LABELS_HIGH);
-  (void)PrintAt(-1, -1, u"\r\n");
+  (void)PrintAscii("\r\n");
 
-  (void)PrintAt(-1, -1, u"Revision ID(%x): %E%02x%N ", 8, static_cast<UINT32>(Header[0x08]));
+  (void)PrintAscii("Revision ID(%x): %E%02x%N ", 8, static_cast<UINT32>(Header[0x08]));
   const UINT8 Bist = Header[0x0F];
-  (void)PrintAt(-1, -1, u"BIST(%02x): ", 0x0F);
+  (void)PrintAscii("BIST(%02x): ", 0x0F);
   if ((Bist & 0x80) != 0) {
-    (void)PrintAt(-1, -1, u"Capable,Return: %E%02x%N\r\n", static_cast<UINT32>(Bist & 0x0F));
+    (void)PrintAscii("Capable,Return: %E%02x%N\r\n", static_cast<UINT32>(Bist & 0x0F));
   } else {
-    (void)PrintAt(-1, -1, u" Incapable\r\n");
+    (void)PrintAscii(" Incapable\r\n");
   }
-  (void)PrintAt(-1, -1, u"Cache Line Size(%x): %E%02x%N                 Latency Timer(%x): %E%02x%N\r\n", 0x0C,
+  (void)PrintAscii("Cache Line Size(%x): %E%02x%N                 Latency Timer(%x): %E%02x%N\r\n", 0x0C,
                 static_cast<UINT32>(Header[0x0C]), 0x0D, static_cast<UINT32>(Header[0x0D]));
   const UINT8 HeaderType = Header[0x0E];
-  (void)PrintAt(-1, -1, u"Header Type(%02x):    %E%02x%N, %s%a\r\n", 0x0E, static_cast<UINT32>(HeaderType),
-                (HeaderType & 0x80) != 0 ? u"Multi-function, " : u"Single function, ", HeaderKind(HeaderType & 0x7F));
+  (void)PrintAscii("Header Type(%02x):    %E%02x%N, %a%a\r\n", 0x0E, static_cast<UINT32>(HeaderType),
+                (HeaderType & 0x80) != 0 ? "Multi-function, " : "Single function, ", HeaderKind(HeaderType & 0x7F));
   PCI_CLASS_NAMES Names;
   LookupPciClassNames(Header[0x0B], Header[0x0A], Header[0x09], &Names);
-  (void)PrintAt(-1, -1, u"Class: %a - %a - %a\r\n", Names.Base, Names.Sub, Names.Interface);
+  (void)PrintAscii("Class: %a - %a - %a\r\n", Names.Base, Names.Sub, Names.Interface);
 }

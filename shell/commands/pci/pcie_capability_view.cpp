@@ -60,7 +60,7 @@ UINT32 PcieMaximumLinkWidth(const UINT8 (&Header)[PCI_HEADER_SIZE], UINT8 Offset
 }
 
 void PrintPcieCapability(const UINT8 (&Header)[PCI_HEADER_SIZE], UINT8 Offset) {
-  (void)PrintAt(-1, -1, u"CapID(%2x):          %E%02x%N            NextCap Ptr(%2x):    %E%02x%N\r\n",
+  (void)PrintAscii("CapID(%2x):          %E%02x%N            NextCap Ptr(%2x):    %E%02x%N\r\n",
                 static_cast<UINT32>(Offset), static_cast<UINT32>(Header[Offset]), static_cast<UINT32>(Offset + 1),
                 static_cast<UINT32>(Header[Offset + 1]));
   // The capability register holds the port type every condition reads.
@@ -78,7 +78,7 @@ void PrintPcieCapability(const UINT8 (&Header)[PCI_HEADER_SIZE], UINT8 Offset) {
     const UINT32 Value = ReadRegister(Header, At, Row.Size);
     CHAR16 Label[40];
     (void)FormatText(Label, sizeof(Label), u"%a(%2x):", This, static_cast<UINT32>(At));
-    (void)PrintAt(-1, -1, u"%-*s%E%0*x%N\r\n", VALUE_COLUMN, Label, static_cast<UINTN>(2 * Row.Size), Value);
+    (void)PrintAscii("%-*s%E%0*x%N\r\n", VALUE_COLUMN, Label, static_cast<UINTN>(2 * Row.Size), Value);
     if (Holds(Row.Condition, PortType, SlotImplemented)) ExplainPcieRegister(Row.Register, Value, PortType);
   }
 }

@@ -38,8 +38,8 @@ UINT64 EXTENDED_CAPABILITY::Read(UINTN At, UINTN Size) const {
   return Value;
 }
 
-void PrintExtendedValue(const CHAR16* Label, UINT64 Value, UINTN Digits) {
-  (void)PrintAt(-1, -1, u"    %-*s%0*lx\r\n", LABEL_COLUMN, Label, Digits, Value);
+void PrintExtendedValue(const CHAR8* Label, UINT64 Value, UINTN Digits) {
+  (void)PrintAscii("    %-*a%0*lx\r\n", LABEL_COLUMN, Label, Digits, Value);
 }
 
 void PrintExtendedRegisters(const EXTENDED_CAPABILITY& Capability, const EXTENDED_REGISTER* Registers, UINTN Count,
@@ -47,7 +47,7 @@ void PrintExtendedRegisters(const EXTENDED_CAPABILITY& Capability, const EXTENDE
   for (UINTN I = 0; I < Count; ++I, Labels += AsciiStrLen(Labels) + 1) {
     const EXTENDED_REGISTER& Register = Registers[I];
     if (!Capability.Has(Register.At, Register.Size)) continue;
-    (void)PrintAt(-1, -1, u"    %-*a%0*lx\r\n", LABEL_COLUMN, Labels, static_cast<UINTN>(2 * Register.Size),
+    (void)PrintAscii("    %-*a%0*lx\r\n", LABEL_COLUMN, Labels, static_cast<UINTN>(2 * Register.Size),
                   Capability.Read(Register.At, Register.Size));
   }
 }
@@ -72,7 +72,7 @@ void PrintExtendedCapabilities(const UINT8* Space, UINT32 MaximumLinkWidth, BOOL
       DumpExtendedBytes(Capability, 0, Known.Decode(Capability), DUMP_INDENT);
       return;
     }
-    (void)PrintAt(-1, -1, u"Unknown PCIe extended capability ID (%04xh).  No interpretation available.\r\n",
+    (void)PrintAscii("Unknown PCIe extended capability ID (%04xh).  No interpretation available.\r\n",
                   static_cast<UINT32>(Header.Id));
   });
 }

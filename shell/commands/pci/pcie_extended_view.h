@@ -35,7 +35,7 @@ void PrintExtendedRegisters(const EXTENDED_CAPABILITY& Capability, const EXTENDE
   PrintExtendedRegisters(Capability, Registers, N, Labels);
 }
 // One value under a label made by the decoder.
-void PrintExtendedValue(const CHAR16* Label, UINT64 Value, UINTN Digits);
+void PrintExtendedValue(const CHAR8* Label, UINT64 Value, UINTN Digits);
 // Length bytes from At (clipped to the space), as a hexadecimal dump at Indent.
 void DumpExtendedBytes(const EXTENDED_CAPABILITY& Capability, UINTN At, UINTN Length, UINTN Indent);
 

@@ -246,7 +246,7 @@ constexpr UINT32 LAST_KNOWN_PAYLOAD = 5;
 
 void PrintName(const NAME_LIST& List, UINT32 Value) {
   const CHAR8* Name = NameOf(List, Value);
-  (void)PrintAt(-1, -1, u"%E%a%N\r\n", Name == nullptr ? "Reserved" : Name);
+  (void)PrintAscii("%E%a%N\r\n", Name == nullptr ? "Reserved" : Name);
 }
 
 void PrintTwoStates(const NAME_LIST& List, UINT32 Bit) { PrintName(List, Bit != 0 ? 0 : 1); }
@@ -255,46 +255,46 @@ void PrintValue(VALUE_KIND Kind, UINT32 Value) {
   switch (Kind) {
     case VALUE_BIT:
     case VALUE_DECIMAL:
-      (void)PrintAt(-1, -1, u"%E%d%N\r\n", Value);
+      (void)PrintAscii("%E%d%N\r\n", Value);
       return;
     case VALUE_HEX2:
-      (void)PrintAt(-1, -1, u"%E0x%02x%N\r\n", Value);
+      (void)PrintAscii("%E0x%02x%N\r\n", Value);
       return;
     case VALUE_HEX4:
-      (void)PrintAt(-1, -1, u"%E0x%04x%N\r\n", Value);
+      (void)PrintAscii("%E0x%04x%N\r\n", Value);
       return;
     case VALUE_HEX5:
-      (void)PrintAt(-1, -1, u"%E0x%05x%N\r\n", Value);
+      (void)PrintAscii("%E0x%05x%N\r\n", Value);
       return;
     case VALUE_PORT_TYPE:
-      (void)PrintAt(-1, -1, u"%E%a%N\r\n", Value < PORT_TYPES.Count ? NameOf(PORT_TYPES, Value) : "Unknown Type");
+      (void)PrintAscii("%E%a%N\r\n", Value < PORT_TYPES.Count ? NameOf(PORT_TYPES, Value) : "Unknown Type");
       return;
     case VALUE_PAYLOAD:
       if (Value > LAST_KNOWN_PAYLOAD) {
-        (void)PrintAt(-1, -1, u"%EUnknown%N\r\n");
+        (void)PrintAscii("%EUnknown%N\r\n");
       } else {
-        (void)PrintAt(-1, -1, u"%E%d bytes%N\r\n", 128U << Value);
+        (void)PrintAscii("%E%d bytes%N\r\n", 128U << Value);
       }
       return;
     case VALUE_EXTENDED_TAG:
-      (void)PrintAt(-1, -1, u"%E%d-bit Tag field supported%N\r\n", Value != 0 ? 8 : 5);
+      (void)PrintAscii("%E%d-bit Tag field supported%N\r\n", Value != 0 ? 8 : 5);
       return;
     case VALUE_L0S_ACCEPTABLE:
       // 64 ns doubling up to 512 ns (codes 0 to 3), then 1, 2 and 4 us.
       if (Value < 4) {
-        (void)PrintAt(-1, -1, u"%EMaximum of %d ns%N\r\n", 64U << Value);
+        (void)PrintAscii("%EMaximum of %d ns%N\r\n", 64U << Value);
       } else if (Value < 7) {
-        (void)PrintAt(-1, -1, u"%EMaximum of %d us%N\r\n", 1U << (Value - 4));
+        (void)PrintAscii("%EMaximum of %d us%N\r\n", 1U << (Value - 4));
       } else {
-        (void)PrintAt(-1, -1, u"%ENo limit%N\r\n");
+        (void)PrintAscii("%ENo limit%N\r\n");
       }
       return;
     case VALUE_L1_ACCEPTABLE:
       // 1 us doubling up to 64 us (codes 0 to 6).
       if (Value < 7) {
-        (void)PrintAt(-1, -1, u"%EMaximum of %d us%N\r\n", 1U << Value);
+        (void)PrintAscii("%EMaximum of %d us%N\r\n", 1U << Value);
       } else {
-        (void)PrintAt(-1, -1, u"%ENo limit%N\r\n");
+        (void)PrintAscii("%ENo limit%N\r\n");
       }
       return;
     case VALUE_SCALE:
@@ -302,10 +302,10 @@ void PrintValue(VALUE_KIND Kind, UINT32 Value) {
     case VALUE_LINK_SPEED:
       return PrintName(LINK_SPEEDS, Value);
     case VALUE_LINK_WIDTH:
-      (void)PrintAt(-1, -1, u"%Ex%d%N\r\n", Value);
+      (void)PrintAscii("%Ex%d%N\r\n", Value);
       return;
     case VALUE_ASPM_SUPPORT:
-      (void)PrintAt(-1, -1, u"%E%a Supported%N\r\n", NameOf(ASPM_SUPPORT, Value));
+      (void)PrintAscii("%E%a Supported%N\r\n", NameOf(ASPM_SUPPORT, Value));
       return;
     case VALUE_L0S_EXIT:
       return PrintName(L0S_EXIT_LATENCIES, Value);
@@ -314,7 +314,7 @@ void PrintValue(VALUE_KIND Kind, UINT32 Value) {
     case VALUE_ASPM_CONTROL:
       return PrintName(ASPM_CONTROLS, Value);
     case VALUE_COMPLETION_BOUNDARY:
-      (void)PrintAt(-1, -1, u"%E%d byte%N\r\n", Value != 0 ? 128 : 64);
+      (void)PrintAscii("%E%d byte%N\r\n", Value != 0 ? 128 : 64);
       return;
     case VALUE_INDICATOR:
       return PrintName(INDICATORS, Value);
@@ -340,7 +340,7 @@ void ExplainPcieRegister(PCIE_REGISTER Register, UINT32 Value, UINT8 PortType) {
     const UINT32 Mask = Field.Width >= 32 ? ~0U : (1U << Field.Width) - 1;
     // A label longer than the column keeps one blank before its value.
     const UINTN Length = AsciiStrLen(Label);
-    (void)PrintAt(-1, -1, u"  %a%*a", Label, Length < LABEL_COLUMN ? LABEL_COLUMN - Length : 1, "");
+    (void)PrintAscii("  %a%*a", Label, Length < LABEL_COLUMN ? LABEL_COLUMN - Length : 1, "");
     PrintValue(Field.Kind, Value >> Field.Low & Mask);
   }
 }

@@ -16,12 +16,12 @@ constexpr UINTN ENTRY_HEADER_SIZE = 5;
 void DecodeAdditionalInformation(const SMBIOS_STRUCTURE_VIEW& Structure) {
   if (!Structure.Has(0x04, 1)) return;
   const UINTN Count = Structure.Byte(0x04);
-  SmbiosPrint(u"NumberOfAdditionalInformationEntries: 0x%x\n", static_cast<UINT32>(Count));
+  SmbiosPrint("NumberOfAdditionalInformationEntries: 0x%x\n", static_cast<UINT32>(Count));
   UINTN Offset = 0x05;
   for (UINTN Entry = 0; Entry < Count && Structure.Has(Offset, 1); ++Entry) {
     const UINTN Length = Structure.Byte(Offset);
     if (Length < ENTRY_HEADER_SIZE || !Structure.Has(Offset, Length)) return;
-    SmbiosPrint(u"Entry Length: 0x%x\r\nReferenced Handle: 0x%x\r\nReferenced Offset: 0x%x\r\n",
+    SmbiosPrint("Entry Length: 0x%x\r\nReferenced Handle: 0x%x\r\nReferenced Offset: 0x%x\r\n",
                 static_cast<UINT32>(Length), static_cast<UINT32>(Structure.Word(Offset + 1)),
                 static_cast<UINT32>(Structure.Byte(Offset + 3)));
     PrintStringField(Structure, "String", Offset + 4);

@@ -77,24 +77,24 @@ void DecodeBiosInformation(const SMBIOS_STRUCTURE_VIEW& Structure) {
   PrintFields(Structure, IDENTITY, IDENTITY_LABELS);
   // From 3.1 a ROM size byte of 0xFF means the size is in the extended field.
   if (Structure.Has(0x09, 1) && !(Structure.Byte(0x09) == ROM_SIZE_EXTENDED && Structure.AtLeast(3, 1)))
-    SmbiosPrint(u"BIOS ROM Size:  %d KB\r\n", 64 * (Structure.Byte(0x09) + 1));
+    SmbiosPrint("BIOS ROM Size:  %d KB\r\n", 64 * (Structure.Byte(0x09) + 1));
   if (Structure.Has(0x0A, 8)) {
-    SmbiosPrint(u"BIOS Characteristics: \r\n");
+    SmbiosPrint("BIOS Characteristics: \r\n");
     PrintBitLines(CHARACTERISTICS, Structure.Dword(0x0A));
-    SmbiosPrint(u" Bits 32:47 are reserved for BIOS Vendor\r\n Bits 48:63 are reserved for System Vendor\r\n");
+    SmbiosPrint(" Bits 32:47 are reserved for BIOS Vendor\r\n Bits 48:63 are reserved for System Vendor\r\n");
   }
   if (Structure.Has(0x12, 1)) {
-    SmbiosPrint(u"BIOS Characteristics Extension Byte 1:\r\n");
+    SmbiosPrint("BIOS Characteristics Extension Byte 1:\r\n");
     PrintBitLines(EXTENSION_1, Structure.Byte(0x12));
   }
   if (Structure.Has(0x13, 1)) {
-    SmbiosPrint(u"BIOS Characteristics Extension Byte 2:\r\n");
+    SmbiosPrint("BIOS Characteristics Extension Byte 2:\r\n");
     PrintBitLines(EXTENSION_2, Structure.Byte(0x13));
   }
   PrintFields(Structure, RELEASES, RELEASE_LABELS);
   if (Structure.AtLeast(3, 1) && Structure.Has(0x18, 2)) {
     const UINT16 Extended = Structure.Word(0x18);
-    SmbiosPrint(u"Extended BIOS ROM Size:  %d %s\r\n", static_cast<UINT32>(Extended & 0x3FFF),
-                (Extended >> 14) == 0 ? u"MB" : u"GB");
+    SmbiosPrint("Extended BIOS ROM Size:  %d %a\r\n", static_cast<UINT32>(Extended & 0x3FFF),
+                (Extended >> 14) == 0 ? "MB" : "GB");
   }
 }

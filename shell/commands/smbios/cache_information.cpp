@@ -75,16 +75,16 @@ constexpr NAME_LIST LOCATIONS = Names(0,
                                       "Unknown\0");
 
 void PrintConfiguration(UINT16 Configuration) {
-  SmbiosPrint(u"Cache Configuration:\r\n");
+  SmbiosPrint("Cache Configuration:\r\n");
   const UINT16 Reserved = Configuration & RESERVED_CONFIGURATION_BITS;
   if (Reserved != 0) {
     UINT32 Highest = 15;
     while ((Reserved >> Highest & 1) == 0) --Highest;
-    SmbiosPrint(u"BIT %d is reserved, must be zero\r\n", Highest);
+    SmbiosPrint("BIT %d is reserved, must be zero\r\n", Highest);
   }
-  SmbiosPrint(u"%a\r\n%s\r\n%a\r\n%s\r\nLevel %d\r\n", NameOf(MODES, Configuration >> 8 & 3),
-              (Configuration & 0x80) != 0 ? u"Enabled" : u"Disabled", NameOf(LOCATIONS, Configuration >> 5 & 3),
-              (Configuration & 0x08) != 0 ? u"Socketed" : u"Not Socketed", (Configuration & 0x07) + 1);
+  SmbiosPrint("%a\r\n%a\r\n%a\r\n%a\r\nLevel %d\r\n", NameOf(MODES, Configuration >> 8 & 3),
+              (Configuration & 0x80) != 0 ? "Enabled" : "Disabled", NameOf(LOCATIONS, Configuration >> 5 & 3),
+              (Configuration & 0x08) != 0 ? "Socketed" : "Not Socketed", (Configuration & 0x07) + 1);
 }
 
 }  // namespace

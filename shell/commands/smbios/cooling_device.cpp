@@ -35,7 +35,7 @@ constexpr CHAR8 TAIL_LABELS[] = "CoolingUnitGroup\0OEMDefined\0NominalSpeed\0Des
 
 void DecodeCoolingDevice(const SMBIOS_STRUCTURE_VIEW& Structure) {
   if (!Structure.Has(0x06, 1)) return;
-  SmbiosPrint(u"TemperatureProbeHandle: 0x%x\n", static_cast<UINT32>(Structure.Word(0x04)));
+  SmbiosPrint("TemperatureProbeHandle: 0x%x\n", static_cast<UINT32>(Structure.Word(0x04)));
   const UINT8 TypeAndStatus = Structure.Byte(0x06);
   PrintValueName("Cooling Device - Status: ", STATES, TypeAndStatus >> 5);
   PrintValueName("Cooling Device - Type: ", DEVICE_TYPES, TypeAndStatus & 0x1F);

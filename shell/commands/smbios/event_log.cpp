@@ -120,12 +120,12 @@ UINT32 ReadDword(const UINT8* Bytes) {
 }
 
 void PrintType1Header(const UINT8* Header) {
-  SmbiosPrint(u"System Event Log Header Type1 Format:\r\n");
+  SmbiosPrint("System Event Log Header Type1 Format:\r\n");
   const CHAR8* Label = TYPE1_FIELD_LABELS;
   for (UINT8 Size : TYPE1_FIELD_SIZES) {
-    SmbiosPrint(u"  %a:", Label);
-    for (UINTN I = 0; I < Size; ++I) SmbiosPrint(u" 0x%02x", static_cast<UINT32>(Header[I]));
-    SmbiosPrint(u"\r\n");
+    SmbiosPrint("  %a:", Label);
+    for (UINTN I = 0; I < Size; ++I) SmbiosPrint(" 0x%02x", static_cast<UINT32>(Header[I]));
+    SmbiosPrint("\r\n");
     Header += Size;
     while (*Label != '\0') ++Label;
     ++Label;
@@ -133,7 +133,7 @@ void PrintType1Header(const UINT8* Header) {
 }
 
 void PrintHeader(const SMBIOS_STRUCTURE_VIEW& Structure, const UINT8* Area, UINTN AreaLength) {
-  SmbiosPrint(u"\r\nLog Header: ");
+  SmbiosPrint("\r\nLog Header: ");
   const UINT8 Format = Structure.Has(0x14, 1) ? Structure.Byte(0x14) : 0;
   const UINTN Offset = Structure.Word(0x06);
   PrintLogHeaderFormat(Format);
@@ -158,15 +158,15 @@ UINT8 FormatOf(const SMBIOS_STRUCTURE_VIEW& Structure, UINT8 Type) {
 void PrintVariableData(UINT8 Format, const UINT8* Data, UINTN Size) {
   switch (Format) {
     case 0x01:
-      if (Size >= 2) SmbiosPrint(u"Structure handle = 0x%x\r\n", static_cast<UINT32>(Data[0] | Data[1] << 8));
+      if (Size >= 2) SmbiosPrint("Structure handle = 0x%x\r\n", static_cast<UINT32>(Data[0] | Data[1] << 8));
       return;
     case 0x02:
-      if (Size >= 4) SmbiosPrint(u"multiple-event counter: 0x%x\r\n", ReadDword(Data));
+      if (Size >= 4) SmbiosPrint("multiple-event counter: 0x%x\r\n", ReadDword(Data));
       return;
     case 0x03:
       if (Size >= 6) {
-        SmbiosPrint(u"Structure handle = 0x%x\r\n", static_cast<UINT32>(Data[0] | Data[1] << 8));
-        SmbiosPrint(u"multiple-event counter: 0x%x\r\n", ReadDword(Data + 2));
+        SmbiosPrint("Structure handle = 0x%x\r\n", static_cast<UINT32>(Data[0] | Data[1] << 8));
+        SmbiosPrint("multiple-event counter: 0x%x\r\n", ReadDword(Data + 2));
       }
       return;
     case 0x04:
@@ -176,25 +176,25 @@ void PrintVariableData(UINT8 Format, const UINT8* Data, UINTN Size) {
       }
       return;
     case 0x05:
-      if (Size >= 4) SmbiosPrint(u"System management type: 0x%x\r\n", ReadDword(Data));
+      if (Size >= 4) SmbiosPrint("System management type: 0x%x\r\n", ReadDword(Data));
       return;
     case 0x06:
       if (Size >= 8) {
-        SmbiosPrint(u"System management type: 0x%x\r\n", ReadDword(Data));
-        SmbiosPrint(u"multiple-event counter: 0x%x\r\n", ReadDword(Data + 4));
+        SmbiosPrint("System management type: 0x%x\r\n", ReadDword(Data));
+        SmbiosPrint("multiple-event counter: 0x%x\r\n", ReadDword(Data + 4));
       }
       return;
     default:
-      SmbiosPrint(u"No standard format data is available\r\n");
+      SmbiosPrint("No standard format data is available\r\n");
   }
 }
 
 void PrintRecord(const SMBIOS_STRUCTURE_VIEW& Structure, const UINT8* Record, UINTN Length) {
   PrintLabelledName("Event Log Type:", EventLogTypeName(Record[0]));
-  SmbiosPrint(u"Log Header Len:  %d\r\n", static_cast<UINT32>(Length));
-  SmbiosPrint((Record[1] & 0x80) != 0 ? u"This record has been read\r\n" : u"This record has not been read\r\n");
+  SmbiosPrint("Log Header Len:  %d\r\n", static_cast<UINT32>(Length));
+  SmbiosPrint((Record[1] & 0x80) != 0 ? "This record has been read\r\n" : "This record has not been read\r\n");
   // The year is two BCD digits: 80 to 99 are the last century.
-  SmbiosPrint(u"Date/Time: %s%02x/%02x/%02x, %02x:%02x:%02x\r\n", Record[2] >= 0x80 ? u"19" : u"20",
+  SmbiosPrint("Date/Time: %a%02x/%02x/%02x, %02x:%02x:%02x\r\n", Record[2] >= 0x80 ? "19" : "20",
               static_cast<UINT32>(Record[2]), static_cast<UINT32>(Record[3]), static_cast<UINT32>(Record[4]),
               static_cast<UINT32>(Record[5]), static_cast<UINT32>(Record[6]), static_cast<UINT32>(Record[7]));
   if (Length > RECORD_HEADER_SIZE)
@@ -213,17 +213,17 @@ const CHAR8* VariableDataFormatName(UINT8 Format) {
 
 void PrintLogHeaderFormat(UINT8 Format) {
   if (Format == 0) {
-    SmbiosPrint(u"No Header\r\n");
+    SmbiosPrint("No Header\r\n");
   } else if (Format == HEADER_FORMAT_TYPE1) {
-    SmbiosPrint(u"Type 1 log header\r\n");
+    SmbiosPrint("Type 1 log header\r\n");
   } else {
-    SmbiosPrint(Format >= 0x80 ? u"BIOS Vendor/OEM-specific format\r\n" : u"Available for future\r\n");
+    SmbiosPrint(Format >= 0x80 ? "BIOS Vendor/OEM-specific format\r\n" : "Available for future\r\n");
   }
 }
 
 void PrintEventLog(const SMBIOS_STRUCTURE_VIEW& Structure, const UINT8* Area, UINTN AreaLength) {
   PrintHeader(Structure, Area, AreaLength);
-  SmbiosPrint(u"\r\nSystem Event Log records:\r\n");
+  SmbiosPrint("\r\nSystem Event Log records:\r\n");
   // A record's length must cover at least its header, so the walk always
   // moves on and ends within the area.
   for (UINTN Offset = Structure.Word(0x08); Offset < AreaLength && AreaLength - Offset >= 2;) {

@@ -37,8 +37,8 @@ constexpr CHAR8 STATE_LABELS[] = "Characteristics:\r\n\0State:\r\n\0AssociatedCo
 
 constexpr UINT64 UNKNOWN_SIZE = ~static_cast<UINT64>(0);
 
-void PrintFormat(const CHAR16* Label, const NAME_LIST& Formats, UINT8 Format) {
-  SmbiosPrint(u"%s: %a\r\n", Label, NameOrRange(Formats, VENDOR_FORMATS, Format, "Reserved"));
+void PrintFormat(const CHAR8* Label, const NAME_LIST& Formats, UINT8 Format) {
+  SmbiosPrint("%a: %a\r\n", Label, NameOrRange(Formats, VENDOR_FORMATS, Format, "Reserved"));
 }
 
 }  // namespace
@@ -47,18 +47,18 @@ void DecodeFirmwareInventory(const SMBIOS_STRUCTURE_VIEW& Structure) {
   if (!Structure.Has(0x17, 1)) return;
   PrintStringField(Structure, "FirmwareComponentName", 0x04);
   PrintStringField(Structure, "FirmwareVersion", 0x05);
-  PrintFormat(u"FirmwareVersionFormat", VERSION_FORMATS, Structure.Byte(0x06));
+  PrintFormat("FirmwareVersionFormat", VERSION_FORMATS, Structure.Byte(0x06));
   PrintStringField(Structure, "FirmwareId", 0x07);
-  PrintFormat(u"FirmwareIdFormat", ID_FORMATS, Structure.Byte(0x08));
+  PrintFormat("FirmwareIdFormat", ID_FORMATS, Structure.Byte(0x08));
   PrintFields(Structure, DATES, DATE_LABELS);
   const UINT64 Size = Structure.Qword(0x0C);
   if (Size == UNKNOWN_SIZE) {
-    SmbiosPrint(u"ImageSize: Unknown\r\n");
+    SmbiosPrint("ImageSize: Unknown\r\n");
   } else {
-    SmbiosPrint(u"ImageSize: 0x%lx\n", Size);
+    SmbiosPrint("ImageSize: 0x%lx\n", Size);
   }
   PrintFields(Structure, STATE, STATE_LABELS, LISTS);
   const UINTN Count = Structure.Byte(0x17);
   for (UINTN Component = 0; Component < Count && Structure.Has(0x18 + 2 * Component, 2); ++Component)
-    SmbiosPrint(u"  Associated handle:\r\n    0x%04X \n", static_cast<UINT32>(Structure.Word(0x18 + 2 * Component)));
+    SmbiosPrint("  Associated handle:\r\n    0x%04X \n", static_cast<UINT32>(Structure.Word(0x18 + 2 * Component)));
 }

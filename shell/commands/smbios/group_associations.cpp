@@ -16,7 +16,7 @@ void DecodeGroupAssociations(const SMBIOS_STRUCTURE_VIEW& Structure) {
   PrintStringField(Structure, "GroupName", 0x04);
   UINT32 Item = 1;
   for (UINTN Offset = 0x05; Structure.Has(Offset, ITEM_SIZE); Offset += ITEM_SIZE, ++Item) {
-    SmbiosPrint(u"ItemType %u: %u\n", Item, static_cast<UINT32>(Structure.Byte(Offset)));
-    SmbiosPrint(u"ItemHandle %u: %u\n", Item, static_cast<UINT32>(Structure.Word(Offset + 1)));
+    SmbiosPrint("ItemType %u: %u\n", Item, static_cast<UINT32>(Structure.Byte(Offset)));
+    SmbiosPrint("ItemHandle %u: %u\n", Item, static_cast<UINT32>(Structure.Word(Offset + 1)));
   }
 }

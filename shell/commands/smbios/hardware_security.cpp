@@ -21,10 +21,10 @@ constexpr CHAR8 SETTINGS[] =
 void DecodeHardwareSecurity(const SMBIOS_STRUCTURE_VIEW& Structure) {
   if (!Structure.Has(0x04, 1)) return;
   const UINT8 Settings = Structure.Byte(0x04);
-  SmbiosPrint(u"Hardware Security Settings: \r\n");
+  SmbiosPrint("Hardware Security Settings: \r\n");
   const CHAR8* Label = SETTINGS;
   for (UINT32 Shift = 6;; Shift -= 2) {
-    SmbiosPrint(u"%a%a\r\n", Label, NameOf(STATES, Settings >> Shift & 3));
+    SmbiosPrint("%a%a\r\n", Label, NameOf(STATES, Settings >> Shift & 3));
     if (Shift == 0) return;
     while (*Label != '\0') ++Label;
     ++Label;

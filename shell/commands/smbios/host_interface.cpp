@@ -26,6 +26,6 @@ void DecodeHostInterface(const SMBIOS_STRUCTURE_VIEW& Structure) {
                     NameOrRange(INTERFACE_TYPES, INTERFACE_RANGES, Structure.Byte(0x04), "Undefined Value"));
   if (!Structure.AtLeast(3, 2) || !Structure.Has(0x05, 1)) return;
   const UINTN Length = Structure.Byte(0x05);
-  SmbiosPrint(u"InterfaceTypeSpecificDataLength: 0x%x\n", static_cast<UINT32>(Length));
+  SmbiosPrint("InterfaceTypeSpecificDataLength: 0x%x\n", static_cast<UINT32>(Length));
   if (Structure.Has(0x06, Length)) PrintDump("InterfaceTypeSpecificData", Structure.Data + 0x06, Length);
 }

@@ -22,18 +22,18 @@ void DecodeIpmiDevice(const SMBIOS_STRUCTURE_VIEW& Structure) {
   const UINT8 Interface = Structure.Byte(0x04);
   PrintValueName("BMC Interface Type:", INTERFACE_TYPES, Interface);
   const UINT8 Revision = Structure.Byte(0x05);
-  SmbiosPrint(u"IPMISpecificationRevision: %d.%d\r\n", Revision >> 4, Revision & 0x0F);
-  SmbiosPrint(u"I2CSlaveAddress: 0x%x\n", static_cast<UINT32>(Structure.Byte(0x06)));
+  SmbiosPrint("IPMISpecificationRevision: %d.%d\r\n", Revision >> 4, Revision & 0x0F);
+  SmbiosPrint("I2CSlaveAddress: 0x%x\n", static_cast<UINT32>(Structure.Byte(0x06)));
   const UINT8 Storage = Structure.Byte(0x07);
   if (Storage == NO_NV_STORAGE) {
-    SmbiosPrint(u"NVStorageDevice: Not Present\r\n");
+    SmbiosPrint("NVStorageDevice: Not Present\r\n");
   } else {
-    SmbiosPrint(u"NVStorageDeviceAddress: 0x%x\n", static_cast<UINT32>(Storage));
+    SmbiosPrint("NVStorageDeviceAddress: 0x%x\n", static_cast<UINT32>(Storage));
   }
   // An SSIF interface's base address is its SMBus slave address, kept shifted left by one.
   if (Interface == INTERFACE_SSIF) {
-    SmbiosPrint(u"BaseAddress: 0x%x\r\n", static_cast<UINT32>(Structure.Qword(0x08) >> 1));
+    SmbiosPrint("BaseAddress: 0x%x\r\n", static_cast<UINT32>(Structure.Qword(0x08) >> 1));
   } else {
-    SmbiosPrint(u"BaseAddress: 0x%lx\n", Structure.Qword(0x08));
+    SmbiosPrint("BaseAddress: 0x%lx\n", Structure.Qword(0x08));
   }
 }

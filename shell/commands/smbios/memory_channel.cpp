@@ -25,7 +25,7 @@ void DecodeMemoryChannel(const SMBIOS_STRUCTURE_VIEW& Structure) {
   for (UINTN Device = 0; Device < Count; ++Device) {
     const UINTN Offset = 0x07 + Device * DEVICE_ENTRY_SIZE;
     if (!Structure.Has(Offset, DEVICE_ENTRY_SIZE)) return;
-    SmbiosPrint(u"Memory Device %d:\r\nDevice Load: 0x%02x,Device Handle: 0x%04x\r\n", static_cast<UINT32>(Device + 1),
+    SmbiosPrint("Memory Device %d:\r\nDevice Load: 0x%02x,Device Handle: 0x%04x\r\n", static_cast<UINT32>(Device + 1),
                 static_cast<UINT32>(Structure.Byte(Offset)), static_cast<UINT32>(Structure.Word(Offset + 1)));
   }
 }

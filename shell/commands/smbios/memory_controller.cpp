@@ -50,9 +50,9 @@ constexpr CHAR8 INTERLEAVE_MESSAGE[] = "Memory Controller Interleave:";
 void PrintModuleSizes(UINT8 SizeCode, UINT32 Slots) {
   // The size code is a power of two in MB; one that large no memory has.
   const UINT32 ModuleSize = SizeCode < 31 ? 1U << SizeCode : 0;
-  SmbiosPrint(u"The size of the largest memory module supported (per slot): %d * %d = %d MB\r\n", ModuleSize, 1,
+  SmbiosPrint("The size of the largest memory module supported (per slot): %d * %d = %d MB\r\n", ModuleSize, 1,
               ModuleSize);
-  SmbiosPrint(u"The maximum amount of memory supported by this controller: %d * %d = %d MB\r\n", ModuleSize, Slots,
+  SmbiosPrint("The maximum amount of memory supported by this controller: %d * %d = %d MB\r\n", ModuleSize, Slots,
               ModuleSize * Slots);
 }
 
@@ -61,26 +61,26 @@ void PrintModuleSizes(UINT8 SizeCode, UINT32 Slots) {
 void DecodeMemoryController(const SMBIOS_STRUCTURE_VIEW& Structure) {
   if (!Structure.Has(0x0E, 1)) return;
   PrintValueName("Memory Controller Error DetectMethod:", DETECTING_METHODS, Structure.Byte(0x04));
-  SmbiosPrint(u"Memory Controller Error Correct Capability:\r\n");
+  SmbiosPrint("Memory Controller Error Correct Capability:\r\n");
   PrintBitLines(CORRECTING_CAPABILITIES, Structure.Byte(0x05));
-  SmbiosPrint(u"Support ");
+  SmbiosPrint("Support ");
   PrintValueName(INTERLEAVE_MESSAGE, INTERLEAVES, Structure.Byte(0x06));
-  SmbiosPrint(u"Current ");
+  SmbiosPrint("Current ");
   PrintValueName(INTERLEAVE_MESSAGE, INTERLEAVES, Structure.Byte(0x07));
   const UINT8 Slots = Structure.Byte(0x0E);
   PrintModuleSizes(Structure.Byte(0x08), Slots);
   PrintBitNames("Memory Controller Memory Speed:", SPEEDS, Structure.Word(0x09));
   PrintBitNames("Memory Controller Supported Memory Types:", MEMORY_MODULE_TYPES, Structure.Word(0x0B));
-  SmbiosPrint(u"The required voltages for each memory module sockets:\r\n");
+  SmbiosPrint("The required voltages for each memory module sockets:\r\n");
   PrintBitLines(VOLTAGES, Structure.Byte(0x0D));
-  SmbiosPrint(u"AssociatedMemorySlotNum: %u\n", static_cast<UINT32>(Slots));
-  SmbiosPrint(u"There are %d Handles controlled by this controller\r\n", static_cast<UINT32>(Slots));
-  SmbiosPrint(u"Handles' List controlled by this controller:\r\n");
+  SmbiosPrint("AssociatedMemorySlotNum: %u\n", static_cast<UINT32>(Slots));
+  SmbiosPrint("There are %d Handles controlled by this controller\r\n", static_cast<UINT32>(Slots));
+  SmbiosPrint("Handles' List controlled by this controller:\r\n");
   UINTN Offset = 0x0F;
   for (UINT32 Slot = 1; Slot <= Slots && Structure.Has(Offset, 2); ++Slot, Offset += 2)
-    SmbiosPrint(u"Handle%d: 0x%04x\r\n", Slot, static_cast<UINT32>(Structure.Word(Offset)));
+    SmbiosPrint("Handle%d: 0x%04x\r\n", Slot, static_cast<UINT32>(Structure.Word(Offset)));
   if (Structure.AtLeast(2, 1) && Structure.Has(0x0F + 2 * static_cast<UINTN>(Slots), 1)) {
-    SmbiosPrint(u"Memory Controller Enabled Error Correct Capability:\r\n");
+    SmbiosPrint("Memory Controller Enabled Error Correct Capability:\r\n");
     PrintBitLines(CORRECTING_CAPABILITIES, Structure.Byte(0x0F + 2 * static_cast<UINTN>(Slots)));
   }
 }

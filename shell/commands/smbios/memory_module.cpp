@@ -21,28 +21,28 @@ constexpr UINT8 NO_BANK = 0x0F;
 void PrintBankConnections(UINT8 Connections) {
   const UINT32 First = Connections >> 4;
   const UINT32 Second = Connections & 0x0F;
-  SmbiosPrint(u"Bank Connections:");
+  SmbiosPrint("Bank Connections:");
   if (First != NO_BANK && Second != NO_BANK) {
-    SmbiosPrint(u"Banks %d & %d(RAS# %d & %d)\r\n", First, Second, First, Second);
+    SmbiosPrint("Banks %d & %d(RAS# %d & %d)\r\n", First, Second, First, Second);
   } else if (First != NO_BANK || Second != NO_BANK) {
     const UINT32 Bank = First != NO_BANK ? First : Second;
-    SmbiosPrint(u"Bank %d(RAS# %d)\r\n", Bank, Bank);
+    SmbiosPrint("Bank %d(RAS# %d)\r\n", Bank, Bank);
   } else {
-    SmbiosPrint(u"No Connection\r\n");
+    SmbiosPrint("No Connection\r\n");
   }
 }
 
-void PrintModuleSize(const CHAR16* Which, UINT8 Size) {
-  SmbiosPrint(u"%sMemory Size:\r\n", Which);
+void PrintModuleSize(const CHAR8* Which, UINT8 Size) {
+  SmbiosPrint("%aMemory Size:\r\n", Which);
   const CHAR8* Special = NameOf(SPECIAL_SIZES, Size & 0x7F);
   if (Special != nullptr) {
-    SmbiosPrint(u" %a\r\n", Special);
+    SmbiosPrint(" %a\r\n", Special);
   } else if ((Size & 0x7F) < 32) {
-    SmbiosPrint(u" Memory Size: %d MB\r\n", 1U << (Size & 0x7F));
+    SmbiosPrint(" Memory Size: %d MB\r\n", 1U << (Size & 0x7F));
   } else {
-    SmbiosPrint(u" Memory Size: 2^%d MB\r\n", Size & 0x7F);
+    SmbiosPrint(" Memory Size: 2^%d MB\r\n", Size & 0x7F);
   }
-  SmbiosPrint((Size & 0x80) != 0 ? u" Double-bank connection\r\n" : u" Single-bank connection\r\n");
+  SmbiosPrint((Size & 0x80) != 0 ? " Double-bank connection\r\n" : " Single-bank connection\r\n");
 }
 
 }  // namespace
@@ -51,9 +51,9 @@ void DecodeMemoryModule(const SMBIOS_STRUCTURE_VIEW& Structure) {
   if (!Structure.Has(0x0B, 1)) return;
   PrintStringField(Structure, "SocketDesignation", 0x04);
   PrintBankConnections(Structure.Byte(0x05));
-  SmbiosPrint(u"CurrentSpeed: %u\n", static_cast<UINT32>(Structure.Byte(0x06)));
+  SmbiosPrint("CurrentSpeed: %u\n", static_cast<UINT32>(Structure.Byte(0x06)));
   PrintBitNames("Current Memory Type:", MEMORY_MODULE_TYPES, Structure.Word(0x07));
-  PrintModuleSize(u"Installed ", Structure.Byte(0x09));
-  PrintModuleSize(u"Enabled ", Structure.Byte(0x0A));
+  PrintModuleSize("Installed ", Structure.Byte(0x09));
+  PrintModuleSize("Enabled ", Structure.Byte(0x0A));
   PrintBitNames("Memory Module Error Status: ", ERROR_STATES, Structure.Byte(0x0B));
 }

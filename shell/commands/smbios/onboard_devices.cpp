@@ -11,7 +11,7 @@ constexpr UINTN DEVICE_ENTRY_SIZE = 2;
 }  // namespace
 
 void PrintOnboardDeviceType(UINT8 TypeAndStatus) {
-  SmbiosPrint((TypeAndStatus & 0x80) != 0 ? u"Device Enabled\n" : u"Device Disabled\n");
+  SmbiosPrint((TypeAndStatus & 0x80) != 0 ? "Device Enabled\n" : "Device Disabled\n");
   PrintValueName("Device Type: ", ONBOARD_DEVICE_TYPES, TypeAndStatus & 0x7F);
 }
 
@@ -20,8 +20,8 @@ void PrintOnboardDeviceType(UINT8 TypeAndStatus) {
 void DecodeOnboardDevices(const SMBIOS_STRUCTURE_VIEW& Structure) {
   for (UINTN Offset = 0x04; Structure.Has(Offset, DEVICE_ENTRY_SIZE); Offset += DEVICE_ENTRY_SIZE) {
     PrintOnboardDeviceType(Structure.Byte(Offset));
-    SmbiosPrint(u"Description String: ");
+    SmbiosPrint("Description String: ");
     PrintTableText(Structure.StringOrEmpty(Structure.Byte(Offset + 1)));
-    SmbiosPrint(u"\n");
+    SmbiosPrint("\n");
   }
 }

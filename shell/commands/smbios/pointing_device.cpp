@@ -44,5 +44,5 @@ void DecodePointingDevice(const SMBIOS_STRUCTURE_VIEW& Structure) {
   const CHAR8* Name = NameOf(INTERFACES, Interface);
   if (Name == nullptr) Name = NameOf(BUS_MOUSE_INTERFACES, Interface);
   PrintLabelledName("Pointing Device - Interface:", Name == nullptr ? "Undefined Value" : Name);
-  SmbiosPrint(u"NumberOfButtons: 0x%x\n", static_cast<UINT32>(Structure.Byte(0x06)));
+  SmbiosPrint("NumberOfButtons: 0x%x\n", static_cast<UINT32>(Structure.Byte(0x06)));
 }

@@ -36,7 +36,7 @@ void DecodePortableBattery(const SMBIOS_STRUCTURE_VIEW& Structure) {
   // 1980 in 15:9.
   if (Structure.AtLeast(2, 2) && Structure.Has(0x12, 2)) {
     const UINT16 Date = Structure.Word(0x12);
-    SmbiosPrint(u"SBDS Manufacture Date: %02d/%02d/%4d\r\n", Date & 0x1F, Date >> 5 & 0x0F, 1980 + (Date >> 9));
+    SmbiosPrint("SBDS Manufacture Date: %02d/%02d/%4d\r\n", Date & 0x1F, Date >> 5 & 0x0F, 1980 + (Date >> 9));
   }
   PrintFields(Structure, TAIL, TAIL_LABELS);
 }

@@ -44,17 +44,17 @@ const CHAR8* NameOrReserved(const NAME_LIST& List, UINTN Value) {
 }
 
 void PrintCharacteristics(UINT16 Characteristics) {
-  SmbiosPrint(u"Power Supply Characteristics: \r\n");
-  if ((Characteristics & 0xC000) != 0) SmbiosPrint(u"Bits 15:14 are reserved bits, must be zero\r\n");
-  SmbiosPrint(u"Type - %a\r\n Status - %a\r\nInput Voltage Range Switching - %a\r\n",
+  SmbiosPrint("Power Supply Characteristics: \r\n");
+  if ((Characteristics & 0xC000) != 0) SmbiosPrint("Bits 15:14 are reserved bits, must be zero\r\n");
+  SmbiosPrint("Type - %a\r\n Status - %a\r\nInput Voltage Range Switching - %a\r\n",
               NameOrReserved(SUPPLY_TYPES, Characteristics >> 10 & 0x0F),
               NameOrReserved(SUPPLY_STATES, Characteristics >> 7 & 0x07),
               NameOrReserved(VOLTAGE_SWITCHING, Characteristics >> 3 & 0x0F));
-  SmbiosPrint((Characteristics & 0x04) != 0 ? u"Power supply is unplugged from the wall\r\n"
-                                            : u"Power supply is plugged into the wall\r\n");
-  SmbiosPrint((Characteristics & 0x02) != 0 ? u"Power supply is present\r\n" : u"Power supply is not present\r\n");
-  SmbiosPrint((Characteristics & 0x01) != 0 ? u"Power supply is hot-replaceable\r\n"
-                                            : u"Power supply is not hot-replaceable\r\n");
+  SmbiosPrint((Characteristics & 0x04) != 0 ? "Power supply is unplugged from the wall\r\n"
+                                            : "Power supply is plugged into the wall\r\n");
+  SmbiosPrint((Characteristics & 0x02) != 0 ? "Power supply is present\r\n" : "Power supply is not present\r\n");
+  SmbiosPrint((Characteristics & 0x01) != 0 ? "Power supply is hot-replaceable\r\n"
+                                            : "Power supply is not hot-replaceable\r\n");
 }
 
 }  // namespace

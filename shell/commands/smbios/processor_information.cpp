@@ -146,29 +146,29 @@ constexpr CHAR8 WIDE_COUNT_LABELS[] = "Core Count 2\0Core Enabled 2\0Thread Coun
 constexpr UINT8 VOLTAGE_IS_CURRENT = 0x80;
 
 void PrintVoltage(UINT8 Voltage) {
-  SmbiosPrint(u"Voltage:\r\n");
+  SmbiosPrint("Voltage:\r\n");
   if ((Voltage & VOLTAGE_IS_CURRENT) != 0) {
-    SmbiosPrint(u"Processor current voltage = (%d/10)V\r\n", Voltage & 0x7F);
+    SmbiosPrint("Processor current voltage = (%d/10)V\r\n", Voltage & 0x7F);
     return;
   }
-  if ((Voltage & 0x01) != 0) SmbiosPrint(u" 5V is supported\r\n");
-  if ((Voltage & 0x02) != 0) SmbiosPrint(u" 3.3V is supported\r\n");
-  if ((Voltage & 0x04) != 0) SmbiosPrint(u" 2.9V is supported\r\n");
+  if ((Voltage & 0x01) != 0) SmbiosPrint(" 5V is supported\r\n");
+  if ((Voltage & 0x02) != 0) SmbiosPrint(" 3.3V is supported\r\n");
+  if ((Voltage & 0x04) != 0) SmbiosPrint(" 2.9V is supported\r\n");
   for (UINT32 Bit = 3; Bit <= 6; ++Bit)
-    if ((Voltage >> Bit & 1) != 0) SmbiosPrint(u"Error, reserved BIT %d must be zero\r\n", Bit);
+    if ((Voltage >> Bit & 1) != 0) SmbiosPrint("Error, reserved BIT %d must be zero\r\n", Bit);
 }
 
 void PrintStatus(UINT8 Status) {
-  SmbiosPrint(u"Status:\r\n%s\r\n", (Status & 0x40) != 0 ? u"CPU Socket Populated" : u"CPU Socket Unpopulated");
+  SmbiosPrint("Status:\r\n%a\r\n", (Status & 0x40) != 0 ? "CPU Socket Populated" : "CPU Socket Unpopulated");
   const CHAR8* State = NameOf(CPU_STATES, Status & 0x07);
-  SmbiosPrint(u"%a\r\n", State == nullptr ? "Reserved" : State);
+  SmbiosPrint("%a\r\n", State == nullptr ? "Reserved" : State);
 }
 
-void PrintFamily(const CHAR16* Label, UINT16 Family, const CHAR16* Missing) {
+void PrintFamily(const CHAR8* Label, UINT16 Family, const CHAR8* Missing) {
   const CHAR8* Name = ProcessorFamilyName(Family);
   SmbiosPrint(Label);
   if (Name != nullptr) {
-    SmbiosPrint(u"%a\n", Name);
+    SmbiosPrint("%a\n", Name);
   } else {
     SmbiosPrint(Missing);
   }
@@ -180,9 +180,9 @@ void DecodeProcessorInformation(const SMBIOS_STRUCTURE_VIEW& Structure) {
   if (!Structure.Has(0x18, 1)) return;
   PrintStringField(Structure, "Socket Designation", 0x04);
   PrintValueName("Processor Type: ", PROCESSOR_TYPES, Structure.Byte(0x05));
-  PrintFamily(u"Processor Family: ", Structure.Byte(0x06), u"Undefined Value\n");
+  PrintFamily("Processor Family: ", Structure.Byte(0x06), "Undefined Value\n");
   PrintStringField(Structure, "Processor Manufacturer", 0x07);
-  SmbiosPrint(u"Processor ID\r\nsize=%d:\r\n", 8);
+  SmbiosPrint("Processor ID\r\nsize=%d:\r\n", 8);
   (void)HexDump(0, 0, 8, Structure.Data + 0x08);
   PrintStringField(Structure, "Processor Version", 0x10);
   PrintVoltage(Structure.Byte(0x11));
@@ -191,6 +191,6 @@ void DecodeProcessorInformation(const SMBIOS_STRUCTURE_VIEW& Structure) {
   PrintFields(Structure, TAIL, TAIL_LABELS, TAIL_LISTS);
   // Values below 256 name the same families as Processor Family does.
   if (Structure.AtLeast(2, 6) && Structure.Has(0x28, 2))
-    PrintFamily(u"Processor Family 2: ", Structure.Word(0x28), u"Undefined processor family and type\r\n");
+    PrintFamily("Processor Family 2: ", Structure.Word(0x28), "Undefined processor family and type\r\n");
   PrintFields(Structure, WIDE_COUNTS, WIDE_COUNT_LABELS);
 }

@@ -22,13 +22,13 @@ BOOLEAN FieldIsShown(const SMBIOS_STRUCTURE_VIEW& Structure, const SMBIOS_FIELD&
 }
 
 void PrintStringField(const SMBIOS_STRUCTURE_VIEW& Structure, const CHAR8* Label, UINTN Offset) {
-  SmbiosPrint(u"%a: ", Label);
+  SmbiosPrint("%a: ", Label);
   PrintTableText(Structure.StringOrEmpty(Structure.Byte(Offset)));
-  SmbiosPrint(u"\n");
+  SmbiosPrint("\n");
 }
 
 void PrintDump(const CHAR8* Label, const UINT8* Bytes, UINTN Size) {
-  SmbiosPrint(u"Dump %a\r\nsize=%d:\r\n", Label, static_cast<UINT32>(Size));
+  SmbiosPrint("Dump %a\r\nsize=%d:\r\n", Label, static_cast<UINT32>(Size));
   (void)HexDump(0, 0, Size, Bytes);
 }
 
@@ -46,16 +46,16 @@ void PrintFields(const SMBIOS_STRUCTURE_VIEW& Structure, SPAN<SMBIOS_FIELD> Fiel
         break;
       case FIELD_HEX:
         if (Field.Size() == 8) {
-          SmbiosPrint(u"%a: 0x%lx\n", This, Value);
+          SmbiosPrint("%a: 0x%lx\n", This, Value);
         } else {
-          SmbiosPrint(u"%a: 0x%x\n", This, static_cast<UINT32>(Value));
+          SmbiosPrint("%a: 0x%x\n", This, static_cast<UINT32>(Value));
         }
         break;
       case FIELD_DECIMAL:
         if (Field.Size() == 8) {
-          SmbiosPrint(u"%a: %lu\n", This, Value);
+          SmbiosPrint("%a: %lu\n", This, Value);
         } else {
-          SmbiosPrint(u"%a: %u\n", This, static_cast<UINT32>(Value));
+          SmbiosPrint("%a: %u\n", This, static_cast<UINT32>(Value));
         }
         break;
       case FIELD_ENUM:

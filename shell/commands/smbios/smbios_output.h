@@ -6,8 +6,8 @@
 #include "shell/lib/print.h"
 
 template <typename... ARGS>
-void SmbiosPrint(const CHAR16* Format, ARGS... Arguments) {
-  (void)PrintAt(-1, -1, Format, Arguments...);
+void SmbiosPrint(const CHAR8* Format, ARGS... Arguments) {
+  (void)PrintAscii(Format, Arguments...);
 }
 
 // A string of the table: characters outside printable ASCII show as ".",

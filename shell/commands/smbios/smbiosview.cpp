@@ -127,7 +127,7 @@ void PrintEntryPoint(const SMBIOS_SHOWN_TABLE& Table) {
                 Entry->TableMaximumSize, reinterpret_cast<const VOID*>(static_cast<UINTN>(Entry->TableAddress)),
                 static_cast<UINT32>(Entry->EntryPointRevision));
   }
-  (void)PrintAt(-1, -1, u"\n");
+  (void)PrintAscii("\n");
 }
 
 SHELL_STATUS ShowStatistics(const SMBIOS_SHOWN_TABLE& Table) {
@@ -151,7 +151,7 @@ void ShowStructure(const SMBIOS_STRUCTURE_VIEW& Structure, UINT32 Index) {
               Index, static_cast<UINT32>(Structure.TotalLength), static_cast<const VOID*>(Structure.Data));
   (void)HexDump(0, 0, Structure.TotalLength, Structure.Data);
   InterpretStructure(Structure);
-  (void)PrintAt(-1, -1, u"\n");
+  (void)PrintAscii("\n");
 }
 
 // The walk follows the structures as they lie, from the first one or from

@@ -7,9 +7,9 @@
 void DecodeStringList(const SMBIOS_STRUCTURE_VIEW& Structure) {
   if (!Structure.Has(0x04, 1)) return;
   const UINT8 Count = Structure.Byte(0x04);
-  SmbiosPrint(u"StringCount: %u\n", static_cast<UINT32>(Count));
+  SmbiosPrint("StringCount: %u\n", static_cast<UINT32>(Count));
   for (UINTN Number = 1; Number <= Count; ++Number) {
     PrintTableText(Structure.StringOrEmpty(Number));
-    SmbiosPrint(u"\n");
+    SmbiosPrint("\n");
   }
 }

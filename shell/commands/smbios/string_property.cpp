@@ -18,7 +18,7 @@ constexpr CHAR8 LABELS[] = "StringPropertyValue\0ParentHandle";
 
 void DecodeStringProperty(const SMBIOS_STRUCTURE_VIEW& Structure) {
   if (!Structure.Has(0x04, 2)) return;
-  SmbiosPrint(u"String Property ID: %a\r\n",
+  SmbiosPrint("String Property ID: %a\r\n",
               NameOrRange(PROPERTIES, PROPERTY_RANGES, Structure.Word(0x04), "Reserved"));
   PrintFields(Structure, FIELDS, LABELS);
 }

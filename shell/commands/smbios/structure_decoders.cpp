@@ -94,17 +94,17 @@ const CHAR8* StructureTypeName(UINT8 Type) {
 void InterpretStructure(const SMBIOS_STRUCTURE_VIEW& Structure) {
   const UINT8 Type = Structure.Type();
   const CHAR8* Name = StructureTypeName(Type);
-  SmbiosPrint(u"Type:%a\nLength: %d\r\nHandle: %d\r\n", Name == nullptr ? "Undefined Value" : Name,
+  SmbiosPrint("Type:%a\nLength: %d\r\nHandle: %d\r\n", Name == nullptr ? "Undefined Value" : Name,
               static_cast<UINT32>(Structure.Length), static_cast<UINT32>(Structure.Handle()));
   if (Type == TYPE_INACTIVE) {
-    SmbiosPrint(u"Inactive structure --- Needn't interpret it.\r\n");
+    SmbiosPrint("Inactive structure --- Needn't interpret it.\r\n");
   } else if (Type == TYPE_END_OF_TABLE) {
-    SmbiosPrint(u"This structure indicates the End-of-table!\r\n");
+    SmbiosPrint("This structure indicates the End-of-table!\r\n");
   } else if (Type == TYPE_BOOT_INTEGRITY_SERVICES) {
-    SmbiosPrint(u"This structure is Type31, reserved by BIS (Boot Integrity Services)\r\n");
+    SmbiosPrint("This structure is Type31, reserved by BIS (Boot Integrity Services)\r\n");
   } else if (Type < sizeof(DECODERS) / sizeof(DECODERS[0])) {
     DECODERS[Type](Structure);
   } else {
-    SmbiosPrint(u"Structure Type undefined!\r\n");
+    SmbiosPrint("Structure Type undefined!\r\n");
   }
 }

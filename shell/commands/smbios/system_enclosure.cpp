@@ -66,7 +66,7 @@ constexpr CHAR8 SIZE_LABELS[] =
 
 constexpr CHAR8 STATUS_MESSAGE[] = "System Enclosure or Chassis Status: ";
 
-void PrintState(const CHAR16* Which, UINT8 State) {
+void PrintState(const CHAR8* Which, UINT8 State) {
   SmbiosPrint(Which);
   PrintValueName(STATUS_MESSAGE, CHASSIS_STATES, State);
 }
@@ -75,9 +75,9 @@ void PrintContainedElements(const SMBIOS_STRUCTURE_VIEW& Structure, UINTN Count,
   for (UINTN Element = 0; Element < Count; ++Element) {
     const UINTN Offset = 0x15 + Element * RecordLength;
     if (!Structure.Has(Offset, RecordLength)) return;
-    SmbiosPrint(u"Contained Element %d: ", static_cast<UINT32>(Element + 1));
-    for (UINTN Byte = 0; Byte < RecordLength; ++Byte) SmbiosPrint(u"%02X ", Structure.Byte(Offset + Byte));
-    SmbiosPrint(u"\n");
+    SmbiosPrint("Contained Element %d: ", static_cast<UINT32>(Element + 1));
+    for (UINTN Byte = 0; Byte < RecordLength; ++Byte) SmbiosPrint("%02X ", Structure.Byte(Offset + Byte));
+    SmbiosPrint("\n");
   }
 }
 
@@ -87,19 +87,19 @@ void DecodeSystemEnclosure(const SMBIOS_STRUCTURE_VIEW& Structure) {
   if (!Structure.Has(0x05, 1)) return;
   PrintStringField(Structure, "Manufacturer", 0x04);
   const UINT8 Type = Structure.Byte(0x05);
-  SmbiosPrint(u"Type: %u\n", Type);
+  SmbiosPrint("Type: %u\n", Type);
   PrintValueName("System Enclosure or Chassis Types:", CHASSIS_TYPES, Type & 0x7F);
-  if ((Type & 0x80) != 0) SmbiosPrint(u"Chassis Lock present\r\n");
+  if ((Type & 0x80) != 0) SmbiosPrint("Chassis Lock present\r\n");
   if (Structure.Has(0x08, 1)) {
     PrintStringField(Structure, "Version", 0x06);
     PrintStringField(Structure, "SerialNumber", 0x07);
     PrintStringField(Structure, "AssetTag", 0x08);
   }
   if (!Structure.Has(0x0C, 1)) return;
-  PrintState(u"Bootup state ", Structure.Byte(0x09));
-  PrintState(u"Power Supply State ", Structure.Byte(0x0A));
-  PrintState(u"Thermal state ", Structure.Byte(0x0B));
-  SmbiosPrint(u"Security Status ");
+  PrintState("Bootup state ", Structure.Byte(0x09));
+  PrintState("Power Supply State ", Structure.Byte(0x0A));
+  PrintState("Thermal state ", Structure.Byte(0x0B));
+  SmbiosPrint("Security Status ");
   PrintValueName("System Enclosure or Chassis Security Status: ", SECURITY_STATES, Structure.Byte(0x0C));
   PrintFields(Structure, SIZES, SIZE_LABELS);
   if (!Structure.AtLeast(2, 3) || !Structure.Has(0x14, 1)) return;

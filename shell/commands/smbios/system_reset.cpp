@@ -19,11 +19,11 @@ constexpr CHAR8 LABELS[] = "ResetCount\0ResetLimit\0TimerInterval\0Timeout";
 void DecodeSystemReset(const SMBIOS_STRUCTURE_VIEW& Structure) {
   if (!Structure.Has(0x04, 1)) return;
   const UINT8 Capabilities = Structure.Byte(0x04);
-  SmbiosPrint(u"System Reset Capabilities: \r\n");
-  SmbiosPrint((Capabilities & 0x20) != 0 ? u"Watchdog timer present\r\n" : u"Watchdog timer not present\r\n");
+  SmbiosPrint("System Reset Capabilities: \r\n");
+  SmbiosPrint((Capabilities & 0x20) != 0 ? "Watchdog timer present\r\n" : "Watchdog timer not present\r\n");
   PrintLabelledName("Boot Option on Limit:", NameOf(BOOT_OPTIONS, Capabilities >> 3 & 3));
   PrintLabelledName("Boot Option:", NameOf(BOOT_OPTIONS, Capabilities >> 1 & 3));
-  SmbiosPrint((Capabilities & 0x01) != 0 ? u"System Reset enabled\r\n" : u"System Reset disabled\r\n");
-  if ((Capabilities & 0xC0) != 0) SmbiosPrint(u"Bits 7:6 are reserved bits, must be zero\r\n");
+  SmbiosPrint((Capabilities & 0x01) != 0 ? "System Reset enabled\r\n" : "System Reset disabled\r\n");
+  if ((Capabilities & 0xC0) != 0) SmbiosPrint("Bits 7:6 are reserved bits, must be zero\r\n");
   PrintFields(Structure, FIELDS, LABELS);
 }

@@ -180,9 +180,9 @@ void PrintSlotType(UINT8 Type) {
 // A PC Card slot's ID is its adapter and socket; any other slot's is one number.
 void PrintSlotId(UINT8 Type, UINT16 Id) {
   if (Type == SLOT_TYPE_PCMCIA) {
-    SmbiosPrint(u"Slot Id: Adapter %d, Socket %d\r\n", Id & 0xFF, Id >> 8);
+    SmbiosPrint("Slot Id: Adapter %d, Socket %d\r\n", Id & 0xFF, Id >> 8);
   } else {
-    SmbiosPrint(u"Slot Id: 0x%x\r\n", static_cast<UINT32>(Id));
+    SmbiosPrint("Slot Id: 0x%x\r\n", static_cast<UINT32>(Id));
   }
 }
 
@@ -190,8 +190,8 @@ void PrintPeerGroups(const SMBIOS_STRUCTURE_VIEW& Structure, UINTN Count) {
   for (UINTN Group = 0; Group < Count; ++Group) {
     const UINTN Offset = 0x13 + Group * PEER_GROUP_SIZE;
     if (!Structure.Has(Offset, PEER_GROUP_SIZE)) return;
-    SmbiosPrint(u"Peer Groups %d:\r\n  SegmentGroup Num: 0x%04x\r\n  Bus Num:          0x%02x\r\n"
-                u"  DevFunc Num:      0x%02x\r\n  DataBus Width:    %d\r\n",
+    SmbiosPrint("Peer Groups %d:\r\n  SegmentGroup Num: 0x%04x\r\n  Bus Num:          0x%02x\r\n"
+                "  DevFunc Num:      0x%02x\r\n  DataBus Width:    %d\r\n",
                 static_cast<UINT32>(Group + 1), static_cast<UINT32>(Structure.Word(Offset)),
                 static_cast<UINT32>(Structure.Byte(Offset + 2)), static_cast<UINT32>(Structure.Byte(Offset + 3)),
                 static_cast<UINT32>(Structure.Byte(Offset + 4)));
@@ -202,7 +202,7 @@ void PrintPhysicalSlot(const SMBIOS_STRUCTURE_VIEW& Structure, UINTN Offset) {
   if (!Structure.AtLeast(3, 4) || !Structure.Has(Offset, 4)) return;
   PrintValueName("System Slot Information: ", SLOT_INFORMATION, Structure.Byte(Offset));
   PrintValueName("System Slot Physical Width: ", WIDTHS, Structure.Byte(Offset + 1));
-  SmbiosPrint(u"System Slot Pitch: %d\r\n", static_cast<UINT32>(Structure.Word(Offset + 2)));
+  SmbiosPrint("System Slot Pitch: %d\r\n", static_cast<UINT32>(Structure.Word(Offset + 2)));
   if (Structure.AtLeast(3, 5) && Structure.Has(Offset + 4, 1))
     PrintValueName("System Slot Height: ", SLOT_HEIGHTS, Structure.Byte(Offset + 4));
 }

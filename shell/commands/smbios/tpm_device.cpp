@@ -26,9 +26,9 @@ constexpr CHAR8 OEM_LABELS[] = "OemDefined";
 void DecodeTpmDevice(const SMBIOS_STRUCTURE_VIEW& Structure) {
   PrintFields(Structure, IDENTITY, IDENTITY_LABELS);
   if (Structure.Has(0x13, 8)) {
-    SmbiosPrint(u"TPM Device Characteristics: \r\n");
+    SmbiosPrint("TPM Device Characteristics: \r\n");
     PrintBitLines(CHARACTERISTICS, Structure.Qword(0x13));
-    SmbiosPrint(u"Bits 6:63 are reserved\r\n");
+    SmbiosPrint("Bits 6:63 are reserved\r\n");
   }
   PrintFields(Structure, OEM, OEM_LABELS);
 }
