@@ -21,7 +21,7 @@ constexpr UINT8 NO_BANK = 0x0F;
 void PrintBankConnections(UINT8 Connections) {
   const UINT32 First = Connections >> 4;
   const UINT32 Second = Connections & 0x0F;
-  SmbiosPrint("Bank Connections:");
+  SmbiosPrint("Bank Connections: ");
   if (First != NO_BANK && Second != NO_BANK) {
     SmbiosPrint("Banks %d & %d(RAS# %d & %d)\r\n", First, Second, First, Second);
   } else if (First != NO_BANK || Second != NO_BANK) {
