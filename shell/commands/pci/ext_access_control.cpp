@@ -24,6 +24,6 @@ UINTN DecodeAccessControl(const EXTENDED_CAPABILITY& Capability) {
   const UINTN Bytes = (Bits + 31) / 32 * 4;
   for (UINTN Byte = 0; Byte < Bytes && Capability.Has(VECTOR + Byte, 1); ++Byte)
     (void)PrintAscii("    EgressControlVectorByte[%x]    %02x\r\n", static_cast<UINT32>(Byte + 1),
-                  static_cast<UINT32>(Capability.Read(VECTOR + Byte, 1)));
+                     static_cast<UINT32>(Capability.Read(VECTOR + Byte, 1)));
   return VECTOR + Bytes;
 }

@@ -18,6 +18,6 @@ UINTN DecodeDynamicPowerAllocation(const EXTENDED_CAPABILITY& Capability) {
   const UINTN Substates = (Capability.Read(0x04, 4) & 0x1F) + 1;
   for (UINTN Substate = 0; Substate < Substates && Capability.Has(ALLOCATION_ARRAY + Substate, 1); ++Substate)
     (void)PrintAscii("    DpaPowerAllocationArray[%x]    %02x\r\n", static_cast<UINT32>(Substate),
-                  static_cast<UINT32>(Capability.Read(ALLOCATION_ARRAY + Substate, 1)));
+                     static_cast<UINT32>(Capability.Read(ALLOCATION_ARRAY + Substate, 1)));
   return ALLOCATION_ARRAY + Substates;
 }

@@ -21,8 +21,8 @@ UINTN DecodeLinkDeclaration(const EXTENDED_CAPABILITY& Capability) {
     const UINTN At = FIRST_ENTRY + Entry * ENTRY_SIZE;
     if (!Capability.Has(At, ENTRY_SIZE)) break;
     (void)PrintAscii("    LinkEntry[%x] Description      %08x\r\n    LinkEntry[%x] Address          %016lx\r\n",
-                  static_cast<UINT32>(Entry + 1), static_cast<UINT32>(Capability.Read(At, 4)),
-                  static_cast<UINT32>(Entry + 1), Capability.Read(At + 8, 8));
+                     static_cast<UINT32>(Entry + 1), static_cast<UINT32>(Capability.Read(At, 4)),
+                     static_cast<UINT32>(Entry + 1), Capability.Read(At + 8, 8));
   }
   return FIRST_ENTRY + Entries * ENTRY_SIZE;
 }

@@ -42,14 +42,15 @@ template <UINTN N>
 void PrintBits(UINT16 Value, const SHOWN_BIT (&Bits)[N], const CHAR8* Labels) {
   for (const SHOWN_BIT& Shown : Bits) {
     (void)PrintAscii(Shown.EndsLine ? "  %-*a%E%d%N\r\n" : "  %-*a%E%d%N", LABEL_COLUMN, Labels,
-                  static_cast<UINT32>(Value >> Shown.Bit & 1));
+                     static_cast<UINT32>(Value >> Shown.Bit & 1));
     Labels += AsciiStrLen(Labels) + 1;
   }
 }
 
 const CHAR8* HeaderKind(UINT8 Type) {
   const CHAR8* Name = HEADER_KINDS;
-  for (UINT8 I = 0; I < (Type < 3 ? Type : 3); ++I) Name += AsciiStrLen(Name) + 1;
+  const UINTN Skipped = Type < 3 ? Type : 3;
+  for (UINTN I = 0; I < Skipped; ++I) Name += AsciiStrLen(Name) + 1;
   return Name;
 }
 
@@ -57,7 +58,7 @@ const CHAR8* HeaderKind(UINT8 Type) {
 
 void PrintPciHeader(const UINT8 (&Header)[PCI_HEADER_SIZE]) {
   (void)PrintAscii("Vendor ID(%x): %E%04x%N     Device ID(%x): %E%04x%N\r\n", 0, static_cast<UINT32>(Word(Header, 0)),
-                2, static_cast<UINT32>(Word(Header, 2)));
+                   2, static_cast<UINT32>(Word(Header, 2)));
   const UINT16 Command = Word(Header, 0x04);
   (void)PrintAscii("Command(%x): %E%04x%N\r\n", 4, static_cast<UINT32>(Command));
   PrintBits(Command, COMMAND_BITS, COMMAND_LABELS);
@@ -78,10 +79,10 @@ void PrintPciHeader(const UINT8 (&Header)[PCI_HEADER_SIZE]) {
     (void)PrintAscii(" Incapable\r\n");
   }
   (void)PrintAscii("Cache Line Size(%x): %E%02x%N                 Latency Timer(%x): %E%02x%N\r\n", 0x0C,
-                static_cast<UINT32>(Header[0x0C]), 0x0D, static_cast<UINT32>(Header[0x0D]));
+                   static_cast<UINT32>(Header[0x0C]), 0x0D, static_cast<UINT32>(Header[0x0D]));
   const UINT8 HeaderType = Header[0x0E];
   (void)PrintAscii("Header Type(%02x):    %E%02x%N, %a%a\r\n", 0x0E, static_cast<UINT32>(HeaderType),
-                (HeaderType & 0x80) != 0 ? "Multi-function, " : "Single function, ", HeaderKind(HeaderType & 0x7F));
+                   (HeaderType & 0x80) != 0 ? "Multi-function, " : "Single function, ", HeaderKind(HeaderType & 0x7F));
   PCI_CLASS_NAMES Names;
   LookupPciClassNames(Header[0x0B], Header[0x0A], Header[0x09], &Names);
   (void)PrintAscii("Class: %a - %a - %a\r\n", Names.Base, Names.Sub, Names.Interface);

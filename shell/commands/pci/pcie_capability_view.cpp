@@ -61,8 +61,8 @@ UINT32 PcieMaximumLinkWidth(const UINT8 (&Header)[PCI_HEADER_SIZE], UINT8 Offset
 
 void PrintPcieCapability(const UINT8 (&Header)[PCI_HEADER_SIZE], UINT8 Offset) {
   (void)PrintAscii("CapID(%2x):          %E%02x%N            NextCap Ptr(%2x):    %E%02x%N\r\n",
-                static_cast<UINT32>(Offset), static_cast<UINT32>(Header[Offset]), static_cast<UINT32>(Offset + 1),
-                static_cast<UINT32>(Header[Offset + 1]));
+                   static_cast<UINT32>(Offset), static_cast<UINT32>(Header[Offset]), static_cast<UINT32>(Offset + 1),
+                   static_cast<UINT32>(Header[Offset + 1]));
   // The capability register holds the port type every condition reads.
   if (Offset + 4U > PCI_HEADER_SIZE) return;
   const UINT32 Capabilities = ReadRegister(Header, Offset + 2, 2);

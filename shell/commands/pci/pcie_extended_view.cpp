@@ -48,7 +48,7 @@ void PrintExtendedRegisters(const EXTENDED_CAPABILITY& Capability, const EXTENDE
     const EXTENDED_REGISTER& Register = Registers[I];
     if (!Capability.Has(Register.At, Register.Size)) continue;
     (void)PrintAscii("    %-*a%0*lx\r\n", LABEL_COLUMN, Labels, static_cast<UINTN>(2 * Register.Size),
-                  Capability.Read(Register.At, Register.Size));
+                     Capability.Read(Register.At, Register.Size));
   }
 }
 
@@ -73,6 +73,6 @@ void PrintExtendedCapabilities(const UINT8* Space, UINT32 MaximumLinkWidth, BOOL
       return;
     }
     (void)PrintAscii("Unknown PCIe extended capability ID (%04xh).  No interpretation available.\r\n",
-                  static_cast<UINT32>(Header.Id));
+                     static_cast<UINT32>(Header.Id));
   });
 }

@@ -5,8 +5,10 @@
 
 namespace {
 
+// One name ends where "x64 ..." begins, which clang-tidy takes for a mistyped
+// hexadecimal escape.
 constexpr NAME_LIST LISTS[] = {Names(0,
-                                     "Reserved\0"
+                                     "Reserved\0"  // NOLINT(bugprone-string-literal-with-embedded-nul)
                                      "IA32 (x86)\0"
                                      "x64 (x86-64, Intel64, AMD64, EM64T)\0"
                                      "Intel Itanium architecture\0"
