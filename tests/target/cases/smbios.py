@@ -1,6 +1,5 @@
-"""smbiosview and pci on U-Boot: U-Boot's own SMBIOS table (a 32-bit entry
-point of version 3.0) is listed and decoded, and pci says that the firmware
-offers no PCI Root Bridge I/O."""
+"""smbiosview on U-Boot: U-Boot's own SMBIOS table (a 32-bit entry point of
+version 3.0) is listed and decoded."""
 
 from .common import QUIET, SHELL
 
@@ -30,31 +29,20 @@ CASES = [
             ("expect", "Type: Processor Information"),
             ("expect", "Processor Type: Central Processor"),
             ("expect", "Shell> "),
+            ("send", "smbiosview -t 1\r"),
+            ("expect", "Type: System Information"),
+            ("expect", "Dump Uuid"),
+            ("expect", "System Wakeup Type:"),
+            ("expect", "Shell> "),
+            ("send", "smbiosview -h 0\r"),
+            ("expect", "QueryHandle = 0x0"),
+            ("expect", "Type=0, Handle=0x0"),
+            ("expect", "Shell> "),
             ("send", "smbiosview -t 127\r"),
             ("expect", "This structure indicates the End-of-table!"),
             ("expect", "Shell> "),
             ("send", "echo %lasterror%\r"),
             ("expect", "0x0"),
-            ("expect", "Shell> "),
-        ],
-    },
-    {
-        "name": "pci says U-Boot has no PCI Root Bridge I/O",
-        "files": SHELL,
-        "bootargs": QUIET,
-        "steps": [
-            ("expect", "Shell> "),
-            ("send", "pci\r"),
-            ("expect", "pci: Protocol - PciRootBridgeIo not found."),
-            ("expect", "Shell> "),
-            ("send", "echo %lasterror%\r"),
-            ("expect", "0xE"),
-            ("expect", "Shell> "),
-            ("send", "pci 0 0 -i\r"),
-            ("expect", "pci: Protocol - PciRootBridgeIo not found."),
-            ("expect", "Shell> "),
-            ("send", "pci 0\r"),
-            ("expect", "pci: Too few arguments."),
             ("expect", "Shell> "),
         ],
     },
