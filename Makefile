@@ -62,7 +62,7 @@ clang: $(CLANG_BUILD)/build.ninja
 # Only what the demo needs, so a first start does not wait for every test.
 run: deps $(HOST_BUILD)/build.ninja
 	ninja -C $(HOST_BUILD) -j $(JOBS) uefi-host Shell
-	$(HOST_BUILD)/uefi-host --fs demo --acpi demo/acpi --vars $(HOST_BUILD)/demo-vars.bin $(HOST_BUILD)/images/Shell.efi
+	$(HOST_BUILD)/uefi-host --fs demo --acpi demo/acpi --smbios demo/smbios/ts1-smbios3.bin --smbios demo/smbios/legacy-smbios2.bin --pci demo/pci/ts1.txt --vars $(HOST_BUILD)/demo-vars.bin $(HOST_BUILD)/images/Shell.efi
 
 test: deps host aa64 optimised reproducible clang
 	ctest --test-dir $(HOST_BUILD) -j $(JOBS) --output-on-failure
