@@ -72,9 +72,11 @@ std::string Images() { return BuildFolder() + "/images"; }
 
 std::string Quote(const fs::path& Path) { return "'" + Path.string() + "'"; }
 
-std::string ShellScriptRun(std::initializer_list<fs::path> Volumes, const std::string& Script) {
+std::string ShellScriptRun(std::initializer_list<fs::path> Volumes, const std::string& Script,
+                           const std::string& FirmwareOptions) {
   std::string Command = Quote(UefiHost());
   for (const fs::path& Volume : Volumes) Command += " --fs " + Quote(Volume);
+  if (!FirmwareOptions.empty()) Command += " " + FirmwareOptions;
   return Command + " " + Quote(Images() + "/Shell.efi") + " -nomap -nostartup -noversion -exit 'fs0:\\" + Script + "'";
 }
 

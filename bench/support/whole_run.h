@@ -21,9 +21,11 @@ std::string Images();
 
 std::string Quote(const fs::path& Path);
 
-// uefi-host with one --fs volume per folder, starting Shell.efi with -exit on
-// the script at fs0: (a path inside the first volume, "\" separated).
-std::string ShellScriptRun(std::initializer_list<fs::path> Volumes, const std::string& Script);
+// uefi-host with one --fs volume per folder (and FirmwareOptions, such as the
+// tables it installs), starting Shell.efi with -exit on the script at fs0: (a
+// path inside the first volume, "\" separated).
+std::string ShellScriptRun(std::initializer_list<fs::path> Volumes, const std::string& Script,
+                           const std::string& FirmwareOptions = "");
 
 struct RUN_FIGURES {
   double Seconds = 0;
