@@ -73,10 +73,10 @@ constexpr ACPI_FIELD_DESCRIPTOR NODE_HEADER_FIELDS[] = {
     {"Type", 1, 0, u"%d", nullptr, nullptr, nullptr, nullptr},
     {"Length", 2, 1, u"%d", nullptr, nullptr, nullptr, nullptr},
     {"Reserved", 1, 3, u"0x%x", nullptr, nullptr, nullptr, nullptr},
-    {"Node Data Offset", 4, 4, u"%d", nullptr, &gNodeDataOffset, nullptr, nullptr},
-    {"Node Interface Offset", 4, 8, u"%d", nullptr, &gInterfaceOffset, nullptr, nullptr},
-    {"Node Interrupt Array Offset", 4, 12, u"%d", nullptr, &gInterruptOffset, nullptr, nullptr},
-    {"Node Interrupt Count", 4, 16, u"%d", nullptr, &gInterruptCount, nullptr, nullptr},
+    {"Node Data Offset", 4, 4, u"%u", nullptr, &gNodeDataOffset, nullptr, nullptr},
+    {"Node Interface Offset", 4, 8, u"%u", nullptr, &gInterfaceOffset, nullptr, nullptr},
+    {"Node Interrupt Array Offset", 4, 12, u"%u", nullptr, &gInterruptOffset, nullptr, nullptr},
+    {"Node Interrupt Count", 4, 16, u"%u", nullptr, &gInterruptCount, nullptr, nullptr},
     {"Timestamp Rate", 8, 20, u"%ld", nullptr, nullptr, nullptr, nullptr},
     {"Reserved1", 8, 28, u"0x%lx", nullptr, nullptr, nullptr, nullptr},
     {"Error Injection Countdown Rate", 8, 36, u"%ld", nullptr, nullptr, nullptr, nullptr},
@@ -93,12 +93,12 @@ constexpr ACPI_FIELD_DESCRIPTOR PROCESSOR_FIELDS[] = {
 
 constexpr ACPI_FIELD_DESCRIPTOR CACHE_RESOURCE_FIELDS[] = {
     {"Cache Reference", 4, 0, u"0x%x", nullptr, nullptr, nullptr, nullptr},
-    {"Reserved", 4, 4, u"%d", nullptr, nullptr, nullptr, nullptr},
+    {"Reserved", 4, 4, u"%u", nullptr, nullptr, nullptr, nullptr},
 };
 
 constexpr ACPI_FIELD_DESCRIPTOR TLB_RESOURCE_FIELDS[] = {
-    {"TLB Level", 4, 0, u"%d", nullptr, nullptr, nullptr, nullptr},
-    {"Reserved", 4, 4, u"%d", nullptr, nullptr, nullptr, nullptr},
+    {"TLB Level", 4, 0, u"%u", nullptr, nullptr, nullptr, nullptr},
+    {"Reserved", 4, 4, u"%u", nullptr, nullptr, nullptr, nullptr},
 };
 
 constexpr ACPI_FIELD_DESCRIPTOR GENERIC_RESOURCE_FIELDS[] = {

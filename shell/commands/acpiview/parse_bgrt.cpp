@@ -11,8 +11,8 @@ constexpr ACPI_FIELD_DESCRIPTOR BGRT_FIELDS[] = {
     {"Status", 1, 38, u"0x%x", nullptr, nullptr, nullptr, nullptr},
     {"Image Type", 1, 39, u"0x%x", nullptr, nullptr, nullptr, nullptr},
     {"Image Address", 8, 40, u"0x%lx", nullptr, nullptr, nullptr, nullptr},
-    {"Image Offset X", 4, 48, u"%d", nullptr, nullptr, nullptr, nullptr},
-    {"Image Offset Y", 4, 52, u"%d", nullptr, nullptr, nullptr, nullptr},
+    {"Image Offset X", 4, 48, u"%u", nullptr, nullptr, nullptr, nullptr},
+    {"Image Offset Y", 4, 52, u"%u", nullptr, nullptr, nullptr, nullptr},
 };
 
 }  // namespace

@@ -36,7 +36,7 @@ void ValidateNameSpaceStringLength(const UINT8* Field, const VOID*) {
 constexpr ACPI_FIELD_DESCRIPTOR DBG2_FIELDS[] = {
     ACPI_PLAIN_HEADER_FIELDS,
     {"OffsetDbgDeviceInfo", 4, 36, u"0x%x", nullptr, &gDeviceInfoOffset, nullptr, nullptr},
-    {"NumberDbgDeviceInfo", 4, 40, u"%d", nullptr, &gDeviceInfoCount, nullptr, nullptr},
+    {"NumberDbgDeviceInfo", 4, 40, u"%u", nullptr, &gDeviceInfoCount, nullptr, nullptr},
 };
 
 constexpr ACPI_FIELD_DESCRIPTOR DEVICE_INFO_FIELDS[] = {

@@ -7,7 +7,7 @@ namespace {
 
 constexpr ACPI_FIELD_DESCRIPTOR FACS_FIELDS[] = {
     {"Signature", 4, 0, nullptr, Dump4Chars, nullptr, nullptr, nullptr},
-    {"Length", 4, 4, u"%d", nullptr, nullptr, nullptr, nullptr},
+    {"Length", 4, 4, u"%u", nullptr, nullptr, nullptr, nullptr},
     {"Hardware Signature", 4, 8, u"0x%x", nullptr, nullptr, nullptr, nullptr},
     {"Firmware Waking Vector", 4, 12, u"0x%x", nullptr, nullptr, nullptr, nullptr},
     {"Global Lock", 4, 16, u"0x%x", nullptr, nullptr, nullptr, nullptr},

@@ -47,7 +47,7 @@ constexpr ACPI_FIELD_DESCRIPTOR GTDT_FIELDS[] = {
     {"Non-Secure EL2 timer GSIV", 4, 72, u"0x%x", nullptr, nullptr, nullptr, nullptr},
     {"Non-Secure EL2 timer FLAGS", 4, 76, u"0x%x", nullptr, nullptr, nullptr, nullptr},
     {"CntReadBase Physical address", 8, 80, u"0x%lx", nullptr, nullptr, nullptr, nullptr},
-    {"Platform Timer Count", 4, 88, u"%d", nullptr, &gTimerCount, nullptr, nullptr},
+    {"Platform Timer Count", 4, 88, u"%u", nullptr, &gTimerCount, nullptr, nullptr},
     {"Platform Timer Offset", 4, 92, u"0x%x", nullptr, &gTimerOffset, nullptr, nullptr},
     {"Virtual EL2 Timer GSIV", 4, 96, u"0x%x", nullptr, nullptr, nullptr, nullptr},
     {"Virtual EL2 Timer Flags", 4, 100, u"0x%x", nullptr, nullptr, nullptr, nullptr},
@@ -58,8 +58,8 @@ constexpr ACPI_FIELD_DESCRIPTOR GT_BLOCK_FIELDS[] = {
     {"Length", 2, 1, u"%d", nullptr, nullptr, nullptr, nullptr},
     {"Reserved", 1, 3, u"%x", nullptr, nullptr, nullptr, nullptr},
     {"Physical address (CntCtlBase)", 8, 4, u"0x%lx", nullptr, nullptr, nullptr, nullptr},
-    {"Timer Count", 4, 12, u"%d", nullptr, &gBlockTimerCount, ValidateBlockTimerCount, nullptr},
-    {"Timer Offset", 4, 16, u"%d", nullptr, &gBlockTimerOffset, nullptr, nullptr},
+    {"Timer Count", 4, 12, u"%u", nullptr, &gBlockTimerCount, ValidateBlockTimerCount, nullptr},
+    {"Timer Offset", 4, 16, u"%u", nullptr, &gBlockTimerOffset, nullptr, nullptr},
 };
 
 constexpr ACPI_FIELD_DESCRIPTOR GT_BLOCK_TIMER_FIELDS[] = {

@@ -49,10 +49,10 @@ void ValidateCacheAttributes(const UINT8* Field, const VOID*) {
 }
 
 constexpr ACPI_FIELD_DESCRIPTOR CACHE_ATTRIBUTE_BITS[] = {
-    {"Total Cache Levels", 4, 0, u"%d", nullptr, nullptr, nullptr, nullptr},
-    {"Cache Level", 4, 4, u"%d", nullptr, nullptr, nullptr, nullptr},
-    {"Cache Associativity", 4, 8, u"%d", nullptr, nullptr, nullptr, nullptr},
-    {"Write Policy", 4, 12, u"%d", nullptr, nullptr, nullptr, nullptr},
+    {"Total Cache Levels", 4, 0, u"%u", nullptr, nullptr, nullptr, nullptr},
+    {"Cache Level", 4, 4, u"%u", nullptr, nullptr, nullptr, nullptr},
+    {"Cache Associativity", 4, 8, u"%u", nullptr, nullptr, nullptr, nullptr},
+    {"Write Policy", 4, 12, u"%u", nullptr, nullptr, nullptr, nullptr},
     {"Cache Line Size", 16, 16, u"%d", nullptr, nullptr, nullptr, nullptr},
 };
 
@@ -69,7 +69,7 @@ constexpr ACPI_FIELD_DESCRIPTOR HMAT_FIELDS[] = {
 #define HMAT_STRUCTURE_HEADER                                           \
   {"Type", 2, 0, u"0x%x", nullptr, nullptr, nullptr, nullptr},         \
       {"Reserved", 2, 2, u"0x%x", nullptr, nullptr, nullptr, nullptr}, \
-      {"Length", 4, 4, u"%d", nullptr, nullptr, nullptr, nullptr}
+      {"Length", 4, 4, u"%u", nullptr, nullptr, nullptr, nullptr}
 
 constexpr ACPI_FIELD_DESCRIPTOR PROXIMITY_DOMAIN_FIELDS[] = {
     HMAT_STRUCTURE_HEADER,
@@ -88,8 +88,8 @@ constexpr ACPI_FIELD_DESCRIPTOR LATENCY_BANDWIDTH_FIELDS[] = {
     {"Data type", 1, 9, u"0x%x", nullptr, &gDataType, nullptr, nullptr},
     {"Minimum Transfer Size", 1, 10, u"%d", nullptr, nullptr, nullptr, nullptr},
     {"Reserved", 1, 11, u"0x%x", nullptr, nullptr, nullptr, nullptr},
-    {"Number of Initiator Proximity Domains (s)", 4, 12, u"%d", nullptr, &gInitiatorCount, nullptr, nullptr},
-    {"Number of Target Proximity Domains (t)", 4, 16, u"%d", nullptr, &gTargetCount, nullptr, nullptr},
+    {"Number of Initiator Proximity Domains (s)", 4, 12, u"%u", nullptr, &gInitiatorCount, nullptr, nullptr},
+    {"Number of Target Proximity Domains (t)", 4, 16, u"%u", nullptr, &gTargetCount, nullptr, nullptr},
     {"Reserved", 4, 20, u"0x%x", nullptr, nullptr, nullptr, nullptr},
     {"Entry Base Unit", 8, 24, u"0x%lx", nullptr, nullptr, nullptr, nullptr},
 };

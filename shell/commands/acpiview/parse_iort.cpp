@@ -79,7 +79,7 @@ void ValidatePhysicalRange(const UINT8* Field, const VOID*) {
 
 constexpr ACPI_FIELD_DESCRIPTOR IORT_FIELDS[] = {
     ACPI_PLAIN_HEADER_FIELDS,
-    {"Number of IORT Nodes", 4, 36, u"%d", nullptr, &gNodeCount, nullptr, nullptr},
+    {"Number of IORT Nodes", 4, 36, u"%u", nullptr, &gNodeCount, nullptr, nullptr},
     {"Offset to Array of IORT Nodes", 4, 40, u"0x%x", nullptr, &gNodeOffset, nullptr, nullptr},
     {"Reserved", 4, 44, u"0x%x", nullptr, nullptr, nullptr, nullptr},
 };
@@ -89,11 +89,11 @@ constexpr ACPI_FIELD_DESCRIPTOR IORT_FIELDS[] = {
       {"Length", 2, 1, u"%d", nullptr, nullptr, nullptr, nullptr},                                    \
       {"Revision", 1, 3, u"%d", nullptr, &gNodeRevision, nullptr, nullptr},                           \
       {"Identifier", 4, 4, u"0x%x", nullptr, nullptr, nullptr, nullptr},                              \
-      {"Number of ID mappings", 4, 8, u"%d", nullptr, &gIdMappingCount, CountValidator, nullptr},     \
+      {"Number of ID mappings", 4, 8, u"%u", nullptr, &gIdMappingCount, CountValidator, nullptr},     \
       {"Reference to ID Array", 4, 12, u"0x%x", nullptr, &gIdArrayOffset, OffsetValidator, nullptr}
 
 #define MEMORY_ACCESS_PROPERTIES(Offset)                                                          \
-  {"Cache Coherent", 4, Offset, u"%d", nullptr, nullptr, nullptr, nullptr},                      \
+  {"Cache Coherent", 4, Offset, u"%u", nullptr, nullptr, nullptr, nullptr},                      \
       {"Allocation Hints", 1, (Offset) + 4, u"%d", nullptr, nullptr, nullptr, nullptr},            \
       {"Reserved", 2, (Offset) + 5, u"0x%x", nullptr, nullptr, nullptr, nullptr},                  \
       {"Memory Access Flags", 1, (Offset) + 7, u"0x%x", nullptr, nullptr, nullptr, nullptr}
@@ -102,12 +102,12 @@ constexpr ACPI_FIELD_DESCRIPTOR NODE_HEADER_FIELDS[] = {IORT_NODE_HEADER(nullptr
 
 constexpr ACPI_FIELD_DESCRIPTOR ITS_GROUP_FIELDS[] = {
     IORT_NODE_HEADER(ValidateItsIdMappingCount, ValidateItsIdArrayOffset),
-    {"Number of ITSs", 4, 16, u"%d", nullptr, &gItsCount, nullptr, nullptr},
+    {"Number of ITSs", 4, 16, u"%u", nullptr, &gItsCount, nullptr, nullptr},
 };
 
 constexpr ACPI_FIELD_DESCRIPTOR NAMED_COMPONENT_FIELDS[] = {
     IORT_NODE_HEADER(nullptr, nullptr),
-    {"Node Flags", 4, 16, u"%d", nullptr, nullptr, nullptr, nullptr},
+    {"Node Flags", 4, 16, u"%u", nullptr, nullptr, nullptr, nullptr},
     MEMORY_ACCESS_PROPERTIES(20),
     {"Device memory address size limit", 1, 28, u"%d", nullptr, nullptr, nullptr, nullptr},
 };
@@ -127,12 +127,12 @@ constexpr ACPI_FIELD_DESCRIPTOR SMMU_V1_V2_FIELDS[] = {
     IORT_NODE_HEADER(nullptr, nullptr),
     {"Base Address", 8, 16, u"0x%lx", nullptr, nullptr, nullptr, nullptr},
     {"Span", 8, 24, u"0x%lx", nullptr, nullptr, nullptr, nullptr},
-    {"Model", 4, 32, u"%d", nullptr, nullptr, nullptr, nullptr},
+    {"Model", 4, 32, u"%u", nullptr, nullptr, nullptr, nullptr},
     {"Flags", 4, 36, u"0x%x", nullptr, nullptr, nullptr, nullptr},
     {"Reference to Global Interrupt Array", 4, 40, u"0x%x", nullptr, nullptr, nullptr, nullptr},
-    {"Number of context interrupts", 4, 44, u"%d", nullptr, &gContextInterruptCount, nullptr, nullptr},
+    {"Number of context interrupts", 4, 44, u"%u", nullptr, &gContextInterruptCount, nullptr, nullptr},
     {"Reference to Context Interrupt Array", 4, 48, u"0x%x", nullptr, &gContextInterruptOffset, nullptr, nullptr},
-    {"Number of PMU Interrupts", 4, 52, u"%d", nullptr, &gPmuInterruptCount, nullptr, nullptr},
+    {"Number of PMU Interrupts", 4, 52, u"%u", nullptr, &gPmuInterruptCount, nullptr, nullptr},
     {"Reference to PMU Interrupt Array", 4, 56, u"0x%x", nullptr, &gPmuInterruptOffset, nullptr, nullptr},
     {"SMMU_NSgIrpt", 4, 60, u"0x%x", nullptr, nullptr, nullptr, nullptr},
     {"SMMU_NSgIrpt Flags", 4, 64, u"0x%x", nullptr, nullptr, nullptr, nullptr},
@@ -146,13 +146,13 @@ constexpr ACPI_FIELD_DESCRIPTOR SMMU_V3_FIELDS[] = {
     {"Flags", 4, 24, u"0x%x", nullptr, nullptr, nullptr, nullptr},
     {"Reserved", 4, 28, u"0x%x", nullptr, nullptr, nullptr, nullptr},
     {"VATOS Address", 8, 32, u"0x%lx", nullptr, nullptr, nullptr, nullptr},
-    {"Model", 4, 40, u"%d", nullptr, nullptr, nullptr, nullptr},
+    {"Model", 4, 40, u"%u", nullptr, nullptr, nullptr, nullptr},
     {"Event", 4, 44, u"0x%x", nullptr, nullptr, nullptr, nullptr},
     {"PRI", 4, 48, u"0x%x", nullptr, nullptr, nullptr, nullptr},
     {"GERR", 4, 52, u"0x%x", nullptr, nullptr, nullptr, nullptr},
     {"Sync", 4, 56, u"0x%x", nullptr, nullptr, nullptr, nullptr},
     {"Proximity domain", 4, 60, u"0x%x", nullptr, nullptr, nullptr, nullptr},
-    {"Device ID mapping index", 4, 64, u"%d", nullptr, nullptr, nullptr, nullptr},
+    {"Device ID mapping index", 4, 64, u"%u", nullptr, nullptr, nullptr, nullptr},
 };
 
 constexpr ACPI_FIELD_DESCRIPTOR PMCG_FIELDS[] = {
@@ -166,7 +166,7 @@ constexpr ACPI_FIELD_DESCRIPTOR PMCG_FIELDS[] = {
 constexpr ACPI_FIELD_DESCRIPTOR RMR_FIELDS[] = {
     IORT_NODE_HEADER(nullptr, nullptr),
     {"Flags", 4, 16, u"0x%x", nullptr, nullptr, nullptr, nullptr},
-    {"Memory Range Desc count", 4, 20, u"%d", nullptr, &gRmrDescriptorCount, ValidateRmrDescriptorCount, nullptr},
+    {"Memory Range Desc count", 4, 20, u"%u", nullptr, &gRmrDescriptorCount, ValidateRmrDescriptorCount, nullptr},
     {"Memory Range Desc Ref", 4, 24, u"0x%x", nullptr, &gRmrDescriptorOffset, nullptr, nullptr},
 };
 
@@ -249,7 +249,7 @@ void ParseNamedComponent(const UINT8* Node, UINT32 Length) {
   const UINT32 Fixed = FixedPartLength(Node, Length);
   const UINT32 Offset = ParseFields(TRUE, 2, "Named Component Node", Node, Fixed, NAMED_COMPONENT_FIELDS);
   // The name runs to its terminator, within the node's fixed part.
-  PrintFieldLabel(2, "Device Object Name");
+  PrintFieldLabel(4, "Device Object Name");
   for (UINT32 Index = Offset; Index < Fixed && Node[Index] != 0; ++Index)
     ViewPrint(u"%c", static_cast<UINT32>(Node[Index]));
   ViewPrint(u"\n");

@@ -110,7 +110,7 @@ constexpr ACPI_FIELD_DESCRIPTOR PROCESSOR_NODE_FIELDS[] = {
     {"Flags", 4, 4, u"0x%x", nullptr, nullptr, nullptr, nullptr},
     {"Parent", 4, 8, u"0x%x", nullptr, nullptr, nullptr, nullptr},
     {"ACPI Processor ID", 4, 12, u"0x%x", nullptr, nullptr, nullptr, nullptr},
-    {"Number of private resources", 4, 16, u"%d", nullptr, &gPrivateResourceCount, nullptr, nullptr},
+    {"Number of private resources", 4, 16, u"%u", nullptr, &gPrivateResourceCount, nullptr, nullptr},
 };
 
 constexpr ACPI_FIELD_DESCRIPTOR CACHE_FIELDS[] = {
@@ -118,11 +118,11 @@ constexpr ACPI_FIELD_DESCRIPTOR CACHE_FIELDS[] = {
     {"Flags", 4, 4, u"0x%x", nullptr, &gCacheFlags, ValidateCacheFlags, nullptr},
     {"Next Level of Cache", 4, 8, u"0x%x", nullptr, nullptr, nullptr, nullptr},
     {"Size", 4, 12, u"0x%x", nullptr, nullptr, nullptr, nullptr},
-    {"Number of sets", 4, 16, u"%d", nullptr, nullptr, ValidateNumberOfSets, nullptr},
+    {"Number of sets", 4, 16, u"%u", nullptr, nullptr, ValidateNumberOfSets, nullptr},
     {"Associativity", 1, 20, u"%d", nullptr, nullptr, ValidateAssociativity, nullptr},
     {"Attributes", 1, 21, u"0x%x", nullptr, nullptr, ValidateAttributes, nullptr},
     {"Line size", 2, 22, u"%d", nullptr, nullptr, ValidateLineSize, nullptr},
-    {"Cache ID", 4, 24, u"%d", nullptr, nullptr, ValidateCacheId, nullptr},
+    {"Cache ID", 4, 24, u"%u", nullptr, nullptr, ValidateCacheId, nullptr},
 };
 
 constexpr UINT32 PRIVATE_RESOURCE_LENGTH = 4;

@@ -236,7 +236,7 @@ TEST_F(TABLE_PARSERS_TEST, Iort) {
       {"an ITS group with ID mappings", {Iort(5, BadIts, 1)}, "IORT",
        {"ERROR: IORT ID Mapping count must be zero.", "ERROR: IORT ID Mapping offset must be zero."}, 2, 0},
       {"an ID mapping count whose size wraps", {Iort(5, Wrapping, 1)}, "IORT",
-       {"Named Component Node", Line(2, "Device Object Name", "\\_SB"), "ERROR: Invalid ID Mapping array"}, 1, 0},
+       {"Named Component Node", Line(4, "Device Object Name", "\\_SB"), "ERROR: Invalid ID Mapping array"}, 1, 0},
       {"a node count beyond the nodes", {Iort(5, Nodes, 3)}, "IORT", {"Root Complex Node"}, 0, 0},
   };
   for (const CASE& Case : CASES) Check(Case);
