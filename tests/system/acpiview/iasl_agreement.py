@@ -8,8 +8,9 @@ offset, so a field read from the wrong place shows as a wrong value. Then a
 checksum byte is spoiled and both tools must give the same verdict on every
 table.
 
-Fields only one tool shows are listed in ONE_SIDED; one missing from that
-list fails the check, as does any value that differs.
+The names that differ, the fields only one tool shows and the places where
+iasl's layout is not the table's are tables in iasl_fields.py: a field
+missing from them fails the check, as does any value that differs.
 
 Usage: iasl_agreement.py UEFI_HOST SHELL_EFI"""
 
@@ -22,7 +23,7 @@ import tempfile
 
 # The helper module is imported from the source tree, which stays free of caches.
 sys.dont_write_bytecode = True
-from iasl_fields import (ONE_SIDED, SAME_FIELD, STEERING, TEMPLATE_FIXES, acpiview_fields, align,  # noqa: E402
+from iasl_fields import (IASL_LAYOUT, ONE_SIDED, SAME_FIELD, STEERING, TEMPLATE_FIXES, acpiview_fields, align,  # noqa: E402
                          iasl_checksum_ok, iasl_fields, values_agree)
 
 # The tables acpiview decodes, by signature.
@@ -133,11 +134,11 @@ def compare_table(signature, shown, listing, data):
     """Problems found between acpiview's and iasl's view of one table, and
     the fields one of them alone shows."""
     viewed = acpiview_fields(shown)
-    decoded = iasl_fields(listing, data)
+    decoded = iasl_fields(signature, listing, data)
     if not viewed:
-        return ["acpiview printed no fields"], []
+        return ["acpiview printed no fields"], [], 0
     if not decoded:
-        return ["iasl decoded no fields"], []
+        return ["iasl decoded no fields"], [], 0
     pairs, viewed_only, decoded_only = align(signature, viewed, decoded)
     problems, listed = [], []
     for field, decoded_field in pairs:
@@ -152,7 +153,7 @@ def compare_table(signature, shown, listing, data):
                 problems.append("only %s shows %s%s (%r)" % (side, field.label, where, field.text))
             else:
                 listed.append("only %s shows %s%s: %s" % (side, field.label, where, reason))
-    return problems, listed
+    return problems, listed, len(pairs)
 
 
 def field_pass(name, uefi_host, shell, tables, work):
@@ -172,7 +173,7 @@ def field_pass(name, uefi_host, shell, tables, work):
     for signature in signatures:
         commands += ["acpiview -s %s" % signature, "acpiview -s %s -d" % signature]
     replies = shell_run(uefi_host, shell, volume, ["--acpi", acpi], commands, pass_work)
-    problems, listed, installed = [], [], {}
+    problems, listed, installed, fields = [], [], {}, 0
     for signature in signatures:
         dump = os.path.join(volume, signature + "0000.bin")
         if not os.path.exists(dump):
@@ -182,16 +183,17 @@ def field_pass(name, uefi_host, shell, tables, work):
             data = binary.read()
         installed[signature] = data
         if signature == "RSDP":
-            found, notes = check_rsdp(replies["acpiview -s RSDP"], data, pass_work)
+            found, notes, compared = check_rsdp(replies["acpiview -s RSDP"], data, pass_work)
         else:
             listing = disassemble(data, signature.lower(), pass_work)
             if listing is None:
                 problems.append("%s: iasl cannot disassemble the installed table" % signature)
                 continue
-            found, notes = compare_table(signature, replies["acpiview -s %s" % signature], listing, data)
+            found, notes, compared = compare_table(signature, replies["acpiview -s %s" % signature], listing, data)
         problems += ["%s: %s" % (signature, problem) for problem in found]
         listed += ["%s: %s" % (signature, note) for note in notes]
-    return problems, listed, installed, table_addresses(replies, installed)
+        fields += compared
+    return problems, listed, installed, table_addresses(replies, installed), fields
 
 
 def check_rsdp(shown, data, work):
@@ -230,12 +232,16 @@ def check_rsdp(shown, data, work):
         rebuilt.write(filled)
     built, output = iasl("rsdp.asl", cwd=folder)
     if not built:
-        return problems + ["iasl rejects acpiview's values:\n" + output], []
+        return problems + ["iasl rejects acpiview's values:\n" + output], [], 0
     with open(os.path.join(folder, "rsdp.aml"), "rb") as aml:
         compiled = aml.read()
     if compiled != data:
         problems.append("acpiview's values compile to %s, not to the installed %s" % (compiled.hex(), data.hex()))
-    return problems, []
+    # iasl computes both checksums itself, so acpiview's are held against the bytes.
+    for label, offset in (("Checksum", 8), ("Extended Checksum", 32)):
+        if label in viewed and viewed[label].number() != data[offset]:
+            problems.append("%s: acpiview shows %s, the table has 0x%02X" % (label, viewed[label].text, data[offset]))
+    return problems, [], len(used)
 
 
 def checksum_pass(uefi_host, shell, installed, addresses, work):
@@ -303,25 +309,27 @@ def main():
     with tempfile.TemporaryDirectory(prefix="acpiview-iasl-") as work:
         templates, missing = make_templates(work)
         problems, listed = [], []
-        first, notes, installed, addresses = field_pass("templates", uefi_host, shell, templates, work)
+        first, notes, installed, addresses, fields = field_pass("templates", uefi_host, shell, templates, work)
         problems += first
         listed += notes
         filled = {}
         for signature, data in templates.items():
             listing = disassemble(data, signature.lower() + "-template", work) if signature not in ROOT_TABLES else None
-            filled[signature] = fill_offsets(data, signature, iasl_fields(listing, data)) if listing else data
-        second, _, _, _ = field_pass("offsets", uefi_host, shell, filled, work)
+            filled[signature] = fill_offsets(data, signature, iasl_fields(signature, listing, data)) if listing else data
+        second, _, _, _, _ = field_pass("offsets", uefi_host, shell, filled, work)
         problems += ["with offset-telling values: " + problem for problem in second]
         problems += checksum_pass(uefi_host, shell, installed, addresses, work)
     for signature in missing:
         print("not compared: iasl %s makes no %s template" % (iasl_version(), signature))
     for (signature, label), (value, why) in sorted(TEMPLATE_FIXES.items()):
         print("%s: the template's %s is compiled as %s: %s" % (signature, label, value, why))
+    for key, (_, why) in sorted(IASL_LAYOUT.items()):
+        print("%s: iasl's %s is taken as %s: %s" % (key[0], key[1], "moved" if isinstance(IASL_LAYOUT[key][0], int) else "split", why))
     for note in sorted(set(listed)):
         print(note)
     for problem in problems:
         print("FAILED: " + problem)
-    print("%d table(s) compared, %d problem(s)" % (len(templates), len(problems)))
+    print("%d table(s), %d field(s) compared, %d problem(s)" % (len(templates), fields, len(problems)))
     return 1 if problems else 0
 
 

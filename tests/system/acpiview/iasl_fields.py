@@ -243,7 +243,6 @@ SAME_FIELD = {
         ("Reserved", "(Table Revision|Reserved[123])"),
         (r"Proximity Domain \[7:0\]", r"Proximity Domain Low\(8\)"),
         (r"Proximity Domain \[31:8\]", r"Proximity Domain High\(24\)"),
-        ("Length Low", "Address Length"),
         ("X2APIC ID", "Apic ID"),
     ],
     "XSDT": [
@@ -268,32 +267,17 @@ ONE_SIDED = {
     ("PPTT", "acpiview", "* Structure Offset *"): "acpiview's note of where each structure starts, not a field",
     ("IORT", "iasl", "Optional Padding"): "bytes between the header and the first node, which acpiview skips",
     ("IORT", "iasl", "Padding"): "the named component's bytes after its name, which acpiview skips",
-    ("IORT", "acpiview", "PASID capabilities"): "later IORT revisions named bytes 33-34 of a root complex node; "
-                                                 "iasl 20200925 counts them into the Reserved bytes after them",
     ("APIC", "iasl", "*"): "interrupt controller types 3 to 8 (NMI source to platform interrupt sources) are "
                            "x86 and Itanium structures acpiview reports as unknown",
-    ("PCCT", "iasl", "Reserved"): "the six reserved bytes of a generic subspace, which acpiview does not print",
+    ("PCCT", "iasl", "Reserved"): "the six reserved bytes of a generic subspace, which acpiview labels "
+                                  "without a value",
     ("PPTT", "iasl", "*"): "the processor ID structure (type 2), which ACPI 6.3 removed: acpiview reports it "
                            "as an error instead of decoding it",
     ("SLIT", "iasl", "*"): "the locality matrix, which acpiview prints only below 16 localities and then as "
                            "a grid, not as fields",
-    ("HMAT", "acpiview", "Minimum Transfer Size"): "ACPI 6.4 named byte 10 of a locality structure; iasl "
-                                                    "20200925 shows bytes 10-11 as Reserved1",
     ("HMAT", "acpiview", "Target"): "a heading of acpiview's latency grid",
     ("HMAT", "acpiview", "Initiator"): "a heading of acpiview's latency grid",
     ("HMAT", "iasl", "Entry"): "the latency matrix, which acpiview prints as a grid for up to 10 targets",
-    ("SRAT", "acpiview", "Base Address Low"): "acpiview shows the 64-bit base in two 32-bit halves",
-    ("SRAT", "acpiview", "Base Address High"): "acpiview shows the 64-bit base in two 32-bit halves",
-    ("SRAT", "acpiview", "Length High"): "acpiview shows the 64-bit length in two 32-bit halves",
-    ("SRAT", "iasl", "Base Address"): "acpiview shows the 64-bit base in two 32-bit halves",
-    ("SRAT", "acpiview", "Reserved"): "acpiview shows a memory affinity structure's 8 reserved bytes as two "
-                                      "halves, and the last 4 bytes of a generic initiator's ACPI device handle",
-    ("SRAT", "acpiview", "ACPI_HID"): "acpiview decodes a generic initiator's device handle by its type; "
-                                      "iasl shows the 16 bytes",
-    ("SRAT", "acpiview", "ACPI_UID"): "acpiview decodes a generic initiator's device handle by its type; "
-                                      "iasl shows the 16 bytes",
-    ("SRAT", "iasl", "Device Handle"): "acpiview decodes a generic initiator's device handle by its type; "
-                                       "iasl shows the 16 bytes",
 }
 
 # Where an iasl template contradicts the ACPI specification, the value the
@@ -304,10 +288,30 @@ TEMPLATE_FIXES = {
                                                     "platform timers behind them"),
 }
 
+# Where iasl's layout is not the table's: (signature, label, offset, length)
+# to the offset the field really has, or (signature, label, length, the
+# label before it or None) to the parts (label, offset within, length) the
+# ACPI specification gives it, each with why.
+IASL_LAYOUT = {
+    ("SPCR", "Reserved", 76, 1): (63, "iasl 20200925 reads the reserved byte after the terminal type at offset 76, "
+                                      "inside the last reserved field; it is byte 63"),
+    ("HMAT", "Reserved1", 2, "Data Type"): ([("Minimum Transfer Size", 0, 1), ("Reserved", 1, 1)],
+                               "ACPI 6.4 named byte 10 of a locality structure the minimum transfer size"),
+    ("IORT", "Reserved", 3, "Memory Size Limit"): ([("PASID capabilities", 0, 2), ("Reserved", 2, 1)],
+                              "later IORT revisions named bytes 33-34 of a root complex node"),
+    ("SRAT", "Base Address", 8, None): ([("Base Address Low", 0, 4), ("Base Address High", 4, 4)],
+                                  "acpiview shows a memory range's base in 32-bit halves, as the table defines it"),
+    ("SRAT", "Address Length", 8, None): ([("Length Low", 0, 4), ("Length High", 4, 4)],
+                                    "acpiview shows a memory range's length in 32-bit halves, as the table defines it"),
+    ("SRAT", "Device Handle", 16, None): ([("ACPI_HID", 0, 8), ("ACPI_UID", 8, 4), ("Reserved", 12, 4)],
+                                    "acpiview decodes a generic initiator's device handle by its type (here an ACPI "
+                                    "device handle)"),
+}
+
 # iasl fields whose values decide where other fields are, or what they are:
 # the offset-telling pass leaves them as the template has them.
 STEERING = re.compile(r"signature|length|revision|version|checksum|type|count|offset|number|reference|flags|"
-                      r"space id|reserved|entries|localities|size|parent|oem|compiler|id$|uid|index|#|action|instruction",
+                      r"space id|entries|localities|size|parent|#|action|instruction",
                       re.I)
 
 
@@ -364,7 +368,7 @@ AML_HEADER = [("Signature", 0, 4), ("Length", 4, 4), ("Revision", 8, 1), ("Check
               ("OEM Table ID", 16, 8), ("OEM Revision", 24, 4), ("Compiler ID", 28, 4), ("Compiler Version", 32, 4)]
 
 
-def iasl_fields(listing, data):
+def iasl_fields(signature, listing, data):
     """The fields of iasl's disassembly, in order: "[offset decimal length]
     label : value" lines; structure titles (a bracketed name for a value)
     and decoded bits (no offset) are left out. An AML table gives its
@@ -385,7 +389,29 @@ def iasl_fields(listing, data):
         if re.fullmatch(r"\[.*\]", text):
             continue
         fields.append(Field(label.strip(), text, offset, length, little(data, offset, length)))
-    return fields
+    return corrected(signature, fields, data)
+
+
+def corrected(signature, fields, data):
+    """iasl's fields with IASL_LAYOUT applied: moved where iasl has them in
+    the wrong place, split where a later revision of the table named their
+    parts."""
+    result = []
+    for index, field in enumerate(fields):
+        before = fields[index - 1].label if index > 0 else None
+        moved = IASL_LAYOUT.get((signature, field.label, field.offset, field.length))
+        split = IASL_LAYOUT.get((signature, field.label, field.length, before)) or \
+            IASL_LAYOUT.get((signature, field.label, field.length, None))
+        if moved:
+            offset = moved[0]
+            result.append(Field(field.label, field.text, offset, field.length, little(data, offset, field.length)))
+        elif split:
+            for label, start, length in split[0]:
+                offset = field.offset + start
+                result.append(Field(label, field.text, offset, length, little(data, offset, length)))
+        else:
+            result.append(field)
+    return result
 
 
 def little(data, offset, length):
