@@ -293,19 +293,24 @@ TEMPLATE_FIXES = {
 # label before it or None) to the parts (label, offset within, length) the
 # ACPI specification gives it, each with why.
 IASL_LAYOUT = {
-    ("SPCR", "Reserved", 76, 1): (63, "iasl 20200925 reads the reserved byte after the terminal type at offset 76, "
-                                      "inside the last reserved field; it is byte 63"),
-    ("HMAT", "Reserved1", 2, "Data Type"): ([("Minimum Transfer Size", 0, 1), ("Reserved", 1, 1)],
-                               "ACPI 6.4 named byte 10 of a locality structure the minimum transfer size"),
-    ("IORT", "Reserved", 3, "Memory Size Limit"): ([("PASID capabilities", 0, 2), ("Reserved", 2, 1)],
-                              "later IORT revisions named bytes 33-34 of a root complex node"),
-    ("SRAT", "Base Address", 8, None): ([("Base Address Low", 0, 4), ("Base Address High", 4, 4)],
-                                  "acpiview shows a memory range's base in 32-bit halves, as the table defines it"),
-    ("SRAT", "Address Length", 8, None): ([("Length Low", 0, 4), ("Length High", 4, 4)],
-                                    "acpiview shows a memory range's length in 32-bit halves, as the table defines it"),
-    ("SRAT", "Device Handle", 16, None): ([("ACPI_HID", 0, 8), ("ACPI_UID", 8, 4), ("Reserved", 12, 4)],
-                                    "acpiview decodes a generic initiator's device handle by its type (here an ACPI "
-                                    "device handle)"),
+    ("SPCR", "Reserved", 76, 1): (
+        63, "iasl 20200925 reads the reserved byte after the terminal type at offset 76, inside the last "
+            "reserved field; it is byte 63"),
+    ("HMAT", "Reserved1", 2, "Data Type"): (
+        [("Minimum Transfer Size", 0, 1), ("Reserved", 1, 1)],
+        "ACPI 6.4 named byte 10 of a locality structure the minimum transfer size"),
+    ("IORT", "Reserved", 3, "Memory Size Limit"): (
+        [("PASID capabilities", 0, 2), ("Reserved", 2, 1)],
+        "later IORT revisions named bytes 33-34 of a root complex node"),
+    ("SRAT", "Base Address", 8, None): (
+        [("Base Address Low", 0, 4), ("Base Address High", 4, 4)],
+        "acpiview shows a memory range's base in 32-bit halves, as the table defines it"),
+    ("SRAT", "Address Length", 8, None): (
+        [("Length Low", 0, 4), ("Length High", 4, 4)],
+        "acpiview shows a memory range's length in 32-bit halves, as the table defines it"),
+    ("SRAT", "Device Handle", 16, None): (
+        [("ACPI_HID", 0, 8), ("ACPI_UID", 8, 4), ("Reserved", 12, 4)],
+        "acpiview decodes a generic initiator's device handle by its type (here an ACPI device handle)"),
 }
 
 # iasl fields whose values decide where other fields are, or what they are:
