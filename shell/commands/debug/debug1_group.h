@@ -14,15 +14,15 @@
 // The package, added by the library constructor; nullptr until then.
 extern EFI_HII_HANDLE gDebug1HiiHandle;
 
-inline constexpr HII_STRING STR_D1_TOO_MANY = {2, u"%H%s%N: Too many arguments.\r\n"};
-inline constexpr HII_STRING STR_D1_TOO_FEW = {3, u"%H%s%N: Too few arguments.\r\n"};
-inline constexpr HII_STRING STR_D1_INVALID_ARGUMENT = {4, u"%H%s%N: Invalid argument - '%H%s%N'\r\n"};
-inline constexpr HII_STRING STR_D1_UNKNOWN_FLAG = {5, u"%H%s%N: Unknown flag - '%H%s%N'\r\n"};
-inline constexpr HII_STRING STR_D1_MISSING_ARGUMENT = {6, u"%H%s%N: Missing argument for flag - '%H%s%N'\r\n"};
-inline constexpr HII_STRING STR_D1_FLAGS_CONFLICT = {7, u"%H%s%N: Flags conflict with - '%H%s%N' and '%H%s%N'\r\n"};
-inline constexpr HII_STRING STR_D1_SFO_HEADER = {8, u"ShellCommand,\"%s\"\r\n"};
-inline constexpr HII_STRING STR_D1_NO_ROOT_BRIDGE = {9, u"%H%s%N: Protocol - PciRootBridgeIo not found.\r\n"};
-inline constexpr HII_STRING STR_D1_OUT_OF_MEMORY = {10, u"%H%s%N: Memory allocation was not successful.\r\n"};
+inline constexpr HII_STRING STR_D1_TOO_MANY = {2, "%H%s%N: Too many arguments.\r\n"};
+inline constexpr HII_STRING STR_D1_TOO_FEW = {3, "%H%s%N: Too few arguments.\r\n"};
+inline constexpr HII_STRING STR_D1_INVALID_ARGUMENT = {4, "%H%s%N: Invalid argument - '%H%s%N'\r\n"};
+inline constexpr HII_STRING STR_D1_UNKNOWN_FLAG = {5, "%H%s%N: Unknown flag - '%H%s%N'\r\n"};
+inline constexpr HII_STRING STR_D1_MISSING_ARGUMENT = {6, "%H%s%N: Missing argument for flag - '%H%s%N'\r\n"};
+inline constexpr HII_STRING STR_D1_FLAGS_CONFLICT = {7, "%H%s%N: Flags conflict with - '%H%s%N' and '%H%s%N'\r\n"};
+inline constexpr HII_STRING STR_D1_SFO_HEADER = {8, "ShellCommand,\"%s\"\r\n"};
+inline constexpr HII_STRING STR_D1_NO_ROOT_BRIDGE = {9, "%H%s%N: Protocol - PciRootBridgeIo not found.\r\n"};
+inline constexpr HII_STRING STR_D1_OUT_OF_MEMORY = {10, "%H%s%N: Memory allocation was not successful.\r\n"};
 
 // Every message above, once: the library's share of its package.
 inline constexpr HII_STRING DEBUG1_STRINGS[] = {

@@ -14,36 +14,36 @@ namespace {
 constexpr ARG_SPEC DMEM_OPTIONS[] = {{u"-mmio", ARG_FLAG}, {nullptr, ARG_FLAG}};
 constexpr COMMAND_SHAPE DMEM_SHAPE = {.Name = u"dmem", .Options = DMEM_OPTIONS, .MaxArguments = 2};
 
-constexpr HII_STRING STR_MEMORY_ADDRESS = {100, u"Memory Address %016LX %X Bytes\r\n"};
-constexpr HII_STRING STR_MMIO_ADDRESS = {101, u"Memory Mapped IO Address %016LX %X Bytes\r\n"};
-constexpr HII_STRING STR_MMIO_FAILED = {102, u"%H%s%N: Problem accessing the data using Protocol - PciRootBridgeIo\r\n"};
+constexpr HII_STRING STR_MEMORY_ADDRESS = {100, "Memory Address %016LX %X Bytes\r\n"};
+constexpr HII_STRING STR_MMIO_ADDRESS = {101, "Memory Mapped IO Address %016LX %X Bytes\r\n"};
+constexpr HII_STRING STR_MMIO_FAILED = {102, "%H%s%N: Problem accessing the data using Protocol - PciRootBridgeIo\r\n"};
 // The system table's header, its console pointers, then one row per table:
 // the runtime and boot services and the configuration tables in the order of
 // CONFIGURATION_TABLE_ROW.
 constexpr HII_STRING STR_SYSTEM_TABLE = {103,
-                                         u"\r\nValid EFI Header at Address %016Lx\r\n"
-                                         u"--------------------------------------------\r\n"
-                                         u"System: Table Structure size %08x revision %08x\r\n"
-                                         u"ConIn (%016LX) ConOut (%016LX) StdErr (%016LX)\r\n"
-                                         u"Runtime Services              %016LX\r\n"
-                                         u"Boot Services                 %016LX\r\n"
-                                         u"SAL System Table              %016LX\r\n"
-                                         u"ACPI Table                    %016LX\r\n"
-                                         u"ACPI 2.0 Table                %016LX\r\n"
-                                         u"MPS Table                     %016LX\r\n"
-                                         u"SMBIOS Table                  %016LX\r\n"
-                                         u"DTB Table                     %016LX\r\n"
-                                         u"Memory Attribute Table        %016LX\r\n"
-                                         u"RT Properties Table           %016LX\r\n"
-                                         u"System Resource Table         %016LX\r\n"
-                                         u"Debug Image Info Table        %016LX\r\n"
-                                         u"Image Execution Info Table    %016LX\r\n"
-                                         u"Json Config Data Table        %016LX\r\n"
-                                         u"Json Capsule Data Table       %016LX\r\n"
-                                         u"Json Capsule Results Table    %016LX\r\n"
-                                         u"Memory Range Capsule          %016LX\r\n"
-                                         u"Hii Database Export Buffer    %016LX\r\n"
-                                         u"Conformance Profile Table     %016LX\r\n"};
+                                         "\r\nValid EFI Header at Address %016Lx\r\n"
+                                         "--------------------------------------------\r\n"
+                                         "System: Table Structure size %08x revision %08x\r\n"
+                                         "ConIn (%016LX) ConOut (%016LX) StdErr (%016LX)\r\n"
+                                         "Runtime Services              %016LX\r\n"
+                                         "Boot Services                 %016LX\r\n"
+                                         "SAL System Table              %016LX\r\n"
+                                         "ACPI Table                    %016LX\r\n"
+                                         "ACPI 2.0 Table                %016LX\r\n"
+                                         "MPS Table                     %016LX\r\n"
+                                         "SMBIOS Table                  %016LX\r\n"
+                                         "DTB Table                     %016LX\r\n"
+                                         "Memory Attribute Table        %016LX\r\n"
+                                         "RT Properties Table           %016LX\r\n"
+                                         "System Resource Table         %016LX\r\n"
+                                         "Debug Image Info Table        %016LX\r\n"
+                                         "Image Execution Info Table    %016LX\r\n"
+                                         "Json Config Data Table        %016LX\r\n"
+                                         "Json Capsule Data Table       %016LX\r\n"
+                                         "Json Capsule Results Table    %016LX\r\n"
+                                         "Memory Range Capsule          %016LX\r\n"
+                                         "Hii Database Export Buffer    %016LX\r\n"
+                                         "Conformance Profile Table     %016LX\r\n"};
 constexpr HII_STRING DMEM_STRINGS[] = {STR_MEMORY_ADDRESS, STR_MMIO_ADDRESS, STR_MMIO_FAILED, STR_SYSTEM_TABLE};
 
 constexpr UINT64 DEFAULT_SIZE = 0x200;
@@ -122,31 +122,31 @@ SHELL_STATUS CommandDmem(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
 }
 
 constexpr HII_STRING DMEM_HELP = {806,
-                                  u".TH dmem 0 \"Displays the contents of system or device memory.\"\r\n"
-                                  u".SH NAME\r\n"
-                                  u"Displays the contents of system or device memory.\r\n"
-                                  u".SH SYNOPSIS\r\n"
-                                  u"dmem [-b] [address] [size] [-mmio]\r\n"
-                                  u".SH OPTIONS\r\n"
-                                  u"  -b      - Displays one screen at a time.\r\n"
-                                  u"  -mmio   - Reads the range through the PCI root bridge, as device memory.\r\n"
-                                  u"  address - Starting address, hexadecimal. The default is the system table.\r\n"
-                                  u"  size    - Bytes to display, hexadecimal. The default is 512 bytes, or the\r\n"
-                                  u"            system table's 120 when no address is given.\r\n"
-                                  u".SH DESCRIPTION\r\n"
-                                  u"dmem displays memory as hexadecimal bytes and characters. When the range\r\n"
-                                  u"starts at the UEFI system table, the table's header, its services and the\r\n"
-                                  u"configuration tables it lists are decoded too. The command reads what it is\r\n"
-                                  u"told to: an address where nothing answers stops some machines.\r\n"
-                                  u".SH EXAMPLES\r\n"
-                                  u"  Shell> dmem\r\n"
-                                  u"  Shell> dmem 20000000 40\r\n"
-                                  u"  Shell> dmem 3EFF0000 10 -mmio\r\n"
-                                  u".SH RETURNVALUES\r\n"
-                                  u"  SHELL_SUCCESS            The memory was displayed.\r\n"
-                                  u"  SHELL_INVALID_PARAMETER  The arguments were not valid.\r\n"
-                                  u"  SHELL_NOT_FOUND          No PCI root bridge, or it could not read the range.\r\n"
-                                  u"  SHELL_OUT_OF_RESOURCES   There was not enough memory.\r\n"};
+                                  ".TH dmem 0 \"Displays the contents of system or device memory.\"\r\n"
+                                  ".SH NAME\r\n"
+                                  "Displays the contents of system or device memory.\r\n"
+                                  ".SH SYNOPSIS\r\n"
+                                  "dmem [-b] [address] [size] [-mmio]\r\n"
+                                  ".SH OPTIONS\r\n"
+                                  "  -b      - Displays one screen at a time.\r\n"
+                                  "  -mmio   - Reads the range through the PCI root bridge, as device memory.\r\n"
+                                  "  address - Starting address, hexadecimal. The default is the system table.\r\n"
+                                  "  size    - Bytes to display, hexadecimal. The default is 512 bytes, or the\r\n"
+                                  "            system table's 120 when no address is given.\r\n"
+                                  ".SH DESCRIPTION\r\n"
+                                  "dmem displays memory as hexadecimal bytes and characters. When the range\r\n"
+                                  "starts at the UEFI system table, the table's header, its services and the\r\n"
+                                  "configuration tables it lists are decoded too. The command reads what it is\r\n"
+                                  "told to: an address where nothing answers stops some machines.\r\n"
+                                  ".SH EXAMPLES\r\n"
+                                  "  Shell> dmem\r\n"
+                                  "  Shell> dmem 20000000 40\r\n"
+                                  "  Shell> dmem 3EFF0000 10 -mmio\r\n"
+                                  ".SH RETURNVALUES\r\n"
+                                  "  SHELL_SUCCESS            The memory was displayed.\r\n"
+                                  "  SHELL_INVALID_PARAMETER  The arguments were not valid.\r\n"
+                                  "  SHELL_NOT_FOUND          No PCI root bridge, or it could not read the range.\r\n"
+                                  "  SHELL_OUT_OF_RESOURCES   There was not enough memory.\r\n"};
 
 }  // namespace
 

@@ -11,40 +11,40 @@ namespace {
 constexpr ARG_SPEC MEMMAP_OPTIONS[] = {{u"-sfo", ARG_FLAG}, {nullptr, ARG_FLAG}};
 constexpr COMMAND_SHAPE MEMMAP_SHAPE = {.Name = u"memmap", .Options = MEMMAP_OPTIONS, .MaxArguments = 0};
 
-constexpr HII_STRING STR_NO_MEMORY_MAP = {300, u"%H%s%N: Unable to get memory map\r\n"};
-constexpr HII_STRING STR_HEADER = {301, u"Type       Start            End              # Pages          Attributes\r\n"};
-constexpr HII_STRING STR_ENTRY = {302, u"% -10s %016LX-%016LX %016LX %016LX\r\n"};
-constexpr HII_STRING STR_OTHER_ENTRY = {303, u"%08x   %016LX-%016LX %016LX %016LX\r\n"};
-constexpr HII_STRING STR_ENTRY_SFO = {304, u"MemoryMap,\"%s\",\"%LX\",\"%LX\",\"%LX\",\"%LX\"\r\n"};
+constexpr HII_STRING STR_NO_MEMORY_MAP = {300, "%H%s%N: Unable to get memory map\r\n"};
+constexpr HII_STRING STR_HEADER = {301, "Type       Start            End              # Pages          Attributes\r\n"};
+constexpr HII_STRING STR_ENTRY = {302, "% -10s %016LX-%016LX %016LX %016LX\r\n"};
+constexpr HII_STRING STR_OTHER_ENTRY = {303, "%08x   %016LX-%016LX %016LX %016LX\r\n"};
+constexpr HII_STRING STR_ENTRY_SFO = {304, "MemoryMap,\"%s\",\"%LX\",\"%LX\",\"%LX\",\"%LX\"\r\n"};
 // Pages and bytes of each type, in this order: Reserved, LoaderCode,
 // LoaderData, BS_Code, BS_Data, RT_Code, RT_Data, ACPI_Recl, ACPI_NVS, MMIO,
 // MMIO_Port, PalCode, Unaccepted, Available, Persistent.
 constexpr HII_STRING STR_SUMMARY = {305,
-                                    u" \r\n"
-                                    u"  Reserved  : %,14ld Pages (%,ld Bytes)\r\n"
-                                    u"  LoaderCode: %,14ld Pages (%,ld Bytes)\r\n"
-                                    u"  LoaderData: %,14ld Pages (%,ld Bytes)\r\n"
-                                    u"  BS_Code   : %,14ld Pages (%,ld Bytes)\r\n"
-                                    u"  BS_Data   : %,14ld Pages (%,ld Bytes)\r\n"
-                                    u"  RT_Code   : %,14ld Pages (%,ld Bytes)\r\n"
-                                    u"  RT_Data   : %,14ld Pages (%,ld Bytes)\r\n"
-                                    u"  ACPI_Recl : %,14ld Pages (%,ld Bytes)\r\n"
-                                    u"  ACPI_NVS  : %,14ld Pages (%,ld Bytes)\r\n"
-                                    u"  MMIO      : %,14ld Pages (%,ld Bytes)\r\n"
-                                    u"  MMIO_Port : %,14ld Pages (%,ld Bytes)\r\n"
-                                    u"  PalCode   : %,14ld Pages (%,ld Bytes)\r\n"
-                                    u"  Unaccepted: %,14ld Pages (%,ld Bytes)\r\n"
-                                    u"  Available : %,14ld Pages (%,ld Bytes)\r\n"
-                                    u"  Persistent: %,14ld Pages (%,ld Bytes)\r\n"};
-constexpr HII_STRING STR_OTHER_SUMMARY = {306, u"  %08x  : %,14ld Pages (%,ld Bytes)\r\n"};
-constexpr HII_STRING STR_TOTAL = {307, u"              -------------- \r\nTotal Memory: %,14ld MB (%,ld Bytes)\r\n"};
+                                    " \r\n"
+                                    "  Reserved  : %,14ld Pages (%,ld Bytes)\r\n"
+                                    "  LoaderCode: %,14ld Pages (%,ld Bytes)\r\n"
+                                    "  LoaderData: %,14ld Pages (%,ld Bytes)\r\n"
+                                    "  BS_Code   : %,14ld Pages (%,ld Bytes)\r\n"
+                                    "  BS_Data   : %,14ld Pages (%,ld Bytes)\r\n"
+                                    "  RT_Code   : %,14ld Pages (%,ld Bytes)\r\n"
+                                    "  RT_Data   : %,14ld Pages (%,ld Bytes)\r\n"
+                                    "  ACPI_Recl : %,14ld Pages (%,ld Bytes)\r\n"
+                                    "  ACPI_NVS  : %,14ld Pages (%,ld Bytes)\r\n"
+                                    "  MMIO      : %,14ld Pages (%,ld Bytes)\r\n"
+                                    "  MMIO_Port : %,14ld Pages (%,ld Bytes)\r\n"
+                                    "  PalCode   : %,14ld Pages (%,ld Bytes)\r\n"
+                                    "  Unaccepted: %,14ld Pages (%,ld Bytes)\r\n"
+                                    "  Available : %,14ld Pages (%,ld Bytes)\r\n"
+                                    "  Persistent: %,14ld Pages (%,ld Bytes)\r\n"};
+constexpr HII_STRING STR_OTHER_SUMMARY = {306, "  %08x  : %,14ld Pages (%,ld Bytes)\r\n"};
+constexpr HII_STRING STR_TOTAL = {307, "              -------------- \r\nTotal Memory: %,14ld MB (%,ld Bytes)\r\n"};
 // Bytes: the total, then Reserved, BS_Code, BS_Data, RT_Code, RT_Data,
 // LoaderCode, LoaderData, Available, MMIO, MMIO_Port, Unusable, ACPI_Recl,
 // ACPI_NVS, PalCode, Unaccepted, Persistent.
 constexpr HII_STRING STR_SUMMARY_SFO = {308,
-                                        u"MemoryMapSummary,\"%Ld\",\"%Ld\",\"%Ld\",\"%Ld\",\"%Ld\",\"%Ld\",\"%Ld\","
-                                        u"\"%Ld\",\"%Ld\",\"%Ld\",\"%Ld\",\"%Ld\",\"%Ld\",\"%Ld\",\"%Ld\",\"%Ld\", "
-                                        u"\"%Ld\"\r\n"};
+                                        "MemoryMapSummary,\"%Ld\",\"%Ld\",\"%Ld\",\"%Ld\",\"%Ld\",\"%Ld\",\"%Ld\","
+                                        "\"%Ld\",\"%Ld\",\"%Ld\",\"%Ld\",\"%Ld\",\"%Ld\",\"%Ld\",\"%Ld\",\"%Ld\", "
+                                        "\"%Ld\"\r\n"};
 constexpr HII_STRING MEMMAP_STRINGS[] = {STR_NO_MEMORY_MAP, STR_HEADER,      STR_ENTRY, STR_OTHER_ENTRY, STR_ENTRY_SFO,
                                          STR_SUMMARY,       STR_OTHER_SUMMARY, STR_TOTAL, STR_SUMMARY_SFO};
 
@@ -196,28 +196,28 @@ SHELL_STATUS CommandMemmap(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
 }
 
 constexpr HII_STRING MEMMAP_HELP = {803,
-                                    u".TH memmap 0 \"Displays the memory map.\"\r\n"
-                                    u".SH NAME\r\n"
-                                    u"Displays the memory map that the firmware keeps.\r\n"
-                                    u".SH SYNOPSIS\r\n"
-                                    u"memmap [-b] [-sfo]\r\n"
-                                    u".SH OPTIONS\r\n"
-                                    u"  -b      - Displays one screen at a time.\r\n"
-                                    u"  -sfo    - Displays the information in standard-format output.\r\n"
-                                    u".SH DESCRIPTION\r\n"
-                                    u"memmap lists every range of the firmware's memory map with its type, its\r\n"
-                                    u"first and last address, its number of 4 KiB pages and its attribute bits,\r\n"
-                                    u"then the pages and bytes of each type. Types that are not memory (reserved,\r\n"
-                                    u"unusable, memory-mapped I/O) are left out of the total; types of the\r\n"
-                                    u"platform's or an operating system's own are shown by number and counted.\r\n"
-                                    u".SH EXAMPLES\r\n"
-                                    u"  Shell> memmap -b\r\n"
-                                    u"  Shell> memmap -sfo\r\n"
-                                    u".SH RETURNVALUES\r\n"
-                                    u"  SHELL_SUCCESS            The map was displayed.\r\n"
-                                    u"  SHELL_INVALID_PARAMETER  The arguments were not valid.\r\n"
-                                    u"  SHELL_ACCESS_DENIED      The firmware did not give its memory map.\r\n"
-                                    u"  SHELL_OUT_OF_RESOURCES   There was not enough memory.\r\n"};
+                                    ".TH memmap 0 \"Displays the memory map.\"\r\n"
+                                    ".SH NAME\r\n"
+                                    "Displays the memory map that the firmware keeps.\r\n"
+                                    ".SH SYNOPSIS\r\n"
+                                    "memmap [-b] [-sfo]\r\n"
+                                    ".SH OPTIONS\r\n"
+                                    "  -b      - Displays one screen at a time.\r\n"
+                                    "  -sfo    - Displays the information in standard-format output.\r\n"
+                                    ".SH DESCRIPTION\r\n"
+                                    "memmap lists every range of the firmware's memory map with its type, its\r\n"
+                                    "first and last address, its number of 4 KiB pages and its attribute bits,\r\n"
+                                    "then the pages and bytes of each type. Types that are not memory (reserved,\r\n"
+                                    "unusable, memory-mapped I/O) are left out of the total; types of the\r\n"
+                                    "platform's or an operating system's own are shown by number and counted.\r\n"
+                                    ".SH EXAMPLES\r\n"
+                                    "  Shell> memmap -b\r\n"
+                                    "  Shell> memmap -sfo\r\n"
+                                    ".SH RETURNVALUES\r\n"
+                                    "  SHELL_SUCCESS            The map was displayed.\r\n"
+                                    "  SHELL_INVALID_PARAMETER  The arguments were not valid.\r\n"
+                                    "  SHELL_ACCESS_DENIED      The firmware did not give its memory map.\r\n"
+                                    "  SHELL_OUT_OF_RESOURCES   There was not enough memory.\r\n"};
 
 }  // namespace
 

@@ -18,21 +18,21 @@ constexpr ARG_SPEC MM_OPTIONS[] = {{u"-mmio", ARG_FLAG}, {u"-mem", ARG_FLAG}, {u
                                    {u"-w", ARG_VALUE},   {nullptr, ARG_FLAG}};
 constexpr COMMAND_SHAPE MM_SHAPE = {.Name = u"mm", .Options = MM_OPTIONS, .MinArguments = 1, .MaxArguments = 2};
 
-constexpr HII_STRING STR_BAD_VALUE = {200, u"%H%s%N: Bad value - '%H%s%N' for flag - '%H%s%N'\r\n"};
-constexpr HII_STRING STR_NOT_ALIGNED = {201, u"%H%s%N: Address parameter %016LX is not aligned.\r\n"};
-constexpr HII_STRING STR_NOT_PCI = {202, u"%H%s%N: Address parameter %016LX is not a valid PCI/PCIE address.\r\n"};
-constexpr HII_STRING STR_BAD_INPUT = {203, u"%H%s%N: Input had incorrect format\r\n"};
-constexpr HII_STRING STR_LABEL_MEM = {204, u"%HMEM%N"};
-constexpr HII_STRING STR_LABEL_MMIO = {205, u"%HMMIO%N"};
-constexpr HII_STRING STR_LABEL_IO = {206, u"%HIO%N"};
-constexpr HII_STRING STR_LABEL_PCI = {207, u"%HPCI%N"};
-constexpr HII_STRING STR_LABEL_PCIE = {208, u"%HPCIE%N"};
-constexpr HII_STRING STR_ADDRESS = {209, u"  0x%016lx : "};
-constexpr HII_STRING STR_VALUE = {210, u"0x%0*lx"};
-constexpr HII_STRING STR_PROMPT = {211, u" > "};
-constexpr HII_STRING STR_LINE_END = {212, u"\r\n"};
-constexpr HII_STRING STR_READ_FAILED = {213, u"%H%s%N: Unable to read the unit at %016LX - %r\r\n"};
-constexpr HII_STRING STR_WRITE_FAILED = {214, u"%H%s%N: Unable to write the unit at %016LX - %r\r\n"};
+constexpr HII_STRING STR_BAD_VALUE = {200, "%H%s%N: Bad value - '%H%s%N' for flag - '%H%s%N'\r\n"};
+constexpr HII_STRING STR_NOT_ALIGNED = {201, "%H%s%N: Address parameter %016LX is not aligned.\r\n"};
+constexpr HII_STRING STR_NOT_PCI = {202, "%H%s%N: Address parameter %016LX is not a valid PCI/PCIE address.\r\n"};
+constexpr HII_STRING STR_BAD_INPUT = {203, "%H%s%N: Input had incorrect format\r\n"};
+constexpr HII_STRING STR_LABEL_MEM = {204, "%HMEM%N"};
+constexpr HII_STRING STR_LABEL_MMIO = {205, "%HMMIO%N"};
+constexpr HII_STRING STR_LABEL_IO = {206, "%HIO%N"};
+constexpr HII_STRING STR_LABEL_PCI = {207, "%HPCI%N"};
+constexpr HII_STRING STR_LABEL_PCIE = {208, "%HPCIE%N"};
+constexpr HII_STRING STR_ADDRESS = {209, "  0x%016lx : "};
+constexpr HII_STRING STR_VALUE = {210, "0x%0*lx"};
+constexpr HII_STRING STR_PROMPT = {211, " > "};
+constexpr HII_STRING STR_LINE_END = {212, "\r\n"};
+constexpr HII_STRING STR_READ_FAILED = {213, "%H%s%N: Unable to read the unit at %016LX - %r\r\n"};
+constexpr HII_STRING STR_WRITE_FAILED = {214, "%H%s%N: Unable to write the unit at %016LX - %r\r\n"};
 constexpr HII_STRING MM_STRINGS[] = {STR_BAD_VALUE,  STR_NOT_ALIGNED, STR_NOT_PCI,      STR_BAD_INPUT,
                                      STR_LABEL_MEM,  STR_LABEL_MMIO,  STR_LABEL_IO,     STR_LABEL_PCI,
                                      STR_LABEL_PCIE, STR_ADDRESS,     STR_VALUE,        STR_PROMPT,
@@ -223,40 +223,40 @@ SHELL_STATUS CommandMm(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
 }
 
 constexpr HII_STRING MM_HELP = {807,
-                                u".TH mm 0 \"Displays or modifies memory, I/O ports or PCI configuration space.\"\r\n"
-                                u".SH NAME\r\n"
-                                u"Displays or modifies memory, memory-mapped I/O, I/O ports or PCI\r\n"
-                                u"configuration space.\r\n"
-                                u".SH SYNOPSIS\r\n"
-                                u"mm Address [Value] [-w 1|2|4|8] [-mmio|-mem|-io|-pci|-pcie] [-n]\r\n"
-                                u".SH OPTIONS\r\n"
-                                u"  Address - Hexadecimal address: a memory or I/O address, or for -pci\r\n"
-                                u"            ssssbbddffrr and for -pcie ssssbbddffrrr (segment, bus,\r\n"
-                                u"            device, function, register).\r\n"
-                                u"  Value   - Hexadecimal value to write once; nothing is shown.\r\n"
-                                u"  -w      - Width of each unit in bytes: 1 (the default), 2, 4 or 8.\r\n"
-                                u"  -mem    - System memory (the default).\r\n"
-                                u"  -mmio   - Memory-mapped I/O, through the PCI root bridge or CPU I/O.\r\n"
-                                u"  -io     - I/O ports.\r\n"
-                                u"  -pci    - PCI configuration space.\r\n"
-                                u"  -pcie   - PCI Express configuration space.\r\n"
-                                u"  -n      - Shows the unit once instead of editing units one after another.\r\n"
-                                u".SH DESCRIPTION\r\n"
-                                u"Without a value, mm shows the unit at the address and waits for a new value:\r\n"
-                                u"Enter keeps the unit and goes to the next, a hexadecimal value is written\r\n"
-                                u"first, and q or . ends. In a script, or with -n, the unit is shown once.\r\n"
-                                u"The address must be a multiple of the width.\r\n"
-                                u".SH EXAMPLES\r\n"
-                                u"  Shell> mm 20000000 -w 4 -n\r\n"
-                                u"  Shell> mm 20000010 A5\r\n"
-                                u"  Shell> mm 60 -io\r\n"
-                                u"  Shell> mm 0000000000 -pci -w 4 -n\r\n"
-                                u".SH RETURNVALUES\r\n"
-                                u"  SHELL_SUCCESS            The units were shown or written.\r\n"
-                                u"  SHELL_INVALID_PARAMETER  The arguments were not valid.\r\n"
-                                u"  SHELL_NOT_FOUND          PCI access without a PCI root bridge.\r\n"
-                                u"  SHELL_DEVICE_ERROR       The unit could not be read or written.\r\n"
-                                u"  SHELL_ABORTED            The user stopped the command.\r\n"};
+                                ".TH mm 0 \"Displays or modifies memory, I/O ports or PCI configuration space.\"\r\n"
+                                ".SH NAME\r\n"
+                                "Displays or modifies memory, memory-mapped I/O, I/O ports or PCI\r\n"
+                                "configuration space.\r\n"
+                                ".SH SYNOPSIS\r\n"
+                                "mm Address [Value] [-w 1|2|4|8] [-mmio|-mem|-io|-pci|-pcie] [-n]\r\n"
+                                ".SH OPTIONS\r\n"
+                                "  Address - Hexadecimal address: a memory or I/O address, or for -pci\r\n"
+                                "            ssssbbddffrr and for -pcie ssssbbddffrrr (segment, bus,\r\n"
+                                "            device, function, register).\r\n"
+                                "  Value   - Hexadecimal value to write once; nothing is shown.\r\n"
+                                "  -w      - Width of each unit in bytes: 1 (the default), 2, 4 or 8.\r\n"
+                                "  -mem    - System memory (the default).\r\n"
+                                "  -mmio   - Memory-mapped I/O, through the PCI root bridge or CPU I/O.\r\n"
+                                "  -io     - I/O ports.\r\n"
+                                "  -pci    - PCI configuration space.\r\n"
+                                "  -pcie   - PCI Express configuration space.\r\n"
+                                "  -n      - Shows the unit once instead of editing units one after another.\r\n"
+                                ".SH DESCRIPTION\r\n"
+                                "Without a value, mm shows the unit at the address and waits for a new value:\r\n"
+                                "Enter keeps the unit and goes to the next, a hexadecimal value is written\r\n"
+                                "first, and q or . ends. In a script, or with -n, the unit is shown once.\r\n"
+                                "The address must be a multiple of the width.\r\n"
+                                ".SH EXAMPLES\r\n"
+                                "  Shell> mm 20000000 -w 4 -n\r\n"
+                                "  Shell> mm 20000010 A5\r\n"
+                                "  Shell> mm 60 -io\r\n"
+                                "  Shell> mm 0000000000 -pci -w 4 -n\r\n"
+                                ".SH RETURNVALUES\r\n"
+                                "  SHELL_SUCCESS            The units were shown or written.\r\n"
+                                "  SHELL_INVALID_PARAMETER  The arguments were not valid.\r\n"
+                                "  SHELL_NOT_FOUND          PCI access without a PCI root bridge.\r\n"
+                                "  SHELL_DEVICE_ERROR       The unit could not be read or written.\r\n"
+                                "  SHELL_ABORTED            The user stopped the command.\r\n"};
 
 }  // namespace
 

@@ -14,11 +14,11 @@ namespace {
 constexpr ARG_SPEC SETVAR_OPTIONS[] = {
     {u"-guid", ARG_VALUE}, {u"-bs", ARG_FLAG}, {u"-rt", ARG_FLAG}, {u"-nv", ARG_FLAG}, {nullptr, ARG_FLAG}};
 
-constexpr HII_STRING STR_DUPLICATE_FLAG = {500, u"%H%s%N: Duplicate flag - '%H%s%N'\r\n"};
-constexpr HII_STRING STR_VARIABLE_HEADER = {501, u"%g - %s - %04x Bytes\r\n"};
-constexpr HII_STRING STR_UNABLE_TO_GET = {502, u"%H%s%N: Unable to get - %H%g%N - %H%s%N\r\n"};
-constexpr HII_STRING STR_UNABLE_TO_SET = {503, u"%H%s%N: Unable to set - %H%g%N - %H%s%N\r\n"};
-constexpr HII_STRING STR_DEVICE_PATH_FAILED = {504, u"%H%s%N: DevicePathFromText conversion was not successful.\r\n"};
+constexpr HII_STRING STR_DUPLICATE_FLAG = {500, "%H%s%N: Duplicate flag - '%H%s%N'\r\n"};
+constexpr HII_STRING STR_VARIABLE_HEADER = {501, "%g - %s - %04x Bytes\r\n"};
+constexpr HII_STRING STR_UNABLE_TO_GET = {502, "%H%s%N: Unable to get - %H%g%N - %H%s%N\r\n"};
+constexpr HII_STRING STR_UNABLE_TO_SET = {503, "%H%s%N: Unable to set - %H%g%N - %H%s%N\r\n"};
+constexpr HII_STRING STR_DEVICE_PATH_FAILED = {504, "%H%s%N: DevicePathFromText conversion was not successful.\r\n"};
 constexpr HII_STRING SETVAR_STRINGS[] = {STR_DUPLICATE_FLAG, STR_VARIABLE_HEADER, STR_UNABLE_TO_GET,
                                          STR_UNABLE_TO_SET, STR_DEVICE_PATH_FAILED};
 
@@ -166,39 +166,39 @@ SHELL_STATUS CommandSetvar(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
 
 constexpr HII_STRING SETVAR_HELP = {
     809,
-    u".TH setvar 0 \"Displays or modifies a UEFI variable.\"\r\n"
-    u".SH NAME\r\n"
-    u"Displays or modifies a UEFI variable.\r\n"
-    u".SH SYNOPSIS\r\n"
-    u"setvar variable-name [-guid guid] [-bs] [-rt] [-nv] [=data ...]\r\n"
-    u".SH OPTIONS\r\n"
-    u"  variable-name - The name of the variable.\r\n"
-    u"  -guid         - Its vendor GUID (registry form, or a name the shell knows).\r\n"
-    u"                  The default is the global variable GUID.\r\n"
-    u"  -bs           - A new variable is reachable by boot services.\r\n"
-    u"  -rt           - A new variable is reachable at runtime too.\r\n"
-    u"  -nv           - A new variable is non-volatile.\r\n"
-    u"  =data         - The data, in one or more items joined in their order:\r\n"
-    u"                  =0x1234  a number, little-endian, in 1, 2, 4 or 8 bytes\r\n"
-    u"                  =H0A0B   hexadecimal bytes\r\n"
-    u"                  =Stext   the text as 8-bit characters\r\n"
-    u"                  =Ltext   the text as UCS-2 characters\r\n"
-    u"                  =Ppath   a device path in its text form (=--path too)\r\n"
-    u"                  =0A0B    hexadecimal bytes; other text as 8-bit characters\r\n"
-    u"                  A lone = deletes the variable.\r\n"
-    u".SH DESCRIPTION\r\n"
-    u"With a name only, setvar shows the variable's GUID, name, size and bytes.\r\n"
-    u"With data it writes the variable: one that exists keeps its attributes and\r\n"
-    u"the attribute flags are ignored. Nothing is written when any item is bad.\r\n"
-    u".SH EXAMPLES\r\n"
-    u"  Shell> setvar Timeout\r\n"
-    u"  Shell> setvar Test -guid 158DEF5A-F656-419C-B027-7A3192C079D2 -bs =0x1234\r\n"
-    u"  Shell> setvar Name -nv -bs =LTessel =0x0000\r\n"
-    u"  Shell> setvar Test =\r\n"
-    u".SH RETURNVALUES\r\n"
-    u"  SHELL_SUCCESS            The variable was shown or written.\r\n"
-    u"  SHELL_INVALID_PARAMETER  The arguments were not valid.\r\n"
-    u"  SHELL_ACCESS_DENIED      The variable could not be read or written.\r\n"};
+    ".TH setvar 0 \"Displays or modifies a UEFI variable.\"\r\n"
+    ".SH NAME\r\n"
+    "Displays or modifies a UEFI variable.\r\n"
+    ".SH SYNOPSIS\r\n"
+    "setvar variable-name [-guid guid] [-bs] [-rt] [-nv] [=data ...]\r\n"
+    ".SH OPTIONS\r\n"
+    "  variable-name - The name of the variable.\r\n"
+    "  -guid         - Its vendor GUID (registry form, or a name the shell knows).\r\n"
+    "                  The default is the global variable GUID.\r\n"
+    "  -bs           - A new variable is reachable by boot services.\r\n"
+    "  -rt           - A new variable is reachable at runtime too.\r\n"
+    "  -nv           - A new variable is non-volatile.\r\n"
+    "  =data         - The data, in one or more items joined in their order:\r\n"
+    "                  =0x1234  a number, little-endian, in 1, 2, 4 or 8 bytes\r\n"
+    "                  =H0A0B   hexadecimal bytes\r\n"
+    "                  =Stext   the text as 8-bit characters\r\n"
+    "                  =Ltext   the text as UCS-2 characters\r\n"
+    "                  =Ppath   a device path in its text form (=--path too)\r\n"
+    "                  =0A0B    hexadecimal bytes; other text as 8-bit characters\r\n"
+    "                  A lone = deletes the variable.\r\n"
+    ".SH DESCRIPTION\r\n"
+    "With a name only, setvar shows the variable's GUID, name, size and bytes.\r\n"
+    "With data it writes the variable: one that exists keeps its attributes and\r\n"
+    "the attribute flags are ignored. Nothing is written when any item is bad.\r\n"
+    ".SH EXAMPLES\r\n"
+    "  Shell> setvar Timeout\r\n"
+    "  Shell> setvar Test -guid 158DEF5A-F656-419C-B027-7A3192C079D2 -bs =0x1234\r\n"
+    "  Shell> setvar Name -nv -bs =LTessel =0x0000\r\n"
+    "  Shell> setvar Test =\r\n"
+    ".SH RETURNVALUES\r\n"
+    "  SHELL_SUCCESS            The variable was shown or written.\r\n"
+    "  SHELL_INVALID_PARAMETER  The arguments were not valid.\r\n"
+    "  SHELL_ACCESS_DENIED      The variable could not be read or written.\r\n"};
 
 }  // namespace
 
