@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string>
+
+#include <unistd.h>
 
 #include "shell/core/core_state.h"
 #include "shell/core/environment_entry.h"
@@ -201,7 +204,7 @@ class ENVIRONMENT_RESTART_TEST : public SHELL_STATE_TEST {
     std::remove(VariableFile.c_str());
   }
   std::string VariableFile =
-      ::testing::TempDir() + "cmdline-variables-" + ::testing::UnitTest::GetInstance()->current_test_info()->name();
+      ::testing::TempDir() + "cmdline-variables-" + std::to_string(getpid()) + "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name();
 };
 
 TEST_F(ENVIRONMENT_RESTART_TEST, OnlyNonVolatileVariablesSurviveARestart) {

@@ -2,6 +2,8 @@
 #include <fstream>
 #include <vector>
 
+#include <unistd.h>
+
 #include "devpath/devpath.h"
 #include "platform/runtime/status_or.h"
 #include "platform/runtime/str16.h"
@@ -142,7 +144,7 @@ class EXECUTE_FILE_TEST : public SHELL_STATE_TEST {
     SHELL_STATE_TEST::SetUp();
     ASSERT_EQ(AddShellCoreStrings(&gShellCore.ShellHiiHandle), EFI_SUCCESS);
     Volume = fs::path(::testing::TempDir()) /
-             (std::string("cmdline-execute-") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+             (std::string("cmdline-execute-") + std::to_string(getpid()) + "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(Volume);
     fs::create_directories(Volume / "efi" / "tools");
     fs::copy_file(BuiltImage("CmdlineArgv.efi"), Volume / "Argv.EFI");

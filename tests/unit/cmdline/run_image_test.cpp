@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include <unistd.h>
+
 #include "devpath/devpath.h"
 #include "platform/uefi/protocols/shell_status.h"
 #include "shell/core/core_state.h"
@@ -25,7 +27,7 @@ class RUN_IMAGE_TEST : public SHELL_STATE_TEST {
     SHELL_STATE_TEST::SetUp();
     ASSERT_EQ(AddShellCoreStrings(&gShellCore.ShellHiiHandle), EFI_SUCCESS);
     Volume = fs::path(::testing::TempDir()) /
-             (std::string("cmdline-run-image-") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+             (std::string("cmdline-run-image-") + std::to_string(getpid()) + "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(Volume);
     fs::create_directories(Volume);
     fs::copy_file(BuiltImage("CmdlineArgv.efi"), Volume / "argv.efi");
