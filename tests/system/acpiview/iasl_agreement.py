@@ -57,6 +57,8 @@ def make_templates(work):
             missing.append(signature)
             continue
         apply_fixes(signature, source)
+        if signature == "SLIT":
+            keep_localities(source, SLIT_LOCALITIES)
         built, output = iasl(source, cwd=folder)
         if not built:
             raise SystemExit("iasl could not compile its own %s template:\n%s" % (signature, output))
@@ -74,6 +76,34 @@ def apply_fixes(signature, source):
                           flags=re.M)
     with open(source, "w", encoding="utf-8") as template:
         template.write(text)
+
+
+# acpiview prints the distance matrix only below 16 localities, and iasl's
+# template has 20: the check keeps the first few.
+SLIT_LOCALITIES = 4
+
+
+def keep_localities(source, count):
+    """The SLIT template cut to its first count localities."""
+    with open(source, encoding="utf-8") as template:
+        lines = template.read().split("\n")
+    kept, index = [], 0
+    while index < len(lines):
+        row = re.match(r"^\[\d+\](\s+Locality\s+(\d+) : )(.*)$", lines[index])
+        if not row:
+            kept.append(re.sub(r"^(\[\d+\]\s+Localities : ).*$", lambda match: "%s%016X" % (match.group(1), count),
+                               lines[index]))
+            index += 1
+            continue
+        distances = row.group(3).rstrip("\\").split()
+        while lines[index].rstrip().endswith("\\"):
+            index += 1
+            distances += lines[index].rstrip("\\").split()
+        index += 1
+        if int(row.group(2)) < count:
+            kept.append("[%04d]%s%s" % (count, row.group(1), " ".join(distances[:count])))
+    with open(source, "w", encoding="utf-8") as template:
+        template.write("\n".join(kept))
 
 
 def disassemble(data, name, work):
@@ -321,6 +351,8 @@ def main():
         problems += checksum_pass(uefi_host, shell, installed, addresses, work)
     for signature in missing:
         print("not compared: iasl %s makes no %s template" % (iasl_version(), signature))
+    print("SLIT: the template is cut to its first %d localities, for acpiview prints the matrix only below 16" %
+          SLIT_LOCALITIES)
     for (signature, label), (value, why) in sorted(TEMPLATE_FIXES.items()):
         print("%s: the template's %s is compiled as %s: %s" % (signature, label, value, why))
     for key, (_, why) in sorted(IASL_LAYOUT.items()):

@@ -273,11 +273,8 @@ ONE_SIDED = {
                                   "without a value",
     ("PPTT", "iasl", "*"): "the processor ID structure (type 2), which ACPI 6.3 removed: acpiview reports it "
                            "as an error instead of decoding it",
-    ("SLIT", "iasl", "*"): "the locality matrix, which acpiview prints only below 16 localities and then as "
-                           "a grid, not as fields",
     ("HMAT", "acpiview", "Target"): "a heading of acpiview's latency grid",
     ("HMAT", "acpiview", "Initiator"): "a heading of acpiview's latency grid",
-    ("HMAT", "iasl", "Entry"): "the latency matrix, which acpiview prints as a grid for up to 10 targets",
 }
 
 # Where an iasl template contradicts the ACPI specification, the value the
@@ -348,6 +345,18 @@ def acpiview_fields(reply):
     for line in reply.split("\n"):
         if line.startswith("Table Statistics:"):
             break
+        # A row of the SLIT's distance matrix: " (  1)    16    10 ...".
+        row = re.match(r"^ \(\s*(\d+)\) ((?:\s+\d+)+)\s*$", line)
+        if row:
+            for column, distance in enumerate(row.group(2).split()):
+                fields.append(Field("Entry[%s][%d]" % (row.group(1), column), distance))
+            continue
+        # A row of an HMAT latency or bandwidth grid: "       0 |     5 ...",
+        # its cells the structure's entries in order.
+        cells = re.match(r"^\s+\d+ \|((?:\s+\d+)+)\s*$", line)
+        if cells:
+            fields += [Field("Entry", cell) for cell in cells.group(1).split()]
+            continue
         match = re.match(r"^( +)(\S.*?)\s+: ?(.*)$", line)
         if re.match(r"^ {36}\S", line) and not match and fields and bits_under is not None:
             # A value longer than a line goes on under the value column.
@@ -403,6 +412,14 @@ def corrected(signature, fields, data):
     parts."""
     result = []
     for index, field in enumerate(fields):
+        # iasl prints the SLIT's matrix a row per locality, acpiview an entry
+        # per distance.
+        row = re.fullmatch(r"Locality\s+(\d+)", field.label)
+        if signature == "SLIT" and row:
+            for column in range(field.length):
+                offset = field.offset + column
+                result.append(Field("Entry[%s][%d]" % (row.group(1), column), "", offset, 1, data[offset]))
+            continue
         before = fields[index - 1].label if index > 0 else None
         moved = IASL_LAYOUT.get((signature, field.label, field.offset, field.length))
         split = IASL_LAYOUT.get((signature, field.label, field.length, before)) or \
