@@ -12,7 +12,7 @@ constexpr ACPI_FIELD_DESCRIPTOR FACS_FIELDS[] = {
     {"Firmware Waking Vector", 4, 12, u"0x%x", nullptr, nullptr, nullptr, nullptr},
     {"Global Lock", 4, 16, u"0x%x", nullptr, nullptr, nullptr, nullptr},
     {"Flags", 4, 20, u"0x%x", nullptr, nullptr, nullptr, nullptr},
-    {"X Firmware Walking Vector", 8, 24, u"0x%lx", nullptr, nullptr, nullptr, nullptr},
+    {"X Firmware Waking Vector", 8, 24, u"0x%lx", nullptr, nullptr, nullptr, nullptr},
     {"Version", 1, 32, u"%d", nullptr, nullptr, nullptr, nullptr},
     {"Reserved", 3, 33, u"0x%x", DumpUint24, nullptr, nullptr, nullptr},
     {"OSPM Flags", 4, 36, u"0x%x", nullptr, nullptr, nullptr, nullptr},

@@ -110,7 +110,7 @@ SAME_FIELD = {
     ],
     "FACS": [
         ("Firmware Waking Vector", "32 Firmware Waking Vector"),
-        ("X Firmware Walking Vector", "64 Firmware Waking Vector"),
+        ("X Firmware Waking Vector", "64 Firmware Waking Vector"),
         ("Flags", "Flags \\(decoded below\\)"),
     ],
     "GTDT": [
