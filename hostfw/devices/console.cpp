@@ -39,6 +39,22 @@ std::vector<UINT8> DisplayPath() {
   return PATH_BUILDER().PciRoot(0).Pci(0x02, 0x0).Add(Display, ACPI_DEVICE_PATH, ACPI_ADR_DP).Finish();
 }
 
+// A step of the script that types a key (not a wait, a clock, a screen or a
+// pointer step).
+bool IsKeyStep(const EFI_KEY_DATA& Step) {
+  return !IsKeyScriptWait(Step) && !IsKeyScriptAfter(Step) && !IsKeyScriptScreen(Step) && !IsKeyScriptPointer(Step);
+}
+
+bool HasPointerSteps(const std::vector<EFI_KEY_DATA>& Keys) {
+  return std::any_of(Keys.begin(), Keys.end(), [](const EFI_KEY_DATA& Step) { return IsKeyScriptPointer(Step); });
+}
+
+void WriteDump(const std::string& Path, const std::vector<std::string>& Snapshots, const std::string& Final) {
+  std::ofstream Dump(Path, std::ios::binary | std::ios::trunc);
+  for (const std::string& Snapshot : Snapshots) Dump << Snapshot << "\f\n";
+  Dump << Final;
+}
+
 bool SameKeyData(const EFI_KEY_DATA& A, const EFI_KEY_DATA& B) {
   return A.Key.ScanCode == B.Key.ScanCode && A.Key.UnicodeChar == B.Key.UnicodeChar &&
          A.KeyState.KeyShiftState == B.KeyState.KeyShiftState && A.KeyState.KeyToggleState == B.KeyState.KeyToggleState;
@@ -70,6 +86,9 @@ CONSOLE::CONSOLE(const CONSOLE_CONFIG& TheConfig)
   Out.Protocol.Mode = TheScreen.ProtocolMode();
   InPath = KeyboardPath();
   OutPath = DisplayPath();
+  if (Config.Terminal != CONSOLE_TERMINAL::INTERACTIVE && HasPointerSteps(Config.Keys)) {
+    Pointer = std::make_unique<SCRIPTED_POINTER>(LookSource, this);
+  }
 }
 
 CONSOLE::~CONSOLE() { Finish(); }
@@ -106,22 +125,23 @@ EFI_STATUS CONSOLE::Install() {
     (void)Bs->CloseEvent(InEx.Protocol.WaitForKeyEx);
     return Status;
   }
-  Status = InstallProtocols(&InHandle, {{&EFI_DEVICE_PATH_PROTOCOL::GUID, InPath.data()},
-                                        {&EFI_SIMPLE_TEXT_INPUT_PROTOCOL::GUID, &In.Protocol},
-                                        {&EFI_SIMPLE_TEXT_INPUT_EX_PROTOCOL::GUID, &InEx.Protocol}});
+  if (Pointer != nullptr && EFI_ERROR(Status = Pointer->CreateEvent())) {
+    (void)Bs->CloseEvent(In.Protocol.WaitForKey);
+    (void)Bs->CloseEvent(InEx.Protocol.WaitForKeyEx);
+    (void)Bs->CloseEvent(KeyTimer);
+    return Status;
+  }
+  Status = InstallProtocols(&InHandle, InProtocols());
   if (!EFI_ERROR(Status)) {
     Status = InstallProtocols(&OutHandle, {{&EFI_DEVICE_PATH_PROTOCOL::GUID, OutPath.data()},
                                            {&EFI_SIMPLE_TEXT_OUTPUT_PROTOCOL::GUID, &Out.Protocol}});
-    if (EFI_ERROR(Status)) {
-      (void)UninstallProtocols(InHandle, {{&EFI_DEVICE_PATH_PROTOCOL::GUID, InPath.data()},
-                                          {&EFI_SIMPLE_TEXT_INPUT_PROTOCOL::GUID, &In.Protocol},
-                                          {&EFI_SIMPLE_TEXT_INPUT_EX_PROTOCOL::GUID, &InEx.Protocol}});
-    }
+    if (EFI_ERROR(Status)) (void)UninstallProtocols(InHandle, InProtocols());
   }
   if (EFI_ERROR(Status)) {
     (void)Bs->CloseEvent(In.Protocol.WaitForKey);
     (void)Bs->CloseEvent(InEx.Protocol.WaitForKeyEx);
     (void)Bs->CloseEvent(KeyTimer);
+    if (Pointer != nullptr) Pointer->CloseEvent();
     return Status;
   }
   Installed = true;
@@ -145,14 +165,13 @@ void CONSOLE::Uninstall() {
   SetConsole(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
   (void)UninstallProtocols(OutHandle, {{&EFI_DEVICE_PATH_PROTOCOL::GUID, OutPath.data()},
                                        {&EFI_SIMPLE_TEXT_OUTPUT_PROTOCOL::GUID, &Out.Protocol}});
-  (void)UninstallProtocols(InHandle, {{&EFI_DEVICE_PATH_PROTOCOL::GUID, InPath.data()},
-                                      {&EFI_SIMPLE_TEXT_INPUT_PROTOCOL::GUID, &In.Protocol},
-                                      {&EFI_SIMPLE_TEXT_INPUT_EX_PROTOCOL::GUID, &InEx.Protocol}});
+  (void)UninstallProtocols(InHandle, InProtocols());
   if (EFI_BOOT_SERVICES* Bs = BootServices()) {
     (void)Bs->CloseEvent(In.Protocol.WaitForKey);
     (void)Bs->CloseEvent(InEx.Protocol.WaitForKeyEx);
     (void)Bs->CloseEvent(KeyTimer);
   }
+  if (Pointer != nullptr) Pointer->CloseEvent();
   KeyTimer = nullptr;
   InHandle = nullptr;
   OutHandle = nullptr;
@@ -163,18 +182,22 @@ void CONSOLE::Finish() {
   if (Finished) return;
   Finished = true;
   Terminal.Leave();
-  if (!Config.ScreenDumpPath.empty()) {
-    std::ofstream Dump(Config.ScreenDumpPath, std::ios::binary | std::ios::trunc);
-    Dump << TheScreen.Dump();
-  }
+  if (!Config.ScreenDumpPath.empty()) WriteDump(Config.ScreenDumpPath, ScreenSnapshots, TheScreen.Dump());
   if (!Config.ScreenAttributesPath.empty()) {
-    std::ofstream Dump(Config.ScreenAttributesPath, std::ios::binary | std::ios::trunc);
-    Dump << TheScreen.AttributeDump();
+    WriteDump(Config.ScreenAttributesPath, AttributeSnapshots, TheScreen.AttributeDump());
   }
   if (TranscriptFile != nullptr) {
     std::fclose(TranscriptFile);
     TranscriptFile = nullptr;
   }
+}
+
+std::vector<PROTOCOL_ENTRY> CONSOLE::InProtocols() {
+  std::vector<PROTOCOL_ENTRY> Entries = {{&EFI_DEVICE_PATH_PROTOCOL::GUID, InPath.data()},
+                                         {&EFI_SIMPLE_TEXT_INPUT_PROTOCOL::GUID, &In.Protocol},
+                                         {&EFI_SIMPLE_TEXT_INPUT_EX_PROTOCOL::GUID, &InEx.Protocol}};
+  if (Pointer != nullptr) Entries.push_back({&EFI_SIMPLE_POINTER_PROTOCOL::GUID, Pointer->Protocol()});
+  return Entries;
 }
 
 std::string CONSOLE::Transcript() {
@@ -217,7 +240,7 @@ void CONSOLE::Poll() {
     for (const EFI_KEY_DATA& Key : Decoder.Take(Now)) Type(Key);
   } else {
     ArmTimedKey();
-    if (Buffer.empty()) {
+    if (Buffer.empty() && !PointerPending()) {
       while (NextScriptKey < Config.Keys.size() && IsKeyScriptWait(Config.Keys[NextScriptKey])) {
         UINT64 Now = NowNanoseconds();
         if (!WaitUntil) WaitUntil = Now + Config.Keys[NextScriptKey].KeyState.KeyShiftState * 1'000'000ULL;
@@ -225,13 +248,51 @@ void CONSOLE::Poll() {
         WaitUntil.reset();
         ++NextScriptKey;
       }
-      if (!WaitUntil && NextScriptKey < Config.Keys.size() && !IsKeyScriptAfter(Config.Keys[NextScriptKey])) {
-        TypeScripted();
+      if (!WaitUntil && NextScriptKey < Config.Keys.size()) {
+        const EFI_KEY_DATA& Step = Config.Keys[NextScriptKey];
+        if (IsKeyScriptPointer(Step)) {
+          Pointer->Take(Step);
+          ++NextScriptKey;
+        } else if (IsKeyStep(Step)) {
+          TypeScripted();
+        }
       }
       ArmTimedKey();
     }
   }
   Polling = false;
+}
+
+bool CONSOLE::PointerPending() const { return Pointer != nullptr && Pointer->Pending(); }
+
+void CONSOLE::LookForInput() {
+  if (Config.Terminal != CONSOLE_TERMINAL::INTERACTIVE) {
+    while (Buffer.empty() && !PointerPending() && NextScriptKey < Config.Keys.size() &&
+           IsKeyScriptScreen(Config.Keys[NextScriptKey])) {
+      ScreenSnapshots.push_back(TheScreen.Dump());
+      AttributeSnapshots.push_back(TheScreen.AttributeDump());
+      ++NextScriptKey;
+    }
+  }
+  Poll();
+}
+
+void CONSOLE::NoteEmptyLook() {
+  // Looks count when no key can come any more, and, inside a {wait} step,
+  // when firmware time has not moved since the last look: under virtual
+  // time only firmware waits move it, so such a loop would never see the
+  // wait end.
+  UINT64 Now = NowNanoseconds();
+  bool Stuck = !InputMayArrive() || ((WaitUntil || KeyTimerArmed) && Now == LastEmptyRead);
+  LastEmptyRead = Now;
+  if (!Stuck) {
+    EmptyReads = 0;
+  } else if (++EmptyReads >= MAX_EMPTY_READS) {
+    static constexpr char MESSAGE[] =
+        "uefi-host: the image keeps looking for keys without waiting, and none can arrive that way\n";
+    (void)!write(STDERR_FILENO, MESSAGE, sizeof(MESSAGE) - 1);
+    EndRun(HOST_EXIT_INPUT_EXHAUSTED);
+  }
 }
 
 void CONSOLE::TypeScripted() {
@@ -259,37 +320,21 @@ VOID EFIAPI CONSOLE::TimedKeyNotify(EFI_EVENT, VOID* Context) {
   ++Self->NextScriptKey;
   Self->LastTypedAt = NowNanoseconds();
   const std::vector<EFI_KEY_DATA>& Keys = Self->Config.Keys;
-  if (Self->NextScriptKey < Keys.size() && !IsKeyScriptWait(Keys[Self->NextScriptKey]) &&
-      !IsKeyScriptAfter(Keys[Self->NextScriptKey])) {
-    Self->TypeScripted();
-  }
+  if (Self->NextScriptKey < Keys.size() && IsKeyStep(Keys[Self->NextScriptKey])) Self->TypeScripted();
   Self->ArmTimedKey();
 }
 
 bool CONSOLE::InputMayArrive() const {
   if (!Buffer.empty()) return true;
   if (Config.Terminal == CONSOLE_TERMINAL::INTERACTIVE) return !Terminal.EndOfInput() || Decoder.Pending();
-  return NextScriptKey < Config.Keys.size();
+  // A pointer report nobody reads holds every later step back.
+  return !PointerPending() && NextScriptKey < Config.Keys.size();
 }
 
 EFI_STATUS CONSOLE::ReadKey(EFI_KEY_DATA* Key) {
-  Poll();
+  LookForInput();
   if (Buffer.empty()) {
-    // Reads count when no key can come any more, and, inside a {wait} step,
-    // when firmware time has not moved since the last read: under virtual
-    // time only firmware waits move it, so such a loop would never see the
-    // wait end.
-    UINT64 Now = NowNanoseconds();
-    bool Stuck = !InputMayArrive() || ((WaitUntil || KeyTimerArmed) && Now == LastEmptyRead);
-    LastEmptyRead = Now;
-    if (!Stuck) {
-      EmptyReads = 0;
-    } else if (++EmptyReads >= MAX_EMPTY_READS) {
-      static constexpr char MESSAGE[] =
-          "uefi-host: the image keeps reading keys without waiting, and none can arrive that way\n";
-      (void)!write(STDERR_FILENO, MESSAGE, sizeof(MESSAGE) - 1);
-      EndRun(HOST_EXIT_INPUT_EXHAUSTED);
-    }
+    NoteEmptyLook();
     return EFI_NOT_READY;
   }
   EmptyReads = 0;
@@ -371,15 +416,21 @@ EFI_STATUS EFIAPI CONSOLE::UnregisterKeyNotify(EFI_SIMPLE_TEXT_INPUT_EX_PROTOCOL
   return EFI_SUCCESS;
 }
 
+// An image that only checks the key event in a loop (a full-screen editor
+// polling between redraws) is caught as one that reads in a loop.
 VOID EFIAPI CONSOLE::WaitNotify(EFI_EVENT Event, VOID* Context) {
   auto* Self = static_cast<CONSOLE*>(Context);
-  Self->Poll();
+  Self->LookForInput();
   if (!Self->Buffer.empty()) {
     if (EFI_BOOT_SERVICES* Bs = BootServices()) (void)Bs->SignalEvent(Event);
+  } else {
+    Self->NoteEmptyLook();
   }
 }
 
 void CONSOLE::PollSource(void* Context) { static_cast<CONSOLE*>(Context)->Poll(); }
+
+void CONSOLE::LookSource(void* Context) { static_cast<CONSOLE*>(Context)->LookForInput(); }
 
 bool CONSOLE::InputSource(void* Context) { return static_cast<CONSOLE*>(Context)->InputMayArrive(); }
 

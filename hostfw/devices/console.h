@@ -13,7 +13,9 @@
 #include <vector>
 
 #include "hostfw/devices/devices.h"
+#include "hostfw/devices/installer.h"
 #include "hostfw/devices/screen.h"
+#include "hostfw/devices/scripted_pointer.h"
 #include "hostfw/devices/terminal.h"
 #include "hostfw/devices/terminal_keys.h"
 #include "platform/uefi/protocols/simple_text_input.h"
@@ -23,8 +25,9 @@ namespace hostfw {
 
 class CONSOLE {
  public:
-  // A scripted run ends after this many ReadKeyStroke calls in a row (with
-  // nothing printed between them) found nothing: with the script used up, or
+  // A scripted run ends after this many looks for a key in a row
+  // (ReadKeyStroke, or a check of the key event, with nothing printed between
+  // them) found nothing: with the script used up, or
   // held by a {wait} that only firmware waits can end, an image polling in a
   // busy loop would otherwise never end.
   static constexpr UINT64 MAX_EMPTY_READS = 100000;
@@ -100,10 +103,19 @@ class CONSOLE {
 
   static VOID EFIAPI TimedKeyNotify(EFI_EVENT Event, VOID* Context);
   static void PollSource(void* Context);
+  static void LookSource(void* Context);
   static bool InputSource(void* Context);
   static void ShutdownHook(void* Context);
 
   void Type(EFI_KEY_DATA Key);
+  // The image looks for input (a key or the pointer): the {screen} steps due
+  // now are taken, then the next step is typed as Poll types it.
+  void LookForInput();
+  // A look that found no key: ends the run once looks keep finding none
+  // where none can come (MAX_EMPTY_READS).
+  void NoteEmptyLook();
+  bool PointerPending() const;
+  std::vector<PROTOCOL_ENTRY> InProtocols();
   void TypeScripted();
   void ArmTimedKey();
   EFI_STATUS ReadKey(EFI_KEY_DATA* Key);
@@ -134,6 +146,10 @@ class CONSOLE {
   bool Polling = false;
   EFI_KEY_TOGGLE_STATE ToggleState = EFI_TOGGLE_STATE_VALID;
   std::vector<std::unique_ptr<NOTIFY>> Notifies;
+  // Only when the script has pointer steps.
+  std::unique_ptr<SCRIPTED_POINTER> Pointer;
+  std::vector<std::string> ScreenSnapshots;
+  std::vector<std::string> AttributeSnapshots;
 
   std::string TranscriptText;
   std::FILE* TranscriptFile = nullptr;

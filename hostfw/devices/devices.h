@@ -60,10 +60,13 @@ struct CONSOLE_CONFIG {
   // Empty: none.
   std::string TranscriptPath;
   // The final screen, one line per row with trailing blanks trimmed, UTF-8,
-  // written when the run ends. Empty: none.
+  // written when the run ends; the screens of the script's {screen} steps
+  // come first, each followed by a line holding only a form feed. Empty:
+  // none.
   std::string ScreenDumpPath;
   // The final screen's attributes (SCREEN::AttributeDump), written with the
-  // screen dump. Empty: none.
+  // screen dump, after those of the {screen} steps in the same way. Empty:
+  // none.
   std::string ScreenAttributesPath;
   KEY_PROFILE Profile = KEY_PROFILE::PC;
   // A serial line's speed: each character printed costs 10 bit times of
@@ -110,6 +113,17 @@ std::string ConsoleTranscript();
 //              person types: whether or not the image is reading keys, with
 //              its key notifications run then, and waits and stalls that
 //              span that moment see it (a Ctrl-C during a running command)
+//   {screen}   no key: when the image next looks for input (a key or the
+//              pointer), the screen as it is then goes to the screen dump
+//              (and the attributes file), ahead of the final screen
+//   {move DX DY}  the scripted pointer moves by DX, DY counts (-32768 to
+//              32767 each; 8 counts a millimetre), the left button as it is
+//   {press} {release}  the pointer's left button goes down / up
+//   {click}    {press} then {release}
+//              The pointer (Simple Pointer on the console-in handle) exists
+//              only when the script has pointer steps. Each step is one
+//              report, which the next GetState hands out; no later step of
+//              the script is typed until the image has read it.
 //   {{         a literal "{" (a "}" alone is literal)
 //   a newline (LF, CR or CR LF)  Enter (0x000D)
 //   ESC, DEL and the other control bytes: what a terminal sends, decoded as
@@ -121,12 +135,19 @@ std::string ConsoleTranscript();
 enum class KEY_SCRIPT_SYNTAX { TEXT, FILE };
 constexpr UINT16 KEY_SCRIPT_WAIT_SCAN = 0xFFFF;
 constexpr UINT16 KEY_SCRIPT_AFTER_SCAN = 0xFFFE;
+constexpr UINT16 KEY_SCRIPT_SCREEN_SCAN = 0xFFFD;
+// A pointer step: UnicodeChar 1 while the left button is held after it, the
+// movement in KeyShiftState (X in the low 16 bits, Y in the high, signed).
+constexpr UINT16 KEY_SCRIPT_POINTER_SCAN = 0xFFFC;
 constexpr bool IsKeyScriptWait(const EFI_KEY_DATA& Step) { return Step.Key.ScanCode == KEY_SCRIPT_WAIT_SCAN; }
 constexpr bool IsKeyScriptAfter(const EFI_KEY_DATA& Step) { return Step.Key.ScanCode == KEY_SCRIPT_AFTER_SCAN; }
+constexpr bool IsKeyScriptScreen(const EFI_KEY_DATA& Step) { return Step.Key.ScanCode == KEY_SCRIPT_SCREEN_SCAN; }
+constexpr bool IsKeyScriptPointer(const EFI_KEY_DATA& Step) { return Step.Key.ScanCode == KEY_SCRIPT_POINTER_SCAN; }
 // Fills Keys and returns true, or returns false with Error saying what is wrong
 // and where (byte offset). {wait N} and {after N} steps are records no key can
 // be: scan code KEY_SCRIPT_WAIT_SCAN or KEY_SCRIPT_AFTER_SCAN with the
-// milliseconds in KeyShiftState; the console never hands them out.
+// milliseconds in KeyShiftState, KEY_SCRIPT_SCREEN_SCAN, or
+// KEY_SCRIPT_POINTER_SCAN; the console never hands them out as keys.
 bool ParseKeyScript(std::string_view Script, KEY_SCRIPT_SYNTAX Syntax, std::vector<EFI_KEY_DATA>* Keys,
                     std::string* Error, KEY_PROFILE Profile = KEY_PROFILE::PC);
 

@@ -27,6 +27,14 @@ EFI_KEY_DATA Char() {
   return CharKey(CHAR);
 }
 
+EFI_KEY_DATA PointerStep(INT16 Dx, INT16 Dy, bool Held) {
+  EFI_KEY_DATA Step{};
+  Step.Key.ScanCode = KEY_SCRIPT_POINTER_SCAN;
+  Step.Key.UnicodeChar = Held ? 1 : 0;
+  Step.KeyState.KeyShiftState = static_cast<UINT16>(Dx) | (static_cast<UINT32>(static_cast<UINT16>(Dy)) << 16);
+  return Step;
+}
+
 constexpr std::array<NAMED_KEY, 27> NAMED_KEYS = {{
     {"enter", Char<CHAR_CARRIAGE_RETURN>},
     {"esc", Scan<SCAN_ESC>},
@@ -63,6 +71,43 @@ std::string Lower(std::string_view Text) {
   return Out;
 }
 
+// A signed pointer count, -32768 to 32767.
+bool ParseCount(std::string_view Text, INT32* Count) {
+  const bool Negative = !Text.empty() && Text[0] == '-';
+  if (Negative) Text.remove_prefix(1);
+  if (Text.empty() || Text.size() > 5) return false;
+  INT32 Value = 0;
+  for (char C : Text) {
+    if (C < '0' || C > '9') return false;
+    Value = Value * 10 + (C - '0');
+  }
+  if (Value > (Negative ? 32768 : 32767)) return false;
+  *Count = Negative ? -Value : Value;
+  return true;
+}
+
+// {move DX DY}, {press}, {release} and {click}: steps of the scripted
+// pointer, each recorded with the left button's state after it (Held).
+bool ParsePointerStep(const std::string& Lowered, bool* Held, std::vector<EFI_KEY_DATA>* Out) {
+  INT32 Dx = 0;
+  INT32 Dy = 0;
+  if (Lowered == "press" || Lowered == "release" || Lowered == "click") {
+    *Held = Lowered == "press";
+    if (Lowered == "click") Out->push_back(PointerStep(0, 0, true));
+  } else if (Lowered.compare(0, 5, "move ") == 0) {
+    std::string_view Rest = std::string_view(Lowered).substr(5);
+    const size_t Space = Rest.find(' ');
+    if (Space == std::string_view::npos || !ParseCount(Rest.substr(0, Space), &Dx) ||
+        !ParseCount(Rest.substr(Space + 1), &Dy)) {
+      return false;
+    }
+  } else {
+    return false;
+  }
+  Out->push_back(PointerStep(static_cast<INT16>(Dx), static_cast<INT16>(Dy), *Held));
+  return true;
+}
+
 bool ParseEscape(std::string_view Name, EFI_KEY_DATA* Key) {
   std::string Lowered = Lower(Name);
   for (const NAMED_KEY& Named : NAMED_KEYS) {
@@ -70,6 +115,11 @@ bool ParseEscape(std::string_view Name, EFI_KEY_DATA* Key) {
       *Key = Named.Make();
       return true;
     }
+  }
+  if (Lowered == "screen") {
+    *Key = EFI_KEY_DATA{};
+    Key->Key.ScanCode = KEY_SCRIPT_SCREEN_SCAN;
+    return true;
   }
   if (Lowered.size() == 6 && Lowered.compare(0, 5, "ctrl-") == 0 && Lowered[5] >= 'a' && Lowered[5] <= 'z') {
     *Key = CtrlKey(Lowered[5]);
@@ -110,6 +160,7 @@ bool ParseEscape(std::string_view Name, EFI_KEY_DATA* Key) {
 bool ParseKeyScript(std::string_view Script, KEY_SCRIPT_SYNTAX Syntax, std::vector<EFI_KEY_DATA>* Keys,
                     std::string* Error, KEY_PROFILE Profile) {
   std::vector<EFI_KEY_DATA> Out;
+  bool ButtonHeld = false;
   size_t I = 0;
   // Editors may start a UTF-8 file with a byte-order mark; it is no key.
   if (Syntax == KEY_SCRIPT_SYNTAX::FILE && Script.substr(0, 3) == "\xEF\xBB\xBF") I = 3;
@@ -127,6 +178,10 @@ bool ParseKeyScript(std::string_view Script, KEY_SCRIPT_SYNTAX Syntax, std::vect
         return false;
       }
       std::string_view Name = Script.substr(I + 1, Close - I - 1);
+      if (ParsePointerStep(Lower(Name), &ButtonHeld, &Out)) {
+        I = Close + 1;
+        continue;
+      }
       EFI_KEY_DATA Key;
       if (!ParseEscape(Name, &Key)) {
         *Error = "unknown key {" + std::string(Name) + "} at offset " + std::to_string(I);

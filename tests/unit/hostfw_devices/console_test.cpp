@@ -12,6 +12,7 @@
 #include "hostfw/devices/devices.h"
 #include "hostfw/testing/firmware_test.h"
 #include "platform/uefi/protocols/device_path.h"
+#include "platform/uefi/protocols/simple_pointer.h"
 #include "platform/uefi/protocols/simple_text_output.h"
 
 namespace hostfw {
@@ -286,6 +287,64 @@ TEST_F(CONSOLE_TEST, AnImageReadingInABusyLoopEndsTheRun) {
   EXPECT_GE(Reads, 100000u);
 }
 
+TEST_F(CONSOLE_TEST, AnImageCheckingTheKeyEventInABusyLoopEndsTheRun) {
+  EFI_SIMPLE_TEXT_INPUT_EX_PROTOCOL* Ex = InEx();
+  int Code = RunUntilEnd([&] {
+    for (;;) {
+      if (BS()->CheckEvent(Ex->WaitForKeyEx) != EFI_NOT_READY) return;
+      (void)BS()->Stall(50);
+    }
+  });
+  EXPECT_EQ(Code, HOST_EXIT_INPUT_EXHAUSTED);
+}
+
+class POINTER_CONSOLE_TEST : public CONSOLE_TEST {
+ protected:
+  POINTER_CONSOLE_TEST() { Script = "a{move 10 -16}{press}b{release}"; }
+
+  EFI_SIMPLE_POINTER_PROTOCOL* Pointer() {
+    VOID* Interface = nullptr;
+    EXPECT_EQ(BS()->HandleProtocol(ST()->ConsoleInHandle, &EFI_SIMPLE_POINTER_PROTOCOL::GUID, &Interface),
+              EFI_SUCCESS);
+    return static_cast<EFI_SIMPLE_POINTER_PROTOCOL*>(Interface);
+  }
+};
+
+TEST_F(POINTER_CONSOLE_TEST, EachStepIsOneReportAndHoldsTheStepsAfterIt) {
+  EFI_SIMPLE_POINTER_PROTOCOL* Mouse = Pointer();
+  ASSERT_NE(Mouse, nullptr);
+  EXPECT_EQ(Mouse->Mode->ResolutionX, 8u);
+  EXPECT_TRUE(Mouse->Mode->LeftButton);
+  EFI_SIMPLE_TEXT_INPUT_PROTOCOL* In = ST()->ConIn;
+  EFI_SIMPLE_POINTER_STATE State{};
+  EFI_INPUT_KEY Key{};
+  EXPECT_EQ(Mouse->GetState(Mouse, &State), EFI_NOT_READY);
+  ASSERT_EQ(In->ReadKeyStroke(In, &Key), EFI_SUCCESS);
+  EXPECT_EQ(Key.UnicodeChar, u'a');
+  // The move waits for the pointer: no key comes until it is read.
+  EXPECT_EQ(In->ReadKeyStroke(In, &Key), EFI_NOT_READY);
+  UINTN Index = 9;
+  ASSERT_EQ(BS()->WaitForEvent(1, &Mouse->WaitForInput, &Index), EFI_SUCCESS);
+  ASSERT_EQ(Mouse->GetState(Mouse, &State), EFI_SUCCESS);
+  EXPECT_EQ(State.RelativeMovementX, 10);
+  EXPECT_EQ(State.RelativeMovementY, -16);
+  EXPECT_FALSE(State.LeftButton);
+  ASSERT_EQ(Mouse->GetState(Mouse, &State), EFI_SUCCESS);
+  EXPECT_EQ(State.RelativeMovementX, 0);
+  EXPECT_TRUE(State.LeftButton);
+  EXPECT_EQ(Mouse->GetState(Mouse, &State), EFI_NOT_READY);
+  ASSERT_EQ(In->ReadKeyStroke(In, &Key), EFI_SUCCESS);
+  EXPECT_EQ(Key.UnicodeChar, u'b');
+  // The release waits for a reader that never comes: a key wait ends the run.
+  EXPECT_EQ(RunUntilEnd([&] { (void)BS()->WaitForEvent(1, &In->WaitForKey, &Index); }), HOST_EXIT_INPUT_EXHAUSTED);
+}
+
+TEST_F(SCRIPTED_CONSOLE_TEST, NoPointerWithoutPointerSteps) {
+  VOID* Interface = nullptr;
+  EXPECT_EQ(BS()->HandleProtocol(ST()->ConsoleInHandle, &EFI_SIMPLE_POINTER_PROTOCOL::GUID, &Interface),
+            EFI_UNSUPPORTED);
+}
+
 TEST_F(CONSOLE_TEST, PrintingReachesScreenAndTranscript) {
   EFI_SIMPLE_TEXT_OUTPUT_PROTOCOL* Out = ST()->ConOut;
   EXPECT_EQ(ST()->StdErr, Out);
@@ -346,6 +405,29 @@ TEST_F(CONSOLE_FILES_TEST, WritesTranscriptAndScreenDumpFiles) {
   EXPECT_EQ(Read(TranscriptPath), "one\r\ntwo\r\nthree\r\nfour\xC3\xA9");
   UninstallDevices();
   EXPECT_EQ(Read(ScreenDumpPath), "two\nthree\nfour\xC3\xA9\n");
+}
+
+class SCREEN_STEPS_TEST : public CONSOLE_FILES_TEST {
+ protected:
+  SCREEN_STEPS_TEST() { Script = "x{screen}y{screen}{screen}"; }
+};
+
+TEST_F(SCREEN_STEPS_TEST, ScreenStepsTakeTheScreenWhenTheImageNextLooksForInput) {
+  EFI_SIMPLE_TEXT_OUTPUT_PROTOCOL* Out = ST()->ConOut;
+  EFI_SIMPLE_TEXT_INPUT_PROTOCOL* In = ST()->ConIn;
+  EFI_INPUT_KEY Key{};
+  ASSERT_EQ(In->ReadKeyStroke(In, &Key), EFI_SUCCESS);
+  // A stall polls but does not look for input: the screen is taken after
+  // this is printed.
+  (void)BS()->Stall(10);
+  Out->OutputString(Out, u"one");
+  ASSERT_EQ(In->ReadKeyStroke(In, &Key), EFI_SUCCESS);
+  EXPECT_EQ(Key.UnicodeChar, u'y');
+  Out->OutputString(Out, u" two");
+  EXPECT_EQ(In->ReadKeyStroke(In, &Key), EFI_NOT_READY);
+  Out->OutputString(Out, u"\r\nend");
+  UninstallDevices();
+  EXPECT_EQ(Read(ScreenDumpPath), "one\n\n\n\f\none two\n\n\n\f\none two\n\n\n\f\none two\nend\n\n");
 }
 
 }  // namespace

@@ -66,6 +66,17 @@ TEST(KEY_SCRIPT_TEST, ParsesTextEscapesAndNewlines) {
       {"{u+e9}{U+2500}", T, {{0, 0x00E9, VALID}, {0, 0x2500, VALID}}},
       {"a{wait 250}b", T, {{0, u'a', VALID}, {KEY_SCRIPT_WAIT_SCAN, 0, 250}, {0, u'b', VALID}}},
       {"{AFTER 40}{ctrl-c}", T, {{KEY_SCRIPT_AFTER_SCAN, 0, 40}, {0, u'c', CTRL}}},
+      {"{screen}x", T, {{KEY_SCRIPT_SCREEN_SCAN, 0, 0}, {0, u'x', VALID}}},
+      // Pointer steps carry the left button's state after them and the move
+      // (X low, Y high, signed 16 bits); a move keeps the button as it is.
+      {"{move 5 -3}{press}{move -32768 32767}{release}{click}",
+       T,
+       {{KEY_SCRIPT_POINTER_SCAN, 0, 0xFFFD0005},
+        {KEY_SCRIPT_POINTER_SCAN, 1, 0},
+        {KEY_SCRIPT_POINTER_SCAN, 1, 0x7FFF8000},
+        {KEY_SCRIPT_POINTER_SCAN, 0, 0},
+        {KEY_SCRIPT_POINTER_SCAN, 1, 0},
+        {KEY_SCRIPT_POINTER_SCAN, 0, 0}}},
       // Control bytes are what a terminal sends.
       {"\x1b[A\x03\x7f\tx", F, {{SCAN_UP, 0, VALID}, {0, u'c', CTRL}, {0, 8, VALID}, {0, 9, VALID}, {0, u'x', VALID}}},
       {"{u+1b}[Bz{U+3}", T, {{SCAN_DOWN, 0, VALID}, {0, u'z', VALID}, {0, u'c', CTRL}}},
@@ -105,7 +116,9 @@ TEST(KEY_SCRIPT_TEST, ParsesTextEscapesAndNewlines) {
 
 TEST(KEY_SCRIPT_TEST, RejectsUnknownAndUnterminatedEscapes) {
   for (const char* Bad : {"{f13}", "{ctrl-}", "{ctrl-1}", "{u+}", "{u+12345}", "{u+0}", "ab{enter", "{}", "{wait}",
-                          "{wait 0}", "{wait 3600001}", "{wait 1s}", "{after}", "{after 0}", "{after -1}"}) {
+                          "{wait 0}", "{wait 3600001}", "{wait 1s}", "{after}", "{after 0}", "{after -1}", "{move 1}",
+                          "{move 1 2 3}", "{move 32768 0}", "{move 0 -32769}", "{move x 1}", "{move  1 2}",
+                          "{screen 1}"}) {
     std::vector<EFI_KEY_DATA> Keys;
     std::string Error;
     EXPECT_FALSE(ParseKeyScript(Bad, KEY_SCRIPT_SYNTAX::TEXT, &Keys, &Error)) << Bad;
