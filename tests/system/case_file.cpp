@@ -64,11 +64,12 @@ std::vector<TEST_CASE> ReadCaseFile(const std::string& Path) {
         if (!Wanted.empty()) Case.TranscriptHas.push_back(Wanted == "\\" ? "" : Wanted);
       }
     } else if (BlockKind == "screen") {
-      Case.HasScreen = true;
-      Case.Screen = JoinBlock(BlockLines);
+      Case.Screens.push_back({true, JoinBlock(BlockLines), false, ""});
     } else if (BlockKind == "attributes") {
-      Case.HasAttributes = true;
-      Case.Attributes = JoinBlock(BlockLines);
+      // The colours of the screen block before it, or of a screen of their own.
+      if (Case.Screens.empty() || Case.Screens.back().HasAttributes) Case.Screens.emplace_back();
+      Case.Screens.back().HasAttributes = true;
+      Case.Screens.back().Attributes = JoinBlock(BlockLines);
     } else if (BlockKind == "file") {
       Case.Files.push_back({BlockArgument, JoinBlock(BlockLines), ""});
     } else if (BlockKind == "variables") {

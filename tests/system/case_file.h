@@ -17,6 +17,14 @@ struct EXPECTED_FILE {
   std::string SameAs;
 };
 
+// A "--- screen" block, and the "--- attributes" block that follows it.
+struct EXPECTED_SCREEN {
+  bool HasText = false;
+  std::string Text;
+  bool HasAttributes = false;
+  std::string Attributes;
+};
+
 struct TEST_CASE {
   std::string Name;
   std::string SourceFile;
@@ -32,10 +40,9 @@ struct TEST_CASE {
   bool HasTranscript = false;
   std::string Transcript;
   std::vector<std::string> TranscriptHas;
-  bool HasScreen = false;
-  std::string Screen;
-  bool HasAttributes = false;
-  std::string Attributes;
+  // The screens of the key script's {screen} steps in order, then
+  // optionally the final one.
+  std::vector<EXPECTED_SCREEN> Screens;
   std::vector<EXPECTED_FILE> Files;
   // The variables the run starts with ("var:" lines), and the global
   // variables it must leave ("--- variables").

@@ -45,6 +45,21 @@ std::string ShellQuote(const std::string& Text) {
   return Quoted + "'";
 }
 
+// The screens of a dump file: one per {screen} step, each ended by a line of
+// one form feed, then the final one; trailing blank lines dropped.
+std::vector<std::string> SplitScreens(const std::string& Dump) {
+  std::vector<std::string> Screens;
+  size_t Start = 0;
+  for (;;) {
+    const size_t End = Dump.find("\f\n", Start);
+    std::string Screen = Dump.substr(Start, End == std::string::npos ? std::string::npos : End - Start);
+    while (!Screen.empty() && Screen.back() == '\n') Screen.pop_back();
+    Screens.push_back(Screen);
+    if (End == std::string::npos) return Screens;
+    Start = End + 2;
+  }
+}
+
 // Files on a volume are compared as text: UCS-2 with a byte-order mark is
 // turned into UTF-8 so that the case file can hold it.
 // "@/PATH" names a file of the source tree; anything else is as written.
@@ -159,15 +174,21 @@ class SYSTEM_CASE : public ::testing::Test {
                                           << Transcript;
       if (Found != std::string::npos) From = Found + Wanted.size();
     }
-    if (Case_.HasScreen) {
-      std::string Screen = ReadFile(Work / "screen");
-      while (!Screen.empty() && Screen.back() == '\n') Screen.pop_back();
-      EXPECT_EQ(Screen, Case_.Screen) << Where;
+    const std::vector<std::string> Screens = SplitScreens(ReadFile(Work / "screen"));
+    const std::vector<std::string> Colours = SplitScreens(ReadFile(Work / "attributes"));
+    const size_t Steps = Screens.size() - 1;
+    if (!Case_.Screens.empty()) {
+      EXPECT_TRUE(Case_.Screens.size() == Steps || Case_.Screens.size() == Steps + 1)
+          << Where << ": " << Case_.Screens.size() << " screen blocks for " << Steps << " {screen} steps";
     }
-    if (Case_.HasAttributes) {
-      std::string Attributes = ReadFile(Work / "attributes");
-      while (!Attributes.empty() && Attributes.back() == '\n') Attributes.pop_back();
-      EXPECT_EQ(Attributes, Case_.Attributes) << Where;
+    for (size_t I = 0; I < Case_.Screens.size() && I < Screens.size(); ++I) {
+      const std::string Which = I < Steps ? "{screen} step " + std::to_string(I + 1) : "the final screen";
+      if (Case_.Screens[I].HasText) {
+        EXPECT_EQ(Screens[I], Case_.Screens[I].Text) << Where << ": " << Which;
+      }
+      if (Case_.Screens[I].HasAttributes && I < Colours.size()) {
+        EXPECT_EQ(Colours[I], Case_.Screens[I].Attributes) << Where << ": colours of " << Which;
+      }
     }
     for (const auto& File : Case_.Files) {
       const std::string Bytes = ReadFile(VolumeFilePath(Volumes, File.ShellPath));
