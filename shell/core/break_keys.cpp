@@ -23,7 +23,7 @@ EFI_STATUS EFIAPI ControlKeyNotify(EFI_KEY_DATA* KeyData) {
     if (gShellCore.ExecutionBreak == nullptr) return EFI_UNSUPPORTED;
     return gBS->SignalEvent(gShellCore.ExecutionBreak);
   }
-  if (Char == u's' && IsControlState(ShiftState)) gShellCore.OutputHalted = TRUE;
+  if (Char == u's' && IsControlState(ShiftState) && !gShellCore.HaltSuspended) gShellCore.OutputHalted = TRUE;
   return EFI_SUCCESS;
 }
 

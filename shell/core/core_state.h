@@ -32,6 +32,8 @@ struct SHELL_CORE_STATE {
   VOID* CtrlSNotifyHandles[CTRL_KEY_NOTIFY_COUNT];
   // Written by the key-notify function, read by the main loop and the logger.
   volatile BOOLEAN OutputHalted;
+  // While a full-screen command runs, Ctrl-S is its own key: no halt.
+  BOOLEAN HaltSuspended;
   // Signalled by Ctrl-C; polled (and cleared) by IsBreakRequested.
   EFI_EVENT ExecutionBreak;
 };

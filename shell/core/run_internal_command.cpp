@@ -5,6 +5,7 @@
 #include "platform/uefi/protocols/shell_dynamic_command.h"
 #include "shell/core/classify_command_word.h"
 #include "shell/core/command_line_split.h"
+#include "shell/core/core_state.h"
 #include "shell/core/last_error.h"
 #include "shell/lib/command_registry.h"
 #include "shell/lib/exit_request.h"
@@ -34,7 +35,14 @@ EFI_STATUS RunInternalCommand(CHAR16* Line, EFI_SHELL_PARAMETERS_PROTOCOL* Param
   EFI_STATUS Status = EFI_SUCCESS;
   SHELL_STATUS Result = SHELL_SUCCESS;
   if (SHELL_COMMAND_ENTRY* Command = FindCommand(Argv[0])) {
+    // A halt pending from before would freeze the command's first screen.
+    const BOOLEAN WasSuspended = gShellCore.HaltSuspended;
+    if (Command->FullScreen) {
+      gShellCore.HaltSuspended = TRUE;
+      gShellCore.OutputHalted = FALSE;
+    }
     Result = Command->Handler(nullptr, gST);
+    gShellCore.HaltSuspended = WasSuspended;
     if (Command->CanAffectLastError) (void)RecordLastError(Result);
   } else if (EFI_SHELL_DYNAMIC_COMMAND_PROTOCOL* Dynamic = FindDynamicCommand(Argv[0])) {
     Result = Dynamic->Handler(Dynamic, gST, Parameters, gEfiShellProtocol);

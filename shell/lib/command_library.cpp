@@ -62,7 +62,10 @@ void RegisterLibrary(const SHELL_COMMAND_LIBRARY& Library, const CHAR16* Profile
     SHELL_COMMAND_ENTRY* Entry =
         RegisterCommand(Command->Name, Command->Handler, Library.ManFileName, Command->MinimumLevel, ProfileName,
                         Command->CanAffectLastError, *Library.HiiHandle, Command->HelpPage.Id);
-    if (Entry != nullptr) Entry->Library = &Library;
+    if (Entry != nullptr) {
+      Entry->Library = &Library;
+      Entry->FullScreen = Command->FullScreen;
+    }
   }
   for (const SHELL_ALIAS_DEFINITION& Alias : Library.Aliases) RegisterBuiltInAlias(Alias.CommandText, Alias.AliasName);
 }

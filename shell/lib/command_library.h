@@ -21,6 +21,9 @@ struct SHELL_COMMAND_DEFINITION {
   HII_STRING HelpPage;
   // The messages no other command of the library prints.
   SPAN<HII_STRING> Strings;
+  // The command owns the screen and reads every key itself (the editors
+  // save with Ctrl-S), so the shell's Ctrl-S output halt is off while it runs.
+  BOOLEAN FullScreen = FALSE;
 };
 
 struct SHELL_ALIAS_DEFINITION {

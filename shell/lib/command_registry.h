@@ -25,6 +25,8 @@ struct SHELL_COMMAND_ENTRY {
   // their own added on the first request (GetCommandHelpPage); nullptr for a
   // command registered on its own, whose page is in HiiHandle's package.
   const SHELL_COMMAND_LIBRARY* Library;
+  // SHELL_COMMAND_DEFINITION::FullScreen.
+  BOOLEAN FullScreen;
 };
 
 struct SHELL_ALIAS_REGISTRATION {

@@ -1,7 +1,6 @@
-#include "shell/commands/files/file_rename.h"
+#include "shell/lib/file_rename.h"
 
 #include "platform/runtime/str16.h"
-#include "shell/commands/files/file_paths.h"
 #include "shell/lib/formatter.h"
 #include "shell/lib/library_state.h"
 #include "shell/lib/shell_file.h"

@@ -5,7 +5,7 @@
 #include "shell/commands/files/directory_entries.h"
 #include "shell/commands/files/file_identity.h"
 #include "shell/commands/files/file_paths.h"
-#include "shell/commands/files/file_rename.h"
+#include "shell/lib/file_rename.h"
 #include "shell/commands/files/level2_group.h"
 #include "shell/commands/files/overwrite_answer.h"
 #include "shell/commands/files/shell_status_of.h"

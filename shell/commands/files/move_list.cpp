@@ -5,7 +5,7 @@
 #include "shell/commands/files/delete_tree.h"
 #include "shell/commands/files/file_identity.h"
 #include "shell/commands/files/file_paths.h"
-#include "shell/commands/files/file_rename.h"
+#include "shell/lib/file_rename.h"
 #include "shell/commands/files/level2_group.h"
 #include "shell/commands/files/overwrite_answer.h"
 #include "shell/lib/break_request.h"
