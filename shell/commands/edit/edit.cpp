@@ -1,0 +1,166 @@
+// The edit command: a full-screen editor for ASCII and UCS-2 text files.
+#include "platform/runtime/firmware.h"
+#include "platform/runtime/protocol_lookup.h"
+#include "platform/uefi/protocols/simple_text_output.h"
+#include "shell/commands/debug/debug1_group.h"
+#include "shell/commands/edit/edit_command.h"
+#include "shell/commands/edit/editor_files.h"
+#include "shell/commands/edit/editor_strings.h"
+#include "shell/commands/edit/text_editor.h"
+
+namespace {
+
+constexpr ARG_SPEC EDIT_OPTIONS[] = {{nullptr, ARG_FLAG}};
+constexpr COMMAND_SHAPE EDIT_SHAPE = {.Name = u"edit", .Options = EDIT_OPTIONS, .MaxArguments = 1};
+
+// The console as it was, put back when the editor ends.
+struct CONSOLE_STATE {
+  INT32 Mode;
+  INT32 Attribute;
+};
+
+void RestoreConsole(const CONSOLE_STATE& Saved) {
+  EFI_SIMPLE_TEXT_OUTPUT_PROTOCOL* Out = gST->ConOut;
+  if (Out->Mode->Mode != Saved.Mode) (void)Out->SetMode(Out, static_cast<UINTN>(Saved.Mode));
+  (void)Out->SetAttribute(Out, static_cast<UINTN>(Saved.Attribute));
+  (void)Out->ClearScreen(Out);
+  ShowCursor(TRUE);
+}
+
+// The screen and devices; FALSE when the console has no Simple Text Input
+// Ex, without which control keys cannot be told apart.
+BOOLEAN StartEditor(TEXT_EDITOR& Editor) {
+  EFI_SIMPLE_TEXT_OUTPUT_PROTOCOL* Out = gST->ConOut;
+  Editor.Screen.Attribute = static_cast<UINTN>(Out->Mode->Attribute);
+  if (EFI_ERROR(Out->QueryMode(Out, static_cast<UINTN>(Out->Mode->Mode), &Editor.Screen.Columns,
+                               &Editor.Screen.Rows))) {
+    Editor.Screen.Columns = 80;
+    Editor.Screen.Rows = 25;
+  }
+  STATUS_OR<EFI_SIMPLE_TEXT_INPUT_EX_PROTOCOL*> Keys =
+      HandleProtocolOf<EFI_SIMPLE_TEXT_INPUT_EX_PROTOCOL>(gST->ConsoleInHandle);
+  if (Keys.IsError()) return FALSE;
+  Editor.Keys = Keys.Value();
+  Editor.Pointer.Find();
+  Editor.Package = gDebug1HiiHandle;
+  Editor.Status.Bind(Editor.Package);
+  FILE_BUFFER& Buffer = Editor.Buffer;
+  Buffer.Status = &Editor.Status;
+  Buffer.ScreenRows = Editor.Screen.Rows;
+  Buffer.ScreenColumns = Editor.Screen.Columns;
+  return TRUE;
+}
+
+// One pass: the pointer, then a key if one is waiting, then the refresh.
+// FALSE when the editor must end (out of memory).
+BOOLEAN RunPass(TEXT_EDITOR& Editor) {
+  ApplyPointer(Editor);
+  EFI_STATUS Status = EFI_SUCCESS;
+  EFI_KEY_DATA Key = {};
+  if (ReadWaitingKey(Editor.Keys, &Key)) {
+    Editor.Status.Mark();
+    Editor.PointerMoved = TRUE;
+    Status = HandleEditorKey(Editor, Key);
+  }
+  if (EFI_ERROR(Status) && Status != EFI_OUT_OF_RESOURCES && Editor.Status.IsEmpty()) {
+    Editor.Status.Show(STR_EDITOR_DISK_ERROR_TRY_AGAIN.Id);
+  }
+  RefreshEditor(Editor);
+  return Status != EFI_OUT_OF_RESOURCES;
+}
+
+// What the editor ended with, printed once the screen is the shell's again.
+void ReportEnd(EFI_STATUS Status, const CHAR16* Message) {
+  if (Status == EFI_OUT_OF_RESOURCES) {
+    PrintDebug1(STR_D1_OUT_OF_MEMORY, u"edit");
+  } else if (EFI_ERROR(Status)) {
+    if (Message != nullptr && Message[0] != 0) {
+      PrintDebug1(STR_EDIT_ENDED_WITH, Message);
+    } else {
+      PrintDebug1(STR_EDIT_UNKNOWN_ERROR);
+    }
+  }
+}
+
+SHELL_STATUS CommandEdit(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
+  const COMMAND_START Start = StartCommand(DEBUG1_GROUP, EDIT_SHAPE);
+  if (Start.Ended()) return Start.Result();
+  const ARG_PACKAGE_PTR& Args = Start.Arguments();
+
+  SetCurrentDirectoryFromPath();
+  EFI_SIMPLE_TEXT_OUTPUT_PROTOCOL* Out = gST->ConOut;
+  const CONSOLE_STATE Saved = {Out->Mode->Mode, Out->Mode->Attribute};
+  POOL_PTR<TEXT_EDITOR> Editor(PoolNew<TEXT_EDITOR>());
+  if (!Editor) {
+    PrintDebug1(STR_D1_OUT_OF_MEMORY, u"edit");
+    return SHELL_SUCCESS;
+  }
+  if (!StartEditor(*Editor)) {
+    RestoreConsole(Saved);
+    PrintDebug1(STR_EDIT_INIT_FAILED);
+    return SHELL_SUCCESS;
+  }
+  FILE_BUFFER& Buffer = Editor->Buffer;
+  Buffer.FileName = MakeDefaultFileName(u"txt").Release();
+  if (Buffer.FileName == nullptr) {
+    RestoreConsole(Saved);
+    PrintDebug1(STR_EDIT_INIT_BUFFER_FAILED);
+    PrintDebug1(STR_EDIT_INIT_FAILED);
+    return SHELL_SUCCESS;
+  }
+  (void)Out->ClearScreen(Out);
+  ShowCursor(TRUE);
+
+  // An argument the name rules refuse leaves the default name.
+  if (Args.ArgumentCount() == 1) SetBufferFileName(Buffer, Args.Positional(1));
+  EFI_STATUS Status = ReadTextFile(Buffer, Buffer.FileName, FALSE);
+  if (!EFI_ERROR(Status)) {
+    RefreshEditor(*Editor);
+    while (!Editor->ExitRequested) {
+      if (!RunPass(*Editor)) {
+        Status = EFI_OUT_OF_RESOURCES;
+        break;
+      }
+    }
+  }
+  POOL_PTR<CHAR16> Message(Status == EFI_OUT_OF_RESOURCES ? nullptr : StrDup(Editor->Status.Text()));
+  Editor.Reset();
+  RestoreConsole(Saved);
+  ReportEnd(Status, Message.Get());
+  return SHELL_SUCCESS;
+}
+
+constexpr HII_STRING EDIT_HELP = {
+    815,
+    u".TH edit 0 \"Full screen editor for ASCII or UCS-2 files.\"\r\n"
+    u".SH NAME\r\n"
+    u"Full-screen editor for ASCII or UCS-2 text files.\r\n"
+    u".SH SYNOPSIS\r\n"
+    u"edit [file]\r\n"
+    u".SH OPTIONS\r\n"
+    u"  file - The file to edit; a new name is a new file, made when it is first\r\n"
+    u"         saved. Without one the editor starts on NewFile<n>.txt.\r\n"
+    u".SH DESCRIPTION\r\n"
+    u"edit shows the file on the whole screen: a title row with the file's name\r\n"
+    u"and type, the text, and a status row with the cursor's line and column.\r\n"
+    u"Arrows, Home, End, Page Up and Page Down move; Insert switches between\r\n"
+    u"insert and overwrite; Enter splits a line, Backspace and Delete join lines.\r\n"
+    u"A file keeps its type (ASCII or UCS-2 with a byte-order mark) and each line\r\n"
+    u"its own line break when saved; a new line takes the break of the line above.\r\n"
+    u"A save writes the whole file beside the old one before it replaces it.\r\n"
+    u"The commands (Ctrl-E shows them):\r\n"
+    u"  Ctrl-G  F1   Go To Line          Ctrl-K  F6   Cut Line\r\n"
+    u"  Ctrl-S  F2   Save File           Ctrl-U  F7   Paste Line\r\n"
+    u"  Ctrl-Q  F3   Exit                Ctrl-O  F8   Open File\r\n"
+    u"  Ctrl-F  F4   Search              Ctrl-T  F9   File Type\r\n"
+    u"  Ctrl-R  F5   Search/Replace      Ctrl-E       Help\r\n"
+    u".SH EXAMPLES\r\n"
+    u"  fs0:\\> edit startup.nsh\r\n"
+    u".SH RETURNVALUES\r\n"
+    u"  SHELL_SUCCESS            The editor ran; problems are shown as messages.\r\n"
+    u"  SHELL_INVALID_PARAMETER  The arguments were not valid.\r\n"};
+
+}  // namespace
+
+constinit const SHELL_COMMAND_DEFINITION EDIT_COMMAND = {u"edit",    CommandEdit, 0,    TRUE,
+                                                         EDIT_HELP, EDIT_STRINGS, TRUE};
