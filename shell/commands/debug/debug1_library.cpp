@@ -3,6 +3,7 @@
 #include "shell/commands/bcfg/bcfg_library.h"
 #include "shell/commands/debug/debug1_commands.h"
 #include "shell/commands/debug/debug1_group.h"
+#include "shell/commands/edit/edit_command.h"
 
 constinit EFI_HII_HANDLE gDebug1HiiHandle = nullptr;
 
@@ -30,7 +31,9 @@ constexpr const SHELL_COMMAND_DEFINITION* DEBUG1_COMMANDS[] = {
     &PCI_COMMAND,
     &SMBIOSVIEW_COMMAND,
     &DMPSTORE_COMMAND,
-    // dblk, edit, hexedit
+    // dblk
+    &EDIT_COMMAND,
+    // hexedit
 };
 
 constexpr SHELL_ALIAS_DEFINITION DEBUG1_ALIASES[] = {

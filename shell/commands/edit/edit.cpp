@@ -1,6 +1,7 @@
 // The edit command: a full-screen editor for ASCII and UCS-2 text files.
 #include "platform/runtime/firmware.h"
 #include "platform/runtime/protocol_lookup.h"
+#include "platform/runtime/str16.h"
 #include "platform/uefi/protocols/simple_text_output.h"
 #include "shell/commands/debug/debug1_group.h"
 #include "shell/commands/edit/edit_command.h"
