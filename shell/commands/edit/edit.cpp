@@ -52,17 +52,20 @@ BOOLEAN StartEditor(TEXT_EDITOR& Editor) {
   return TRUE;
 }
 
-// One pass: the pointer, then a key if one is waiting, then the refresh.
+// One pass: a key if one is waiting, then the pointer, then the refresh, so
+// that each look for input comes after the screen shows the last one.
 // FALSE when the editor must end (out of memory).
 BOOLEAN RunPass(TEXT_EDITOR& Editor) {
-  ApplyPointer(Editor);
   EFI_STATUS Status = EFI_SUCCESS;
   EFI_KEY_DATA Key = {};
   if (ReadWaitingKey(Editor.Keys, &Key)) {
     Editor.Status.Mark();
     Editor.PointerMoved = TRUE;
     Status = HandleEditorKey(Editor, Key);
+    // A prompt of the command may have been drawn over the bar.
+    Editor.Status.RequestDraw();
   }
+  ApplyPointer(Editor);
   if (EFI_ERROR(Status) && Status != EFI_OUT_OF_RESOURCES && Editor.Status.IsEmpty()) {
     Editor.Status.Show(STR_EDITOR_DISK_ERROR_TRY_AGAIN.Id);
   }

@@ -2,6 +2,7 @@
 
 #include "platform/runtime/str16.h"
 #include "shell/commands/edit/editor_strings.h"
+#include "shell/lib/file_tests.h"
 #include "shell/lib/formatter.h"
 #include "shell/lib/library_state.h"
 #include "shell/lib/shell_file.h"
@@ -15,6 +16,26 @@ constexpr UINTN DEFAULT_NAME_ATTEMPTS = 10000;
 BOOLEAN IsForbidden(CHAR16 Char) {
   if (Char >= 0x01 && Char <= 0x1F) return TRUE;
   return StrChr(u"\"*/<>?|", Char) != nullptr ? TRUE : FALSE;
+}
+
+// The folder a name lies in ("fs0:\a" for "fs0:\a\b.txt", "fs0:" for
+// "fs0:b.txt") is a directory; a bare name lies in the current directory.
+BOOLEAN ParentIsDirectory(const CHAR16* Name) {
+  UINTN Cut = 0;
+  BOOLEAN Separated = FALSE;
+  for (UINTN Index = 0; Name[Index] != 0; ++Index) {
+    if (Name[Index] == u'\\') {
+      Cut = Index;
+      Separated = TRUE;
+    } else if (Name[Index] == u':') {
+      Cut = Index + 1;
+      Separated = TRUE;
+    }
+  }
+  if (!Separated) return TRUE;
+  // "\name" lies in the root of the current volume.
+  POOL_PTR<CHAR16> Parent(Cut == 0 ? StrDup(u"\\") : StrnDup(Name, Cut));
+  return Parent && !EFI_ERROR(IsDirectoryPath(Parent.Get())) ? TRUE : FALSE;
 }
 
 }  // namespace
@@ -43,6 +64,12 @@ POOL_PTR<CHAR16> MakeDefaultFileName(const CHAR16* Extension) {
 }
 
 EFI_STATUS ProbeNewFile(const CHAR16* Name, STATUS_BAR& Status) {
+  // The shell makes the missing directories of a file it creates; a probe
+  // must not, so a name in a folder that is not there fails here.
+  if (!ParentIsDirectory(Name)) {
+    Status.Show(STR_EDITOR_BAD_NAME_OR_DIRECTORY.Id);
+    return EFI_NOT_FOUND;
+  }
   SHELL_FILE_HANDLE Probe = nullptr;
   const EFI_STATUS Created = gEfiShellProtocol->CreateFile(Name, 0, &Probe);
   if (EFI_ERROR(Created)) {

@@ -31,7 +31,7 @@ inline constexpr HII_STRING STR_EDITOR_READ_ONLY_NOT_SAVED = {1020, u"Read Only 
 inline constexpr HII_STRING STR_EDITOR_DIRECTORY_NOT_SAVED = {1021, u"Directory Can Not Be Saved"};
 inline constexpr HII_STRING STR_EDITOR_WRITE_FAILED = {1022, u"Write File Failed: %r"};
 inline constexpr HII_STRING STR_EDITOR_CREATE_FAILED = {1023, u"Create File Failed: %r"};
-inline constexpr HII_STRING STR_EDITOR_KEPT_AS = {1024, u"Write File Failed: %r - the new text is in %s"};
+inline constexpr HII_STRING STR_EDITOR_KEPT_AS = {1024, u"Saved Only As %s: %r"};
 inline constexpr HII_STRING STR_EDITOR_LINES_WRITTEN = {1025, u"%d Lines Written"};
 
 // The text editor's commands.

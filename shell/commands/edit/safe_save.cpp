@@ -49,7 +49,7 @@ EFI_STATUS RewriteUnderName(const CHAR16* Name, UINT64 Attributes, CONTENT_WRITE
   const EFI_STATUS Rewritten = WriteNewFile(Name, Attributes, Write, Context, Status, nullptr);
   if (EFI_ERROR(Rewritten)) {
     (void)gEfiShellProtocol->CloseFile(Copy);
-    Status.Show(STR_EDITOR_KEPT_AS.Id, Rewritten, CopyName);
+    Status.Show(STR_EDITOR_KEPT_AS.Id, LastPathElement(CopyName), Rewritten);
     return Rewritten;
   }
   (void)gEfiShellProtocol->DeleteFile(Copy);
