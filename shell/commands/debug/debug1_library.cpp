@@ -4,6 +4,7 @@
 #include "shell/commands/debug/debug1_commands.h"
 #include "shell/commands/debug/debug1_group.h"
 #include "shell/commands/edit/edit_command.h"
+#include "shell/commands/hexedit/hexedit_command.h"
 
 constinit EFI_HII_HANDLE gDebug1HiiHandle = nullptr;
 
@@ -33,7 +34,7 @@ constexpr const SHELL_COMMAND_DEFINITION* DEBUG1_COMMANDS[] = {
     &DMPSTORE_COMMAND,
     // dblk
     &EDIT_COMMAND,
-    // hexedit
+    &HEXEDIT_COMMAND,
 };
 
 constexpr SHELL_ALIAS_DEFINITION DEBUG1_ALIASES[] = {

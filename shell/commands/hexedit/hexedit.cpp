@@ -1,0 +1,226 @@
+// The hexedit command: a full-screen editor for the bytes of a file, of disk
+// blocks or of memory.
+#include "platform/runtime/firmware.h"
+#include "platform/runtime/protocol_lookup.h"
+#include "platform/runtime/str16.h"
+#include "platform/uefi/protocols/simple_text_output.h"
+#include "shell/commands/debug/debug1_group.h"
+#include "shell/commands/edit/editor_files.h"
+#include "shell/commands/edit/editor_strings.h"
+#include "shell/commands/hexedit/hex_editor.h"
+#include "shell/commands/hexedit/hexedit_command.h"
+#include "shell/commands/hexedit/hexedit_strings.h"
+#include "shell/lib/library_state.h"
+#include "shell/lib/number_text.h"
+
+namespace {
+
+constexpr ARG_SPEC HEXEDIT_OPTIONS[] = {{u"-f", ARG_FLAG}, {u"-d", ARG_FLAG}, {u"-m", ARG_FLAG}, {nullptr, ARG_FLAG}};
+constexpr COMMAND_SHAPE HEXEDIT_SHAPE = {.Name = u"hexedit", .Options = HEXEDIT_OPTIONS};
+
+// What the command line asks to edit.
+struct HEX_REQUEST {
+  BUFFER_TYPE Type = BUFFER_FILE;
+  const CHAR16* Name = nullptr;
+  UINT64 Offset = 0;
+  UINT64 Size = 0;
+};
+
+BOOLEAN ReadNumber(const CHAR16* Text, UINT64* Value) { return EFI_ERROR(TextToUint64(Text, Value, FALSE, FALSE)) ? FALSE : TRUE; }
+
+// The request, or the result the command ends with (its message printed).
+SHELL_STATUS ReadRequest(const ARG_PACKAGE_PTR& Args, HEX_REQUEST* Request) {
+  const UINTN Count = Args.ArgumentCount();
+  const BOOLEAN Disk = Args.Flag(u"-d");
+  const BOOLEAN Memory = Args.Flag(u"-m");
+  const BOOLEAN File = Args.Flag(u"-f");
+  if ((Disk ? 1 : 0) + (Memory ? 1 : 0) + (File ? 1 : 0) > 1) {
+    PrintDebug1(STR_D1_FLAGS_CONFLICT, u"hexedit", Disk ? u"-d" : u"-m", File ? u"-f" : u"-m");
+    return SHELL_INVALID_PARAMETER;
+  }
+  const UINTN Wanted = Disk ? 3 : (Memory ? 2 : 1);
+  if (Count > Wanted) return ReportTooManyArguments(DEBUG1_GROUP, u"hexedit");
+  if (Count < Wanted && (Disk || Memory || File)) return ReportTooFewArguments(DEBUG1_GROUP, u"hexedit");
+  if (Disk) {
+    Request->Type = BUFFER_DISK;
+    Request->Name = Args.Positional(1);
+    if (!ReadNumber(Args.Positional(2), &Request->Offset) || !ReadNumber(Args.Positional(3), &Request->Size)) {
+      PrintDebug1(STR_D1_MISSING_ARGUMENT, u"hexedit", u"-d");
+      return SHELL_INVALID_PARAMETER;
+    }
+    return SHELL_SUCCESS;
+  }
+  if (Memory) {
+    Request->Type = BUFFER_MEMORY;
+    for (UINTN Position = 1; Position <= 2; ++Position) {
+      if (!ReadNumber(Args.Positional(Position), Position == 1 ? &Request->Offset : &Request->Size)) {
+        PrintDebug1(STR_D1_INVALID_ARGUMENT, u"hexedit", Args.Positional(Position));
+        return SHELL_INVALID_PARAMETER;
+      }
+    }
+    return SHELL_SUCCESS;
+  }
+  Request->Name = Count == 1 ? Args.Positional(1) : nullptr;
+  if (Request->Name != nullptr && !IsValidEditorFileName(Request->Name)) {
+    PrintDebug1(STR_D1_INVALID_ARGUMENT, u"hexedit", Request->Name);
+    return SHELL_INVALID_PARAMETER;
+  }
+  if (Request->Name == nullptr && gEfiShellProtocol->GetCurDir(nullptr) == nullptr) {
+    PrintDebug1(STR_HEX_NO_CURRENT_DIRECTORY, u"hexedit");
+    return SHELL_NOT_FOUND;
+  }
+  return SHELL_SUCCESS;
+}
+
+void RestoreConsole(INT32 Mode, INT32 Attribute) {
+  EFI_SIMPLE_TEXT_OUTPUT_PROTOCOL* Out = gST->ConOut;
+  if (Out->Mode->Mode != Mode) (void)Out->SetMode(Out, static_cast<UINTN>(Mode));
+  (void)Out->SetAttribute(Out, static_cast<UINTN>(Attribute));
+  (void)Out->ClearScreen(Out);
+  ShowCursor(TRUE);
+}
+
+BOOLEAN StartHexEditor(HEX_EDITOR& Editor) {
+  EFI_SIMPLE_TEXT_OUTPUT_PROTOCOL* Out = gST->ConOut;
+  Editor.Screen.Attribute = static_cast<UINTN>(Out->Mode->Attribute);
+  if (EFI_ERROR(Out->QueryMode(Out, static_cast<UINTN>(Out->Mode->Mode), &Editor.Screen.Columns,
+                               &Editor.Screen.Rows))) {
+    Editor.Screen.Columns = 80;
+    Editor.Screen.Rows = 25;
+  }
+  STATUS_OR<EFI_SIMPLE_TEXT_INPUT_EX_PROTOCOL*> Keys =
+      HandleProtocolOf<EFI_SIMPLE_TEXT_INPUT_EX_PROTOCOL>(gST->ConsoleInHandle);
+  if (Keys.IsError()) return FALSE;
+  Editor.Keys = Keys.Value();
+  Editor.Pointer.Find();
+  Editor.CpuIo = LocateOrNull<EFI_CPU_IO2_PROTOCOL>();
+  Editor.Package = gDebug1HiiHandle;
+  Editor.Status.Bind(Editor.Package);
+  Editor.Image.TextRows = Editor.Screen.Rows - 2;
+  return TRUE;
+}
+
+EFI_STATUS ReadRequested(HEX_EDITOR& Editor, const HEX_REQUEST& Request) {
+  LOADED_SOURCE Loaded;
+  EFI_STATUS Status = EFI_SUCCESS;
+  if (Request.Type == BUFFER_DISK) {
+    Status = ReadDiskSource(Request.Name, Request.Offset, Request.Size, Editor.Status, &Loaded);
+  } else if (Request.Type == BUFFER_MEMORY) {
+    Status = ReadMemorySource(Editor.CpuIo, Request.Offset, Request.Size, Editor.Status, &Loaded);
+  } else {
+    Status = ReadFileSource(Request.Name, Editor.Status, &Loaded);
+  }
+  if (!EFI_ERROR(Status)) ShowLoaded(Editor, Loaded, FALSE);
+  return Status;
+}
+
+BOOLEAN RunPass(HEX_EDITOR& Editor) {
+  EFI_STATUS Status = EFI_SUCCESS;
+  EFI_KEY_DATA Key = {};
+  if (ReadWaitingKey(Editor.Keys, &Key)) {
+    Editor.Status.Mark();
+    Editor.PointerMoved = TRUE;
+    Status = HandleHexKey(Editor, Key);
+    // A prompt of the command may have been drawn over the bar.
+    Editor.Status.RequestDraw();
+  }
+  ApplyHexPointer(Editor);
+  if (EFI_ERROR(Status) && Status != EFI_OUT_OF_RESOURCES && Editor.Status.IsEmpty()) {
+    Editor.Status.Show(STR_EDITOR_DISK_ERROR_TRY_AGAIN.Id);
+  }
+  RefreshHexEditor(Editor);
+  return Status != EFI_OUT_OF_RESOURCES;
+}
+
+SHELL_STATUS CommandHexedit(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
+  const COMMAND_START Start = StartCommand(DEBUG1_GROUP, HEXEDIT_SHAPE);
+  if (Start.Ended()) return Start.Result();
+  SetCurrentDirectoryFromPath();
+  HEX_REQUEST Request;
+  const SHELL_STATUS Checked = ReadRequest(Start.Arguments(), &Request);
+  if (Checked != SHELL_SUCCESS) return Checked;
+
+  EFI_SIMPLE_TEXT_OUTPUT_PROTOCOL* Out = gST->ConOut;
+  const INT32 SavedMode = Out->Mode->Mode;
+  const INT32 SavedAttribute = Out->Mode->Attribute;
+  POOL_PTR<HEX_EDITOR> Editor(PoolNew<HEX_EDITOR>());
+  POOL_PTR<CHAR16> DefaultName;
+  if (Editor && Request.Type == BUFFER_FILE && Request.Name == nullptr) {
+    DefaultName = MakeDefaultFileName(u"bin");
+    if (!DefaultName) {
+      PrintDebug1(STR_HEX_INIT_BUFFER_FAILED);
+      PrintDebug1(STR_HEX_INIT_FAILED);
+      return SHELL_UNSUPPORTED;
+    }
+    Request.Name = DefaultName.Get();
+  }
+  if (!Editor || !StartHexEditor(*Editor)) {
+    RestoreConsole(SavedMode, SavedAttribute);
+    PrintDebug1(STR_HEX_INIT_FAILED);
+    return SHELL_UNSUPPORTED;
+  }
+  (void)Out->ClearScreen(Out);
+  ShowCursor(TRUE);
+  EFI_STATUS Status = ReadRequested(*Editor, Request);
+  if (!EFI_ERROR(Status)) {
+    RefreshHexEditor(*Editor);
+    while (!Editor->ExitRequested) {
+      if (!RunPass(*Editor)) {
+        Status = EFI_OUT_OF_RESOURCES;
+        break;
+      }
+    }
+  }
+  POOL_PTR<CHAR16> Message(Status == EFI_OUT_OF_RESOURCES ? nullptr : StrDup(Editor->Status.Text()));
+  Editor.Reset();
+  RestoreConsole(SavedMode, SavedAttribute);
+  if (!EFI_ERROR(Status)) return SHELL_SUCCESS;
+  if (Status == EFI_OUT_OF_RESOURCES) {
+    PrintDebug1(STR_D1_OUT_OF_MEMORY, u"hexedit");
+  } else if (Message && Message[0] != 0) {
+    PrintDebug1(STR_HEX_ENDED_WITH, Message.Get());
+  } else {
+    PrintDebug1(STR_HEX_UNKNOWN_ERROR);
+  }
+  return SHELL_UNSUPPORTED;
+}
+
+constexpr HII_STRING HEXEDIT_HELP = {
+    816,
+    u".TH hexedit 0 \"Full screen hex editor for files, block devices, or memory.\"\r\n"
+    u".SH NAME\r\n"
+    u"Full-screen hex editor for files, disk blocks and memory.\r\n"
+    u".SH SYNOPSIS\r\n"
+    u"hexedit [[-f] filename | [-d diskname offset size] | [-m address size]]\r\n"
+    u".SH OPTIONS\r\n"
+    u"  -f    - The name that follows is a file (a name alone is one too).\r\n"
+    u"  -d    - Edits size blocks of the block device diskname (a mapping such\r\n"
+    u"          as blk0) from block offset.\r\n"
+    u"  -m    - Edits size bytes of memory from address, through CPU I/O 2.\r\n"
+    u"  Numbers are decimal, or hexadecimal when they are not decimal.\r\n"
+    u".SH DESCRIPTION\r\n"
+    u"hexedit shows 16 bytes a row: the offset, the bytes in hexadecimal, and\r\n"
+    u"the printable ASCII characters (a dot for the others). Hex digits change\r\n"
+    u"the byte under the cursor one digit at a time, past the last byte they add\r\n"
+    u"bytes; Delete and Backspace remove bytes. A disk or memory buffer must keep\r\n"
+    u"its size to be saved back. A file is written whole beside the old one\r\n"
+    u"before it replaces it. The commands (Ctrl-E shows them):\r\n"
+    u"  Ctrl-G  F1   Go To Offset        Ctrl-X  F6   Cut\r\n"
+    u"  Ctrl-S  F2   Save Buffer         Ctrl-V  F7   Paste\r\n"
+    u"  Ctrl-Q  F3   Exit                Ctrl-O  F8   Open File\r\n"
+    u"  Ctrl-T  F4   Select Start        Ctrl-I  F9   Open Disk\r\n"
+    u"  Ctrl-D  F5   Select End          Ctrl-M  F10  Open Memory\r\n"
+    u".SH EXAMPLES\r\n"
+    u"  fs0:\\> hexedit test.bin\r\n"
+    u"  fs0:\\> hexedit -d blk0 0 2\r\n"
+    u"  fs0:\\> hexedit -m 0x20000000 0x100\r\n"
+    u".SH RETURNVALUES\r\n"
+    u"  SHELL_SUCCESS            The editor ran.\r\n"
+    u"  SHELL_INVALID_PARAMETER  The arguments were not valid.\r\n"
+    u"  SHELL_NOT_FOUND          No file was named and there is no current directory.\r\n"
+    u"  SHELL_UNSUPPORTED        The editor could not start or read its source.\r\n"};
+
+}  // namespace
+
+constinit const SHELL_COMMAND_DEFINITION HEXEDIT_COMMAND = {u"hexedit",    CommandHexedit,  0,   TRUE,
+                                                            HEXEDIT_HELP, HEXEDIT_STRINGS, TRUE};
