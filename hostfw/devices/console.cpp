@@ -87,7 +87,9 @@ CONSOLE::CONSOLE(const CONSOLE_CONFIG& TheConfig)
   InPath = KeyboardPath();
   OutPath = DisplayPath();
   if (Config.Terminal != CONSOLE_TERMINAL::INTERACTIVE && HasPointerSteps(Config.Keys)) {
-    Pointer = std::make_unique<SCRIPTED_POINTER>(LookSource, this);
+    // A look at the pointer types the next step but takes no screen: an
+    // editor reads the pointer between a key and its redraw.
+    Pointer = std::make_unique<SCRIPTED_POINTER>(PollSource, this);
   }
 }
 
@@ -429,8 +431,6 @@ VOID EFIAPI CONSOLE::WaitNotify(EFI_EVENT Event, VOID* Context) {
 }
 
 void CONSOLE::PollSource(void* Context) { static_cast<CONSOLE*>(Context)->Poll(); }
-
-void CONSOLE::LookSource(void* Context) { static_cast<CONSOLE*>(Context)->LookForInput(); }
 
 bool CONSOLE::InputSource(void* Context) { return static_cast<CONSOLE*>(Context)->InputMayArrive(); }
 

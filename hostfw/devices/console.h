@@ -103,13 +103,12 @@ class CONSOLE {
 
   static VOID EFIAPI TimedKeyNotify(EFI_EVENT Event, VOID* Context);
   static void PollSource(void* Context);
-  static void LookSource(void* Context);
   static bool InputSource(void* Context);
   static void ShutdownHook(void* Context);
 
   void Type(EFI_KEY_DATA Key);
-  // The image looks for input (a key or the pointer): the {screen} steps due
-  // now are taken, then the next step is typed as Poll types it.
+  // The image looks for a key: the {screen} steps due now are taken, then
+  // the next step is typed as Poll types it.
   void LookForInput();
   // A look that found no key: ends the run once looks keep finding none
   // where none can come (MAX_EMPTY_READS).

@@ -113,9 +113,9 @@ std::string ConsoleTranscript();
 //              person types: whether or not the image is reading keys, with
 //              its key notifications run then, and waits and stalls that
 //              span that moment see it (a Ctrl-C during a running command)
-//   {screen}   no key: when the image next looks for input (a key or the
-//              pointer), the screen as it is then goes to the screen dump
-//              (and the attributes file), ahead of the final screen
+//   {screen}   no key: when the image next looks for a key, the screen as it
+//              is then goes to the screen dump (and the attributes file),
+//              ahead of the final screen
 //   {move DX DY}  the scripted pointer moves by DX, DY counts (-32768 to
 //              32767 each; 8 counts a millimetre), the left button as it is
 //   {press} {release}  the pointer's left button goes down / up

@@ -19,7 +19,7 @@ class SCRIPTED_POINTER {
 
   // LookForInput runs whenever the image looks at the pointer (GetState, a
   // check of or wait on WaitForInput), before the pending report is read: the
-  // console takes its {screen} steps and types the next step there.
+  // console types the next step there.
   SCRIPTED_POINTER(void (*LookForInput)(void* Context), void* Context);
   SCRIPTED_POINTER(const SCRIPTED_POINTER&) = delete;
   SCRIPTED_POINTER& operator=(const SCRIPTED_POINTER&) = delete;

@@ -62,7 +62,7 @@ const char* DevicesUsage() {
          "  {wait N}      type nothing more for N ms of firmware time (timers can fire)\n"
          "  {after N}     the next key arrives N ms of firmware time after the one\n"
          "                before, on the clock, whether or not the image reads keys\n"
-         "  {screen}      when the image next looks for input, its screen goes to the\n"
+         "  {screen}      when the image next looks for a key, its screen goes to the\n"
          "                screen dump (and colours), ahead of the final one, each\n"
          "                followed by a line of one form feed\n"
          "  {move DX DY}  the pointer moves DX, DY counts (8 a millimetre; -32768\n"

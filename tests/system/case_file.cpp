@@ -75,6 +75,10 @@ std::vector<TEST_CASE> ReadCaseFile(const std::string& Path) {
     } else if (BlockKind == "variables") {
       Case.HasVariables = true;
       Case.ExpectedVariables = JoinBlock(BlockLines);
+    } else if (BlockKind == "disk-bytes") {
+      const std::vector<std::string> Words = SplitWords(BlockArgument);
+      if (Words.size() != 2) Fail("disk-bytes wants a disk index and a tree path");
+      Case.DiskBytes.emplace_back(std::stoul(Words[0]), Words[1]);
     } else if (BlockKind == "file-bytes") {
       const std::vector<std::string> Paths = SplitWords(BlockArgument);
       if (Paths.size() != 2) Fail("file-bytes wants a volume path and a tree path");
@@ -105,7 +109,7 @@ std::vector<TEST_CASE> ReadCaseFile(const std::string& Path) {
       BlockArgument = Space == std::string::npos ? "" : Trim(Header.substr(Space + 1));
       if (BlockKind != "transcript" && BlockKind != "transcript-has" && BlockKind != "screen" &&
           BlockKind != "attributes" && BlockKind != "file" && BlockKind != "file-bytes" &&
-          BlockKind != "variables") {
+          BlockKind != "variables" && BlockKind != "disk-bytes") {
         Fail("unknown block '" + BlockKind + "'");
       }
       continue;
@@ -126,6 +130,8 @@ std::vector<TEST_CASE> ReadCaseFile(const std::string& Path) {
     const std::string Value = Trim(RawValue);
     if (Key == "fs") {
       Case.Volumes.push_back(Value);
+    } else if (Key == "disk") {
+      Case.Disks.push_back(Value);
     } else if (Key == "host") {
       for (auto& Word : SplitWords(Value)) Case.HostArguments.push_back(Word);
     } else if (Key == "driver") {

@@ -30,6 +30,10 @@ struct TEST_CASE {
   std::string SourceFile;
   int SourceLine = 0;
   std::vector<std::string> Volumes;  // fixture names, "-" for an empty volume
+  // Raw disk images (fixture files, copied), each passed as --disk; then
+  // compared with the tree's files of DiskBytes, by index.
+  std::vector<std::string> Disks;
+  std::vector<std::pair<size_t, std::string>> DiskBytes;
   std::vector<std::string> HostArguments;
   std::vector<std::string> Drivers;  // images started before Image, by name
   std::string Image = "Shell.efi";

@@ -142,6 +142,15 @@ class SYSTEM_CASE : public ::testing::Test {
     for (size_t I = 0; I < Volumes.size(); ++I) {
       Command += " --fs " + ShellQuote(Volumes[I].string() + VolumeOptions[I]);
     }
+    // Disk images are copies, as volumes are: a case may write to them.
+    std::vector<fs::path> Disks;
+    for (size_t I = 0; I < Case_.Disks.size(); ++I) {
+      const std::string Name = Case_.Disks[I].substr(0, Case_.Disks[I].find(','));
+      const fs::path Image = Work / ("disk" + std::to_string(I));
+      fs::copy_file(fs::path(TESSEL_SYSTEM_TESTS) / "fixtures" / Name, Image);
+      Command += " --disk " + ShellQuote(Image.string() + Case_.Disks[I].substr(Name.size()));
+      Disks.push_back(Image);
+    }
     Command += " --vars " + ShellQuote((Work / "variables").string());
     Command += " --transcript " + ShellQuote((Work / "transcript").string());
     Command += " --screen-dump " + ShellQuote((Work / "screen").string());
@@ -202,6 +211,10 @@ class SYSTEM_CASE : public ::testing::Test {
     if (Case_.HasVariables) {
       EXPECT_EQ(DescribeGlobalVariables(ReadVariableFile((Work / "variables").string())), Case_.ExpectedVariables)
           << Where;
+    }
+    for (const auto& [Index, SameAs] : Case_.DiskBytes) {
+      EXPECT_TRUE(ReadFile(Disks.at(Index)) == ReadFile(TreePath(SameAs)))
+          << Where << ": disk " << Index << " differs from " << SameAs;
     }
     if (!HasFailure()) fs::remove_all(Work);
   }

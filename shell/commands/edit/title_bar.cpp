@@ -39,7 +39,7 @@ void DrawTitleBar(const EDITOR_SCREEN& Screen, const CHAR16* Title, const TITLE_
       break;
     case TITLE_DISK:
     case TITLE_MEMORY:
-      Bar.Append(u"Offset %lX | Size %lX", State.Offset, State.Size);
+      Bar.Append(u"Offset %lX | Size %lX   ", State.Offset, State.Size);
       break;
     default:
       break;

@@ -142,7 +142,7 @@ EFI_STATUS SaveFileAs(HEX_EDITOR& Editor) {
 EFI_STATUS SaveBufferCommand(HEX_EDITOR& Editor) {
   if (Editor.Image.Source.Type == BUFFER_FILE) return SaveFileAs(Editor);
   if (!Editor.Image.Modified) return EFI_SUCCESS;
-  if (!CheckRangeLength(Editor)) return EFI_SUCCESS;
+  if (!CheckRangeLength(Editor, TRUE)) return EFI_SUCCESS;
   if (AskChoiceOf(Editor, STR_HEX_DANGEROUS_SAVE.Id) != u'y') return EFI_SUCCESS;
   return SaveHexBuffer(Editor);
 }
@@ -279,7 +279,7 @@ EFI_STATUS SaveHexBuffer(HEX_EDITOR& Editor) {
   }
   // A range written back must be the range read: more bytes would land past
   // it, fewer would leave a part of a block.
-  if (!CheckRangeLength(Editor)) return EFI_BAD_BUFFER_SIZE;
+  if (!CheckRangeLength(Editor, TRUE)) return EFI_BAD_BUFFER_SIZE;
   if (EFI_ERROR(WriteRangeBack(Image, Editor.CpuIo))) {
     Editor.Status.Show(STR_HEX_PROBLEMS_WRITING.Id);
     return EFI_LOAD_ERROR;

@@ -55,9 +55,10 @@ EFI_STATUS HandleHexKey(HEX_EDITOR& Editor, const EFI_KEY_DATA& Key);
 // drag selects from there.
 void ApplyHexPointer(HEX_EDITOR& Editor);
 
-// Whether a disk or memory buffer still has the size it was read with; the
-// warning shows once while it has not.
-BOOLEAN CheckRangeLength(HEX_EDITOR& Editor);
+// Whether a disk or memory buffer still has the size it was read with (a
+// file may have any). Otherwise the warning shows: after a key once, until
+// the size is right again; always when Always is set (a save refused).
+BOOLEAN CheckRangeLength(HEX_EDITOR& Editor, BOOLEAN Always);
 // Writes the buffer back where it came from, without asking (hex_commands.cpp).
 EFI_STATUS SaveHexBuffer(HEX_EDITOR& Editor);
 // Takes a read source in place of the buffer, with its "%d Lines Read".

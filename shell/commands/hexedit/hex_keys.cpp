@@ -130,13 +130,13 @@ UINTN ByteUnder(const BUFFER_IMAGE& Image, EDITOR_POSITION At, BOOLEAN* LowDigit
 
 }  // namespace
 
-BOOLEAN CheckRangeLength(HEX_EDITOR& Editor) {
+BOOLEAN CheckRangeLength(HEX_EDITOR& Editor, BOOLEAN Always) {
   const BUFFER_IMAGE& Image = Editor.Image;
   if (Image.Source.Type == BUFFER_FILE || Image.Size == Image.LoadedSize) {
     Editor.LengthWarned = FALSE;
     return TRUE;
   }
-  if (!Editor.LengthWarned) Editor.Status.Show(STR_HEX_LENGTH_CHANGED.Id);
+  if (Always || !Editor.LengthWarned) Editor.Status.Show(STR_HEX_LENGTH_CHANGED.Id);
   Editor.LengthWarned = TRUE;
   return FALSE;
 }
@@ -152,7 +152,7 @@ EFI_STATUS HandleHexKey(HEX_EDITOR& Editor, const EFI_KEY_DATA& Key) {
   } else {
     Status = HandleScanCode(Editor, Key.Key.ScanCode);
   }
-  (void)CheckRangeLength(Editor);
+  (void)CheckRangeLength(Editor, FALSE);
   return Status;
 }
 
