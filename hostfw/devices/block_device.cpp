@@ -83,7 +83,8 @@ BLOCK_DEVICE::BLOCK_DEVICE(std::shared_ptr<BLOCK_STORE> TheStore, UINT64 First, 
   TheMedia.ReadOnly = ReadOnly ? TRUE : FALSE;
   TheMedia.WriteCaching = FALSE;
   TheMedia.BlockSize = BLOCK_SIZE;
-  TheMedia.IoAlign = 0;
+  // As U-Boot's disks: buffers aligned to the block size, others refused.
+  TheMedia.IoAlign = BLOCK_SIZE;
   TheMedia.LastBlock = Blocks == 0 ? 0 : Blocks - 1;
   TheMedia.LowestAlignedLba = 0;
   TheMedia.LogicalBlocksPerPhysicalBlock = 1;
@@ -103,7 +104,7 @@ BLOCK_DEVICE* BLOCK_DEVICE::From(EFI_BLOCK_IO_PROTOCOL* This) {
 
 EFI_STATUS BLOCK_DEVICE::Check(UINT32 MediaId, EFI_LBA Lba, UINTN BufferSize, const VOID* Buffer) const {
   if (MediaId != TheMedia.MediaId) return EFI_MEDIA_CHANGED;
-  if (Buffer == nullptr) return EFI_INVALID_PARAMETER;
+  if (Buffer == nullptr || reinterpret_cast<uintptr_t>(Buffer) % TheMedia.IoAlign != 0) return EFI_INVALID_PARAMETER;
   if (BufferSize % BLOCK_SIZE != 0) return EFI_BAD_BUFFER_SIZE;
   UINT64 Count = BufferSize / BLOCK_SIZE;
   UINT64 Blocks = TheMedia.LastBlock + 1;

@@ -30,6 +30,26 @@ POOL_PTR<UINT8> AllocateRange(UINT64 Size) {
   return POOL_PTR<UINT8>(static_cast<UINT8*>(AllocatePool(static_cast<UINTN>(Size) + 1)));
 }
 
+// Block I/O wants its buffers aligned as the device says (IoAlign, a power
+// of two; 0 and 1 mean any address): the transfer goes through a buffer of
+// its own, aligned inside a larger pool allocation.
+class TRANSFER_BUFFER {
+ public:
+  TRANSFER_BUFFER(UINTN Size, UINT32 IoAlign) {
+    const UINTN Align = IoAlign > 1 ? IoAlign : 1;
+    if (Size > ~static_cast<UINTN>(0) - Align) return;
+    Memory_.Reset(static_cast<UINT8*>(AllocatePool(Size + Align)));
+    if (!Memory_) return;
+    const UINTN Address = reinterpret_cast<UINTN>(Memory_.Get());
+    Aligned_ = Memory_.Get() + ((Align - Address % Align) % Align);
+  }
+  UINT8* Get() const { return Aligned_; }
+
+ private:
+  POOL_PTR<UINT8> Memory_;
+  UINT8* Aligned_ = nullptr;
+};
+
 }  // namespace
 
 EFI_STATUS ReadFileSource(const CHAR16* Name, STATUS_BAR& Status, LOADED_SOURCE* Loaded) {
@@ -70,11 +90,14 @@ EFI_STATUS ReadDiskSource(const CHAR16* Disk, UINT64 First, UINT64 Count, STATUS
   }
   const UINT64 Size = Count * BlockSize;
   POOL_PTR<UINT8> Bytes = AllocateRange(Size);
-  if (!Bytes || EFI_ERROR(BlockIo->ReadBlocks(BlockIo, BlockIo->Media->MediaId, First, static_cast<UINTN>(Size),
-                                              Bytes.Get()))) {
+  const TRANSFER_BUFFER Transfer(Bytes ? static_cast<UINTN>(Size) : 0, BlockIo->Media->IoAlign);
+  if (!Bytes || Transfer.Get() == nullptr ||
+      EFI_ERROR(BlockIo->ReadBlocks(BlockIo, BlockIo->Media->MediaId, First, static_cast<UINTN>(Size),
+                                    Transfer.Get()))) {
     Status.Show(STR_HEX_READ_DISK_FAILED.Id);
     return EFI_LOAD_ERROR;
   }
+  CopyMem(Bytes.Get(), Transfer.Get(), static_cast<UINTN>(Size));
   Loaded->Bytes = static_cast<POOL_PTR<UINT8>&&>(Bytes);
   Loaded->Size = static_cast<UINTN>(Size);
   Loaded->Source.Type = BUFFER_DISK;
@@ -118,6 +141,9 @@ EFI_STATUS WriteRangeBack(const BUFFER_IMAGE& Image, EFI_CPU_IO2_PROTOCOL* CpuIo
   }
   EFI_BLOCK_IO_PROTOCOL* BlockIo = BlockIoOf(Source.Name.Get());
   if (BlockIo == nullptr) return EFI_NOT_FOUND;
-  TRY_STATUS(BlockIo->WriteBlocks(BlockIo, BlockIo->Media->MediaId, Source.Offset, Image.Size, Image.Bytes.Get()));
+  const TRANSFER_BUFFER Transfer(Image.Size, BlockIo->Media->IoAlign);
+  if (Transfer.Get() == nullptr) return EFI_OUT_OF_RESOURCES;
+  CopyMem(Transfer.Get(), Image.Bytes.Get(), Image.Size);
+  TRY_STATUS(BlockIo->WriteBlocks(BlockIo, BlockIo->Media->MediaId, Source.Offset, Image.Size, Transfer.Get()));
   return BlockIo->FlushBlocks(BlockIo);
 }

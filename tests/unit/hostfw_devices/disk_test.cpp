@@ -2,6 +2,8 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include <cstring>
 #include <string>
 #include <vector>
@@ -48,7 +50,9 @@ TEST_F(DISK_TEST, ReadsAndWritesWholeBlocksOfTheFile) {
   EXPECT_EQ(Io->Media->LogicalPartition, FALSE);
   UINT32 Media = Io->Media->MediaId;
 
-  std::vector<UINT8> Buffer(1024);
+  // Buffers are aligned as the media asks, as on U-Boot (the block size).
+  EXPECT_EQ(Io->Media->IoAlign, 512u);
+  alignas(512) std::array<UINT8, 1024> Buffer{};
   ASSERT_EQ(Io->ReadBlocks(Io, Media, 3, Buffer.size(), Buffer.data()), EFI_SUCCESS);
   EXPECT_EQ(Buffer[0], 3);
   EXPECT_EQ(Buffer[1023], 4);
@@ -65,6 +69,8 @@ TEST_F(DISK_TEST, ReadsAndWritesWholeBlocksOfTheFile) {
   EXPECT_EQ(Io->ReadBlocks(Io, Media, 8, 512, Buffer.data()), EFI_INVALID_PARAMETER);
   EXPECT_EQ(Io->ReadBlocks(Io, Media, 0, 513, Buffer.data()), EFI_BAD_BUFFER_SIZE);
   EXPECT_EQ(Io->ReadBlocks(Io, Media, 0, 512, nullptr), EFI_INVALID_PARAMETER);
+  EXPECT_EQ(Io->ReadBlocks(Io, Media, 0, 512, Buffer.data() + 8), EFI_INVALID_PARAMETER);
+  EXPECT_EQ(Io->WriteBlocks(Io, Media, 0, 512, Buffer.data() + 8), EFI_INVALID_PARAMETER);
   EXPECT_EQ(Io->ReadBlocks(Io, Media, 0, 0, Buffer.data()), EFI_SUCCESS);
   EXPECT_EQ(Io->WriteBlocks(Io, Media + 1, 0, 512, Buffer.data()), EFI_MEDIA_CHANGED);
 
@@ -144,7 +150,7 @@ TEST_F(DISK_TEST, BadBlocksFailWhateverTouchesThem) {
   EFI_HANDLE Handle = nullptr;
   EFI_BLOCK_IO_PROTOCOL* Io = Install(Path, Options, &Handle);
   UINT32 Media = Io->Media->MediaId;
-  std::vector<UINT8> Buffer(4 * 512);
+  alignas(512) std::array<UINT8, 4 * 512> Buffer{};
   EXPECT_EQ(Io->ReadBlocks(Io, Media, 0, 4 * 512, Buffer.data()), EFI_SUCCESS);
   EXPECT_EQ(Io->ReadBlocks(Io, Media, 2, 4 * 512, Buffer.data()), EFI_DEVICE_ERROR);
   EXPECT_EQ(Io->ReadBlocks(Io, Media, 5, 512, Buffer.data()), EFI_DEVICE_ERROR);

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <array>
 #include <cstring>
 
 #include "platform/uefi/protocols/block_io.h"
@@ -562,7 +563,9 @@ TEST_F(VOLUME_TEST, HandlesAndDevicePaths) {
   EXPECT_EQ(PartitionIo->Media->LogicalPartition, TRUE);
   EXPECT_EQ(PartitionIo->Media->BlockSize, 512u);
   UINT32 MediaId = PartitionIo->Media->MediaId;
-  std::vector<UINT8> Block(1024, 0xAA);
+  // Aligned to the block size, as the media asks.
+  alignas(512) std::array<UINT8, 1024> Block;
+  Block.fill(0xAA);
   EXPECT_EQ(PartitionIo->ReadBlocks(PartitionIo, MediaId, 0, Block.size(), Block.data()), EFI_SUCCESS);
   EXPECT_EQ(Block[0], 0);
   EXPECT_EQ(PartitionIo->ReadBlocks(PartitionIo, MediaId, PartitionIo->Media->LastBlock, 1024, Block.data()),
@@ -591,7 +594,7 @@ TEST_F(VOLUME_TEST, HandlesAndDevicePaths) {
   auto* Whole = static_cast<EFI_BLOCK_IO_PROTOCOL*>(DiskIo);
   EXPECT_EQ(Whole->Media->LogicalPartition, FALSE);
   EXPECT_EQ(Whole->Media->LastBlock, PartitionIo->Media->LastBlock + 0x800 + 33);
-  std::vector<UINT8> Gpt(512);
+  alignas(512) std::array<UINT8, 512> Gpt{};
   ASSERT_EQ(Whole->ReadBlocks(Whole, Whole->Media->MediaId, 1, Gpt.size(), Gpt.data()), EFI_SUCCESS);
   EXPECT_EQ(std::string(Gpt.begin(), Gpt.begin() + 8), "EFI PART");
 }
