@@ -117,7 +117,7 @@ SHELL_STATUS CommandEdit(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
 
   // An argument the name rules refuse leaves the default name.
   if (Args.ArgumentCount() == 1) SetBufferFileName(Buffer, Args.Positional(1));
-  EFI_STATUS Status = ReadTextFile(Buffer, Buffer.FileName, FALSE);
+  EFI_STATUS Status = ReadTextFile(Buffer, Buffer.FileName);
   if (!EFI_ERROR(Status)) {
     RefreshEditor(*Editor);
     while (!Editor->ExitRequested) {

@@ -113,7 +113,7 @@ EFI_STATUS OpenFileCommand(TEXT_EDITOR& Editor) {
     Editor.Status.Show(STR_EDITOR_INVALID_FILE_NAME.Id);
     return EFI_SUCCESS;
   }
-  const EFI_STATUS Read = ReadTextFile(Buffer, Reply.Get(), FALSE);
+  const EFI_STATUS Read = ReadTextFile(Buffer, Reply.Get());
   if (Read == EFI_OUT_OF_RESOURCES) return Read;
   return EFI_ERROR(Read) ? EFI_LOAD_ERROR : EFI_SUCCESS;
 }

@@ -12,8 +12,6 @@ TEXT_LINE* LineOf(LIST_ENTRY* Link) { return BASE_CR(Link, TEXT_LINE, Link); }
 
 TEXT_LINE* FirstLine(FILE_BUFFER& Buffer) { return IsListEmpty(&Buffer.Lines) ? nullptr : LineOf(Buffer.Lines.ForwardLink); }
 
-TEXT_LINE* LastLine(FILE_BUFFER& Buffer) { return IsListEmpty(&Buffer.Lines) ? nullptr : LineOf(Buffer.Lines.BackLink); }
-
 TEXT_LINE* NextLine(FILE_BUFFER& Buffer, TEXT_LINE* Line) {
   return Line->Link.ForwardLink == &Buffer.Lines ? nullptr : LineOf(Line->Link.ForwardLink);
 }

@@ -85,7 +85,6 @@ struct FILE_BUFFER {
 
 TEXT_LINE* LineOf(LIST_ENTRY* Link);
 TEXT_LINE* FirstLine(FILE_BUFFER& Buffer);
-TEXT_LINE* LastLine(FILE_BUFFER& Buffer);
 // The line after / before Line; nullptr past either end.
 TEXT_LINE* NextLine(FILE_BUFFER& Buffer, TEXT_LINE* Line);
 TEXT_LINE* PreviousLine(FILE_BUFFER& Buffer, TEXT_LINE* Line);
@@ -161,10 +160,9 @@ INTN FindInLine(const TEXT_LINE& Line, UINTN From, const CHAR16* Text, UINTN Tex
 
 // --- files (text_file_read.cpp, text_file_save.cpp) ---------------------------
 
-// Loads Name into the buffer; Recover (reloading the previous file after a
-// failed open) keeps the "%d Lines Read" message off the bar. A failure
+// Loads Name into the buffer with the "%d Lines Read" message. A failure
 // leaves the buffer as it was and has set its message.
-EFI_STATUS ReadTextFile(FILE_BUFFER& Buffer, const CHAR16* Name, BOOLEAN Recover);
+EFI_STATUS ReadTextFile(FILE_BUFFER& Buffer, const CHAR16* Name);
 // The lines of a file's Size bytes, appended to Lines (a list head) and
 // counted in *Count, and the file's type: UCS-2 after a byte-order mark,
 // else ASCII (a byte a character, 0x80-0xFF too). A mark with an odd size

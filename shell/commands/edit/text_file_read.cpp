@@ -79,7 +79,7 @@ EFI_STATUS DecodeTextFile(const UINT8* Bytes, UINTN Size, TEXT_FILE_TYPE* Type, 
   return Status;
 }
 
-EFI_STATUS ReadTextFile(FILE_BUFFER& Buffer, const CHAR16* Name, BOOLEAN Recover) {
+EFI_STATUS ReadTextFile(FILE_BUFFER& Buffer, const CHAR16* Name) {
   STATUS_BAR& Status = *Buffer.Status;
   POOL_PTR<UINT8> Bytes;
   UINTN Size = 0;
@@ -117,7 +117,7 @@ EFI_STATUS ReadTextFile(FILE_BUFFER& Buffer, const CHAR16* Name, BOOLEAN Recover
   Buffer.FileType = Type;
   Buffer.ReadOnly = ReadOnly;
   Buffer.Modified = FALSE;
-  if (!Recover) Status.Show(STR_EDITOR_LINES_READ.Id, Count);
+  Status.Show(STR_EDITOR_LINES_READ.Id, Count);
   if (Buffer.LineCount == 0 && AppendEmptyLine(Buffer) == nullptr) return EFI_OUT_OF_RESOURCES;
   ResetView(Buffer);
   return EFI_SUCCESS;

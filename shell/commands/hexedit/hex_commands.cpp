@@ -88,7 +88,7 @@ BOOLEAN MayLeaveBuffer(HEX_EDITOR& Editor, EFI_STATUS* Status) {
 EFI_STATUS TakeRead(HEX_EDITOR& Editor, EFI_STATUS Read, LOADED_SOURCE& Loaded) {
   if (Read == EFI_OUT_OF_RESOURCES) return Read;
   if (EFI_ERROR(Read)) return EFI_LOAD_ERROR;
-  ShowLoaded(Editor, Loaded, FALSE);
+  ShowLoaded(Editor, Loaded);
   return EFI_SUCCESS;
 }
 
@@ -288,13 +288,13 @@ EFI_STATUS SaveHexBuffer(HEX_EDITOR& Editor) {
   return EFI_SUCCESS;
 }
 
-void ShowLoaded(HEX_EDITOR& Editor, LOADED_SOURCE& Loaded, BOOLEAN Quiet) {
+void ShowLoaded(HEX_EDITOR& Editor, LOADED_SOURCE& Loaded) {
   TakeBytes(Editor.Image, static_cast<POOL_PTR<UINT8>&&>(Loaded.Bytes), Loaded.Size,
             static_cast<HEX_SOURCE&&>(Loaded.Source));
   Editor.AreaChanged = TRUE;
   Editor.FirstRefresh = TRUE;
   Editor.LengthWarned = FALSE;
-  if (!Quiet) Editor.Status.Show(STR_EDITOR_LINES_READ.Id, (Loaded.Size + HEX_LINE_BYTES - 1) / HEX_LINE_BYTES);
+  Editor.Status.Show(STR_EDITOR_LINES_READ.Id, (Loaded.Size + HEX_LINE_BYTES - 1) / HEX_LINE_BYTES);
 }
 
 // F1 to F10 by position; F11 and F12 have no command.

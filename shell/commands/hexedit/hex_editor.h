@@ -62,7 +62,7 @@ BOOLEAN CheckRangeLength(HEX_EDITOR& Editor, BOOLEAN Always);
 // Writes the buffer back where it came from, without asking (hex_commands.cpp).
 EFI_STATUS SaveHexBuffer(HEX_EDITOR& Editor);
 // Takes a read source in place of the buffer, with its "%d Lines Read".
-void ShowLoaded(HEX_EDITOR& Editor, LOADED_SOURCE& Loaded, BOOLEAN Quiet);
+void ShowLoaded(HEX_EDITOR& Editor, LOADED_SOURCE& Loaded);
 
 extern const EDITOR_COMMAND<HEX_EDITOR> HEX_FUNCTION_KEYS[10];
 extern const EDITOR_COMMAND<HEX_EDITOR> HEX_CONTROL_KEYS[CONTROL_CODE_COUNT];

@@ -110,7 +110,7 @@ EFI_STATUS ReadRequested(HEX_EDITOR& Editor, const HEX_REQUEST& Request) {
   } else {
     Status = ReadFileSource(Request.Name, Editor.Status, &Loaded);
   }
-  if (!EFI_ERROR(Status)) ShowLoaded(Editor, Loaded, FALSE);
+  if (!EFI_ERROR(Status)) ShowLoaded(Editor, Loaded);
   return Status;
 }
 
