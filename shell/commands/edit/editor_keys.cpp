@@ -22,8 +22,8 @@ UINTN ControlCodeOf(const EFI_KEY_DATA& Key) {
   const UINT32 Modifiers = ModifiersOf(Key);
   if (Modifiers == 0) return Char < CONTROL_CODE_COUNT ? Char : 0;
   if ((Modifiers & ~CONTROL) != 0) return 0;
-  if (Char >= u'a' && Char <= u'z') return static_cast<UINTN>(Char - u'a' + 1);
-  if (Char >= u'A' && Char <= u'Z') return static_cast<UINTN>(Char - u'A' + 1);
+  if (Char >= u'a' && Char <= u'z') return static_cast<UINTN>(Char) - u'a' + 1;
+  if (Char >= u'A' && Char <= u'Z') return static_cast<UINTN>(Char) - u'A' + 1;
   return Char < CONTROL_CODE_COUNT ? Char : 0;
 }
 

@@ -132,6 +132,18 @@ TEST_F(TEXT_MODEL_TEST, AMarkWithAnOddSizeIsRefusedAndLeavesNoLines) {
   EXPECT_EQ(Count, 0u);
 }
 
+TEST_F(TEXT_MODEL_TEST, SavingAReadOnlyFileUnderItsOwnNameIsRefused) {
+  ASSERT_EQ(Load("text"), EFI_SUCCESS);
+  Buffer.FileName = StrDup(u"fs0:\\locked.txt");
+  Buffer.ReadOnly = TRUE;
+  // Unchanged: nothing to write, and nothing fails.
+  EXPECT_EQ(SaveTextFile(Buffer, Buffer.FileName), EFI_SUCCESS);
+  // Changed: refused, so that exit-with-save does not leave as if it had saved.
+  Buffer.Modified = TRUE;
+  EXPECT_EQ(SaveTextFile(Buffer, Buffer.FileName), EFI_ACCESS_DENIED);
+  EXPECT_TRUE(Buffer.Modified);
+}
+
 TEST_F(TEXT_MODEL_TEST, SwitchingTheTypeWritesTheOtherEncoding) {
   ASSERT_EQ(Load("ab\n"), EFI_SUCCESS);
   SwitchFileType(Buffer);
