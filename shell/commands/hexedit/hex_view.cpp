@@ -13,6 +13,8 @@ constexpr UINTN CHARACTER_COLUMN = 58;
 // apart, a gap of one more, then the next eight.
 UINTN ByteColumn(UINTN Index) { return 9 + 3 * Index + (Index >= 8 ? 1 : 0); }
 
+CHAR16 HexDigit(UINT8 Value) { return u"0123456789ABCDEF"[Value & 0x0F]; }
+
 // Only the printable ASCII characters show as themselves: a CR, LF, BS or
 // ESC byte would move the cursor or reach a terminal as a control sequence.
 CHAR16 CharacterOf(UINT8 Byte) { return Byte >= 0x20 && Byte <= 0x7E ? Byte : u'.'; }
@@ -39,8 +41,8 @@ void DrawHexRow(HEX_EDITOR& Editor, UINTN Row) {
     for (UINTN Index = 0; Index < Count; ++Index) {
       CHAR16 Pair[3];
       const UINT8 Byte = Image.Bytes[Start + Index];
-      Pair[0] = u"0123456789ABCDEF"[Byte >> 4];
-      Pair[1] = u"0123456789ABCDEF"[Byte & 0x0F];
+      Pair[0] = HexDigit(Byte >> 4);
+      Pair[1] = HexDigit(Byte);
       Pair[2] = CharacterOf(Byte);
       Text.Put(ByteColumn(Index), Pair, 2);
       Text.Put(CHARACTER_COLUMN + Index, &Pair[2], 1);
@@ -52,7 +54,7 @@ void DrawHexRow(HEX_EDITOR& Editor, UINTN Row) {
   for (UINTN Index = 0; Index < Count; ++Index) {
     if (!IsSelected(Image, Start + Index)) continue;
     const UINT8 Byte = Image.Bytes[Start + Index];
-    const CHAR16 Pair[3] = {u"0123456789ABCDEF"[Byte >> 4], u"0123456789ABCDEF"[Byte & 0x0F], 0};
+    const CHAR16 Pair[3] = {HexDigit(Byte >> 4), HexDigit(Byte), 0};
     const CHAR16 Character[2] = {CharacterOf(Byte), 0};
     PutColoured(ByteColumn(Index), Row - 1, Pair, Reverse);
     PutColoured(CHARACTER_COLUMN + Index, Row - 1, Character, Reverse);
@@ -64,7 +66,7 @@ void DrawHexRow(HEX_EDITOR& Editor, UINTN Row) {
     for (UINTN Index = 0; Index < Count; ++Index) {
       if (Column == ByteColumn(Index) || Column == ByteColumn(Index) + 1) {
         const UINT8 Byte = Image.Bytes[Start + Index];
-        Cell[0] = u"0123456789ABCDEF"[Column == ByteColumn(Index) ? Byte >> 4 : Byte & 0x0F];
+        Cell[0] = HexDigit(Column == ByteColumn(Index) ? Byte >> 4 : Byte);
       }
     }
     PutColoured(Column, Row - 1, Cell, Reverse);
