@@ -11,8 +11,13 @@ sequences are not part of the text); ("send", KEYS) types; ("refute", TEXT)
 fails when TEXT was shown so far; ("ended", "") waits for QEMU to end by
 itself; ("file", (NAME, BYTES or "image:NAME")) compares a file on the disk,
 None meaning absent; ("folder", (NAME, [ENTRIES])) compares a folder's names;
+("disk-bytes", (OFFSET, BYTES)) compares the raw disk's bytes at OFFSET;
 ("screen", [ROWS]) compares the rows a terminal shows up to its cursor's row
 with ROWS (trailing blanks dropped), for the output read so far;
+("display", {ROW: TEXT, "cursor": (ROW, COLUMN)}) waits until the whole
+screen a terminal shows has those rows (1-based, trailing blanks dropped),
+every other row blank and the cursor there, for a full-screen image whose
+output comes in pieces;
 ("check", FUNCTION) calls FUNCTION(read), where read(NAME) gives a file's
 bytes or None, and fails with what it answers unless that is None.
 
