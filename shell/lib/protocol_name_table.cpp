@@ -347,24 +347,24 @@ constexpr KNOWN_PROTOCOL_TABLE BuildKnownProtocols() {
 constexpr KNOWN_PROTOCOL_TABLE KNOWN = BuildKnownProtocols();
 static_assert(KNOWN.LastNameId == 284, "the names fill strings 2-110 and 113-284");
 
-#define FMP_DESCRIPTOR_V1                                                        \
-  u"  ImageInfo[%%H%d%%N]:\r\n"                                                   \
-  u"  =============\r\n"                                                          \
-  u"    ImageIndex                  : %%H%d%%N\r\n"                               \
-  u"    ImageTypeId                 : %%H%g%%N\r\n"                               \
-  u"    ImageId                     : %%H%L016x%%N\r\n"                           \
-  u"    ImageIdName                 : %%H%s%%N\r\n"                               \
-  u"    Version                     : %%H0x%08x%%N\r\n"                           \
-  u"    VersionName                 : %%H%s%%N\r\n"                               \
-  u"    Size                        : %%H0x%L016x%%N\r\n"                         \
-  u"    AttributesSupported         : %%H0x%L016x%%N\r\n"                         \
-  u"    AttributesSetting           : %%H%s%%N\r\n"                               \
-  u"    Compatibilities             : %%H0x%L016x%%N\r\n"
-#define FMP_DESCRIPTOR_V2_ADDS u"    LowestSupportedImageVersion : %%H0x%08x%%N\r\n"
-#define FMP_DESCRIPTOR_V3_ADDS                                                   \
-  u"    LastAttemptVersion          : %%H0x%08x%%N\r\n"                           \
-  u"    LastAttemptStatus           : %%H0x%08x%%N\r\n"                           \
-  u"    HardwareInstance            : %%H0x%08x%%N\r\n"
+#define FMP_DESCRIPTOR_V1                                \
+  "  ImageInfo[%%H%d%%N]:\r\n"                           \
+  "  =============\r\n"                                  \
+  "    ImageIndex                  : %%H%d%%N\r\n"       \
+  "    ImageTypeId                 : %%H%g%%N\r\n"       \
+  "    ImageId                     : %%H%L016x%%N\r\n"   \
+  "    ImageIdName                 : %%H%s%%N\r\n"       \
+  "    Version                     : %%H0x%08x%%N\r\n"   \
+  "    VersionName                 : %%H%s%%N\r\n"       \
+  "    Size                        : %%H0x%L016x%%N\r\n" \
+  "    AttributesSupported         : %%H0x%L016x%%N\r\n" \
+  "    AttributesSetting           : %%H%s%%N\r\n"       \
+  "    Compatibilities             : %%H0x%L016x%%N\r\n"
+#define FMP_DESCRIPTOR_V2_ADDS "    LowestSupportedImageVersion : %%H0x%08x%%N\r\n"
+#define FMP_DESCRIPTOR_V3_ADDS                         \
+  "    LastAttemptVersion          : %%H0x%08x%%N\r\n" \
+  "    LastAttemptStatus           : %%H0x%08x%%N\r\n" \
+  "    HardwareInstance            : %%H0x%08x%%N\r\n"
 
 // In ascending order, as the package wants them.
 constexpr HII_STRING DETAIL_FORMATS[] = {
