@@ -1,11 +1,12 @@
 // The edit command: a full-screen editor for ASCII and UCS-2 text files.
 #include "platform/runtime/firmware.h"
-#include "platform/runtime/protocol_lookup.h"
 #include "platform/runtime/str16.h"
 #include "platform/uefi/protocols/simple_text_output.h"
 #include "shell/commands/debug/debug1_group.h"
 #include "shell/commands/edit/edit_command.h"
+#include "shell/commands/edit/editor_console.h"
 #include "shell/commands/edit/editor_files.h"
+#include "shell/commands/edit/editor_loop.h"
 #include "shell/commands/edit/editor_strings.h"
 #include "shell/commands/edit/text_editor.h"
 
@@ -14,35 +15,10 @@ namespace {
 constexpr ARG_SPEC EDIT_OPTIONS[] = {{nullptr, ARG_FLAG}};
 constexpr COMMAND_SHAPE EDIT_SHAPE = {.Name = u"edit", .Options = EDIT_OPTIONS, .MaxArguments = 1};
 
-// The console as it was, put back when the editor ends.
-struct CONSOLE_STATE {
-  INT32 Mode;
-  INT32 Attribute;
-};
-
-void RestoreConsole(const CONSOLE_STATE& Saved) {
-  EFI_SIMPLE_TEXT_OUTPUT_PROTOCOL* Out = gST->ConOut;
-  if (Out->Mode->Mode != Saved.Mode) (void)Out->SetMode(Out, static_cast<UINTN>(Saved.Mode));
-  (void)Out->SetAttribute(Out, static_cast<UINTN>(Saved.Attribute));
-  (void)Out->ClearScreen(Out);
-  ShowCursor(TRUE);
-}
-
-// The screen and devices; FALSE when the console has no Simple Text Input
-// Ex, without which control keys cannot be told apart.
+// The screen, the devices and where the operations' messages go; FALSE
+// without a keyboard that tells control keys apart.
 BOOLEAN StartEditor(TEXT_EDITOR& Editor) {
-  EFI_SIMPLE_TEXT_OUTPUT_PROTOCOL* Out = gST->ConOut;
-  Editor.Screen.Attribute = static_cast<UINTN>(Out->Mode->Attribute);
-  if (EFI_ERROR(Out->QueryMode(Out, static_cast<UINTN>(Out->Mode->Mode), &Editor.Screen.Columns,
-                               &Editor.Screen.Rows))) {
-    Editor.Screen.Columns = 80;
-    Editor.Screen.Rows = 25;
-  }
-  STATUS_OR<EFI_SIMPLE_TEXT_INPUT_EX_PROTOCOL*> Keys =
-      HandleProtocolOf<EFI_SIMPLE_TEXT_INPUT_EX_PROTOCOL>(gST->ConsoleInHandle);
-  if (Keys.IsError()) return FALSE;
-  Editor.Keys = Keys.Value();
-  Editor.Pointer.Find();
+  if (!OpenEditorConsole(Editor.Screen, &Editor.Keys, Editor.Pointer)) return FALSE;
   Editor.Package = gDebug1HiiHandle;
   Editor.Status.Bind(Editor.Package);
   FILE_BUFFER& Buffer = Editor.Buffer;
@@ -52,26 +28,7 @@ BOOLEAN StartEditor(TEXT_EDITOR& Editor) {
   return TRUE;
 }
 
-// One pass: a key if one is waiting, then the pointer, then the refresh, so
-// that each look for input comes after the screen shows the last one.
-// FALSE when the editor must end (out of memory).
-BOOLEAN RunPass(TEXT_EDITOR& Editor) {
-  EFI_STATUS Status = EFI_SUCCESS;
-  EFI_KEY_DATA Key = {};
-  if (ReadWaitingKey(Editor.Keys, &Key)) {
-    Editor.Status.Mark();
-    Editor.PointerMoved = TRUE;
-    Status = HandleEditorKey(Editor, Key);
-    // A prompt of the command may have been drawn over the bar.
-    Editor.Status.RequestDraw();
-  }
-  ApplyPointer(Editor);
-  if (EFI_ERROR(Status) && Status != EFI_OUT_OF_RESOURCES && Editor.Status.IsEmpty()) {
-    Editor.Status.Show(STR_EDITOR_DISK_ERROR_TRY_AGAIN.Id);
-  }
-  RefreshEditor(Editor);
-  return Status != EFI_OUT_OF_RESOURCES;
-}
+constexpr EDITOR_LOOP<TEXT_EDITOR> EDIT_LOOP = {HandleEditorKey, ApplyPointer, RefreshEditor};
 
 // What the editor ended with, printed once the screen is the shell's again.
 void ReportEnd(EFI_STATUS Status, const CHAR16* Message) {
@@ -93,7 +50,7 @@ SHELL_STATUS CommandEdit(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
 
   SetCurrentDirectoryFromPath();
   EFI_SIMPLE_TEXT_OUTPUT_PROTOCOL* Out = gST->ConOut;
-  const CONSOLE_STATE Saved = {Out->Mode->Mode, Out->Mode->Attribute};
+  const CONSOLE_STATE Saved = SaveConsole();
   POOL_PTR<TEXT_EDITOR> Editor(PoolNew<TEXT_EDITOR>());
   if (!Editor) {
     PrintDebug1(STR_D1_OUT_OF_MEMORY, u"edit");
@@ -118,15 +75,7 @@ SHELL_STATUS CommandEdit(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
   // An argument the name rules refuse leaves the default name.
   if (Args.ArgumentCount() == 1) SetBufferFileName(Buffer, Args.Positional(1));
   EFI_STATUS Status = ReadTextFile(Buffer, Buffer.FileName);
-  if (!EFI_ERROR(Status)) {
-    RefreshEditor(*Editor);
-    while (!Editor->ExitRequested) {
-      if (!RunPass(*Editor)) {
-        Status = EFI_OUT_OF_RESOURCES;
-        break;
-      }
-    }
-  }
+  if (!EFI_ERROR(Status)) Status = RunEditorLoop(*Editor, EDIT_LOOP);
   POOL_PTR<CHAR16> Message(Status == EFI_OUT_OF_RESOURCES ? nullptr : StrDup(Editor->Status.Text()));
   Editor.Reset();
   RestoreConsole(Saved);

@@ -5,7 +5,9 @@
 #include "platform/runtime/str16.h"
 #include "platform/uefi/protocols/simple_text_output.h"
 #include "shell/commands/debug/debug1_group.h"
+#include "shell/commands/edit/editor_console.h"
 #include "shell/commands/edit/editor_files.h"
+#include "shell/commands/edit/editor_loop.h"
 #include "shell/commands/edit/editor_strings.h"
 #include "shell/commands/hexedit/hex_editor.h"
 #include "shell/commands/hexedit/hexedit_command.h"
@@ -72,27 +74,10 @@ SHELL_STATUS ReadRequest(const ARG_PACKAGE_PTR& Args, HEX_REQUEST* Request) {
   return SHELL_SUCCESS;
 }
 
-void RestoreConsole(INT32 Mode, INT32 Attribute) {
-  EFI_SIMPLE_TEXT_OUTPUT_PROTOCOL* Out = gST->ConOut;
-  if (Out->Mode->Mode != Mode) (void)Out->SetMode(Out, static_cast<UINTN>(Mode));
-  (void)Out->SetAttribute(Out, static_cast<UINTN>(Attribute));
-  (void)Out->ClearScreen(Out);
-  ShowCursor(TRUE);
-}
-
+// The screen, the devices and where the messages go; FALSE without a
+// keyboard that tells control keys apart. CPU I/O 2 is only for memory.
 BOOLEAN StartHexEditor(HEX_EDITOR& Editor) {
-  EFI_SIMPLE_TEXT_OUTPUT_PROTOCOL* Out = gST->ConOut;
-  Editor.Screen.Attribute = static_cast<UINTN>(Out->Mode->Attribute);
-  if (EFI_ERROR(Out->QueryMode(Out, static_cast<UINTN>(Out->Mode->Mode), &Editor.Screen.Columns,
-                               &Editor.Screen.Rows))) {
-    Editor.Screen.Columns = 80;
-    Editor.Screen.Rows = 25;
-  }
-  STATUS_OR<EFI_SIMPLE_TEXT_INPUT_EX_PROTOCOL*> Keys =
-      HandleProtocolOf<EFI_SIMPLE_TEXT_INPUT_EX_PROTOCOL>(gST->ConsoleInHandle);
-  if (Keys.IsError()) return FALSE;
-  Editor.Keys = Keys.Value();
-  Editor.Pointer.Find();
+  if (!OpenEditorConsole(Editor.Screen, &Editor.Keys, Editor.Pointer)) return FALSE;
   Editor.CpuIo = LocateOrNull<EFI_CPU_IO2_PROTOCOL>();
   Editor.Package = gDebug1HiiHandle;
   Editor.Status.Bind(Editor.Package);
@@ -114,23 +99,7 @@ EFI_STATUS ReadRequested(HEX_EDITOR& Editor, const HEX_REQUEST& Request) {
   return Status;
 }
 
-BOOLEAN RunPass(HEX_EDITOR& Editor) {
-  EFI_STATUS Status = EFI_SUCCESS;
-  EFI_KEY_DATA Key = {};
-  if (ReadWaitingKey(Editor.Keys, &Key)) {
-    Editor.Status.Mark();
-    Editor.PointerMoved = TRUE;
-    Status = HandleHexKey(Editor, Key);
-    // A prompt of the command may have been drawn over the bar.
-    Editor.Status.RequestDraw();
-  }
-  ApplyHexPointer(Editor);
-  if (EFI_ERROR(Status) && Status != EFI_OUT_OF_RESOURCES && Editor.Status.IsEmpty()) {
-    Editor.Status.Show(STR_EDITOR_DISK_ERROR_TRY_AGAIN.Id);
-  }
-  RefreshHexEditor(Editor);
-  return Status != EFI_OUT_OF_RESOURCES;
-}
+constexpr EDITOR_LOOP<HEX_EDITOR> HEX_LOOP = {HandleHexKey, ApplyHexPointer, RefreshHexEditor};
 
 SHELL_STATUS CommandHexedit(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
   const COMMAND_START Start = StartCommand(DEBUG1_GROUP, HEXEDIT_SHAPE);
@@ -141,8 +110,7 @@ SHELL_STATUS CommandHexedit(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
   if (Checked != SHELL_SUCCESS) return Checked;
 
   EFI_SIMPLE_TEXT_OUTPUT_PROTOCOL* Out = gST->ConOut;
-  const INT32 SavedMode = Out->Mode->Mode;
-  const INT32 SavedAttribute = Out->Mode->Attribute;
+  const CONSOLE_STATE Saved = SaveConsole();
   POOL_PTR<HEX_EDITOR> Editor(PoolNew<HEX_EDITOR>());
   POOL_PTR<CHAR16> DefaultName;
   if (Editor && Request.Type == BUFFER_FILE && Request.Name == nullptr) {
@@ -155,25 +123,17 @@ SHELL_STATUS CommandHexedit(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
     Request.Name = DefaultName.Get();
   }
   if (!Editor || !StartHexEditor(*Editor)) {
-    RestoreConsole(SavedMode, SavedAttribute);
+    RestoreConsole(Saved);
     PrintDebug1(STR_HEX_INIT_FAILED);
     return SHELL_UNSUPPORTED;
   }
   (void)Out->ClearScreen(Out);
   ShowCursor(TRUE);
   EFI_STATUS Status = ReadRequested(*Editor, Request);
-  if (!EFI_ERROR(Status)) {
-    RefreshHexEditor(*Editor);
-    while (!Editor->ExitRequested) {
-      if (!RunPass(*Editor)) {
-        Status = EFI_OUT_OF_RESOURCES;
-        break;
-      }
-    }
-  }
+  if (!EFI_ERROR(Status)) Status = RunEditorLoop(*Editor, HEX_LOOP);
   POOL_PTR<CHAR16> Message(Status == EFI_OUT_OF_RESOURCES ? nullptr : StrDup(Editor->Status.Text()));
   Editor.Reset();
-  RestoreConsole(SavedMode, SavedAttribute);
+  RestoreConsole(Saved);
   if (!EFI_ERROR(Status)) return SHELL_SUCCESS;
   if (Status == EFI_OUT_OF_RESOURCES) {
     PrintDebug1(STR_D1_OUT_OF_MEMORY, u"hexedit");
