@@ -4,15 +4,23 @@
 #include "platform/runtime/pool.h"
 #include "platform/uefi/global_variable.h"
 
-CHAR8* ReadPlatformLanguage() {
+namespace {
+
+CHAR8* ReadAsciiVariable(const CHAR16* Name) {
   UINTN Size = 0;
-  if (gRT->GetVariable(u"PlatformLang", &EFI_GLOBAL_VARIABLE, nullptr, &Size, nullptr) != EFI_BUFFER_TOO_SMALL) {
+  if (gRT->GetVariable(Name, &EFI_GLOBAL_VARIABLE, nullptr, &Size, nullptr) != EFI_BUFFER_TOO_SMALL) {
     return nullptr;
   }
   // One spare byte keeps the text terminated whatever the firmware wrote.
-  POOL_PTR<CHAR8> Language(static_cast<CHAR8*>(AllocateZeroPool(Size + 1)));
-  if (!Language || EFI_ERROR(gRT->GetVariable(u"PlatformLang", &EFI_GLOBAL_VARIABLE, nullptr, &Size, Language.Get()))) {
+  POOL_PTR<CHAR8> Text(static_cast<CHAR8*>(AllocateZeroPool(Size + 1)));
+  if (!Text || EFI_ERROR(gRT->GetVariable(Name, &EFI_GLOBAL_VARIABLE, nullptr, &Size, Text.Get()))) {
     return nullptr;
   }
-  return Language.Release();
+  return Text.Release();
 }
+
+}  // namespace
+
+CHAR8* ReadPlatformLanguage() { return ReadAsciiVariable(u"PlatformLang"); }
+
+CHAR8* ReadPlatformLanguageCodes() { return ReadAsciiVariable(u"PlatformLangCodes"); }
