@@ -10,18 +10,24 @@
 
 #include "hostfw/core/device_path_nodes.h"
 #include "hostfw/core/firmware.h"
+#include "hostfw/core/firmware_log.h"
 #include "hostfw/core/host_file.h"
 #include "hostfw/core/host_services.h"
 #include "hostfw/core/private_files.h"
 #include "hostfw/core/run_options.h"
+#include "hostfw/devices/boot_target.h"
 #include "hostfw/devices/cpu_io.h"
 #include "hostfw/devices/devices.h"
 #include "hostfw/devices/driver_tree.h"
+#include "hostfw/devices/health_driver.h"
+#include "hostfw/devices/load_file_device.h"
 #include "hostfw/devices/nic_spec.h"
 #include "hostfw/devices/packet_capture.h"
 #include "hostfw/devices/pci_dump_file.h"
+#include "hostfw/devices/platform_configuration.h"
 #include "hostfw/devices/sample_drivers.h"
 #include "hostfw/devices/smbios_install.h"
+#include "hostfw/devices/status_code_log.h"
 #include "hostfw/devices/utf8.h"
 
 namespace {
@@ -118,6 +124,27 @@ std::string StartDriver(FIRMWARE& Firmware, const std::vector<VOLUME>& Volumes, 
   return "";
 }
 
+// The devices tests ask for: load-file devices, a driver in given health
+// states, the platform configuration database. An empty result, or what is
+// wrong.
+std::string InstallTestDevices(const RUN_OPTIONS& Options) {
+  std::string Error;
+  for (const std::string& Spec : Options.LoadFiles) {
+    LOAD_FILE_SPEC Parsed;
+    if (!ParseLoadFileSpec(Spec, &Parsed, &Error)) return "--load-file " + Spec + ": " + Error;
+    if (EFI_STATUS Status = InstallLoadFileDevice(Parsed); EFI_ERROR(Status)) {
+      return "--load-file " + Spec + ": " + StatusName(Status);
+    }
+  }
+  if (!Options.DriverHealth.empty() && EFI_ERROR(InstallHealthDriver(Options.DriverHealth, &Error))) {
+    return "--driver-health " + Options.DriverHealth + ": " + (Error.empty() ? "cannot install" : Error);
+  }
+  if (Options.PlatformConfig && EFI_ERROR(InstallPlatformConfiguration(*Options.PlatformConfig, &Error))) {
+    return "--platform-config " + *Options.PlatformConfig + ": " + Error;
+  }
+  return "";
+}
+
 int Run(const RUN_OPTIONS& Options) {
   CONSOLE_CONFIG Console;
   if (!Options.Screen.empty() && !ParseScreenSize(Options.Screen, &Console.Columns, &Console.Rows))
@@ -155,9 +182,12 @@ int Run(const RUN_OPTIONS& Options) {
   std::unique_ptr<FIRMWARE> Firmware = FIRMWARE::Create(Config, Error);
   if (!Firmware) return Fail(Error);
 
+  if (!Options.LogPath.empty() && !OpenFirmwareLog(Options.LogPath, &Error)) return Fail("--log: " + Error);
+  InstallBootTargets();
   std::vector<VOLUME> Volumes;
   uint64_t DriverBase = MEMORY_DRIVER_BASE;
   EFI_STATUS Status = InstallUnicodeCollation();
+  if (!EFI_ERROR(Status) && FirmwareLogOpen()) Status = InstallStatusCodeLog();
   if (!EFI_ERROR(Status)) Status = InstallHii();
   if (!EFI_ERROR(Status)) Status = InstallConsole(Console);
   for (size_t I = 0; I < Options.Volumes.size() && !EFI_ERROR(Status); ++I) {
@@ -229,6 +259,10 @@ int Run(const RUN_OPTIONS& Options) {
     UninstallDevices();
     return Fail("cannot install the devices: " + StatusName(Status));
   }
+  if (std::string Problem = InstallTestDevices(Options); !Problem.empty()) {
+    UninstallDevices();
+    return Fail(Problem);
+  }
 
   for (size_t I = 0; I < Options.Drivers.size(); ++I) {
     std::string Problem = StartDriver(*Firmware, Volumes, Options.Drivers[I], DriverBase);
@@ -273,6 +307,7 @@ int Run(const RUN_OPTIONS& Options) {
   }
   if (ExitData != nullptr) (void)BS->FreePool(ExitData);
   UninstallDevices();
+  CloseFirmwareLog();
   Firmware.reset();
   return static_cast<int>(Status & 0xFF);
 }

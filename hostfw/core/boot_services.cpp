@@ -1,9 +1,11 @@
 // The boot-services table: every slot an EFIAPI function that calls into the
 // firmware that is up.
 #include <cstring>
+#include <string>
 
 #include "hostfw/core/crc32.h"
 #include "hostfw/core/firmware.h"
+#include "hostfw/core/firmware_log.h"
 
 namespace hostfw {
 namespace {
@@ -95,7 +97,11 @@ EFI_STATUS EFIAPI GetNextMonotonicCount(UINT64* Count) {
 }
 EFI_STATUS EFIAPI Stall(UINTN Microseconds) { return F().Events().Stall(Microseconds); }
 // Accepted and not counted down: no host run should be reset by a watchdog.
-EFI_STATUS EFIAPI SetWatchdogTimer(UINTN, UINT64, UINTN, CHAR16*) { return EFI_SUCCESS; }
+// Recorded, not enforced: a test run must not be reset by a slow host.
+EFI_STATUS EFIAPI SetWatchdogTimer(UINTN Timeout, UINT64, UINTN, CHAR16*) {
+  FirmwareLog(Timeout == 0 ? std::string("watchdog off") : "watchdog " + std::to_string(Timeout) + " s");
+  return EFI_SUCCESS;
+}
 
 EFI_STATUS EFIAPI ConnectController(EFI_HANDLE ControllerHandle, EFI_HANDLE* DriverImageHandle,
                                     EFI_DEVICE_PATH_PROTOCOL* RemainingDevicePath, BOOLEAN Recursive) {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "hostfw/core/crc32.h"
@@ -74,6 +75,21 @@ std::string StatusName(EFI_STATUS Status) {
   char Text[32];
   std::snprintf(Text, sizeof(Text), "0x%llX", static_cast<unsigned long long>(Status));
   return Text;
+}
+
+bool ParseStatusName(const std::string& Text, EFI_STATUS* Status) {
+  for (const STATUS_NAME& N : STATUS_NAMES) {
+    if (Text == N.Name) {
+      *Status = N.Status;
+      return true;
+    }
+  }
+  if (Text.empty()) return false;
+  char* End = nullptr;
+  const unsigned long long Value = std::strtoull(Text.c_str(), &End, 0);
+  if (*End != '\0') return false;
+  *Status = Value;
+  return true;
 }
 
 FIRMWARE& Current() { return *gCurrent; }

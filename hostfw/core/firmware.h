@@ -108,5 +108,8 @@ void FillRuntimeServices(EFI_RUNTIME_SERVICES& Table);
 
 // "EFI_NOT_FOUND", or the number in hex for a status with no name.
 std::string StatusName(EFI_STATUS Status);
+// The status a name of StatusName's stands for ("EFI_NOT_FOUND"), or a
+// number ("0x800000000000000E"); false for anything else.
+bool ParseStatusName(const std::string& Text, EFI_STATUS* Status);
 
 }  // namespace hostfw

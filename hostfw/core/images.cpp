@@ -12,6 +12,7 @@
 
 #include "hostfw/core/private_files.h"
 #include "platform/uefi/protocols/hii.h"
+#include "platform/uefi/protocols/load_file.h"
 #include "platform/uefi/protocols/simple_file_system.h"
 
 namespace hostfw {
@@ -45,12 +46,16 @@ void DeletePrivateFile(const std::string& Path) {
   UntrackPrivateFile(Path);
 }
 
+SCRIPTED_IMAGE_HANDLER gScriptedImages = nullptr;
+
 std::string PrivateDirectory() {
   const char* Dir = std::getenv("TMPDIR");
   return Dir != nullptr && *Dir != '\0' ? Dir : "/tmp";
 }
 
 }  // namespace
+
+void SetScriptedImageHandler(SCRIPTED_IMAGE_HANDLER Handler) { gScriptedImages = Handler; }
 
 IMAGES::IMAGES(HANDLE_DATABASE& Handles, MEMORY& Memory, EVENTS& Events, EFI_SYSTEM_TABLE* SystemTable)
     : Handles(Handles), Memory(Memory), Events(Events), SystemTable(SystemTable) {
@@ -79,13 +84,34 @@ constexpr UINT64 END_OF_FILE_POSITION = 0xFFFFFFFFFFFFFFFFULL;
 
 }  // namespace
 
-EFI_STATUS IMAGES::ReadFromDevicePath(EFI_DEVICE_PATH_PROTOCOL* Path, std::vector<uint8_t>& Bytes, EFI_HANDLE& Device,
-                                      EFI_DEVICE_PATH_PROTOCOL*& FilePart) {
+EFI_STATUS IMAGES::ReadFromLoadFile(EFI_DEVICE_PATH_PROTOCOL* Path, BOOLEAN BootPolicy, std::vector<uint8_t>& Bytes,
+                                    EFI_HANDLE& Device, EFI_DEVICE_PATH_PROTOCOL*& FilePart) {
+  // A device that loads files itself (network boot): boot options use Load
+  // File, other loads Load File 2 (UEFI 2.10, 7.4.1).
+  EFI_DEVICE_PATH_PROTOCOL* Remaining = Path;
+  const EFI_GUID& Protocol = BootPolicy ? EFI_LOAD_FILE_PROTOCOL::GUID : EFI_LOAD_FILE2_PROTOCOL::GUID;
+  if (EFI_ERROR(Handles.LocateDevicePath(&Protocol, &Remaining, &Device))) return EFI_NOT_FOUND;
+  void* Interface = nullptr;
+  if (EFI_ERROR(Handles.HandleProtocol(Device, &Protocol, &Interface))) return EFI_NOT_FOUND;
+  auto* Loader = static_cast<EFI_LOAD_FILE_PROTOCOL*>(Interface);
+  UINTN Size = 0;
+  EFI_STATUS Status = Loader->LoadFile(Loader, Remaining, BootPolicy, &Size, nullptr);
+  if (Status != EFI_BUFFER_TOO_SMALL) return EFI_ERROR(Status) ? Status : EFI_LOAD_ERROR;
+  Bytes.resize(Size);
+  Status = Loader->LoadFile(Loader, Remaining, BootPolicy, &Size, Bytes.data());
+  if (EFI_ERROR(Status)) return Status;
+  Bytes.resize(Size);
+  FilePart = Remaining;
+  return EFI_SUCCESS;
+}
+
+EFI_STATUS IMAGES::ReadFromDevicePath(EFI_DEVICE_PATH_PROTOCOL* Path, BOOLEAN BootPolicy, std::vector<uint8_t>& Bytes,
+                                      EFI_HANDLE& Device, EFI_DEVICE_PATH_PROTOCOL*& FilePart) {
   // As a real firmware: find the volume that owns the leading part of the
   // path, then open the file the remaining file-path nodes name.
   EFI_DEVICE_PATH_PROTOCOL* Remaining = Path;
   EFI_STATUS Status = Handles.LocateDevicePath(&EFI_SIMPLE_FILE_SYSTEM_PROTOCOL::GUID, &Remaining, &Device);
-  if (EFI_ERROR(Status)) return EFI_NOT_FOUND;
+  if (EFI_ERROR(Status)) return ReadFromLoadFile(Path, BootPolicy, Bytes, Device, FilePart);
   std::u16string Name;
   if (!FilePathText(Remaining, Name) || Name.empty()) return EFI_NOT_FOUND;
   FilePart = Remaining;
@@ -154,7 +180,16 @@ bool IMAGES::ReadFromMemoryPath(const EFI_DEVICE_PATH_PROTOCOL* Path, std::vecto
 }
 
 EFI_STATUS IMAGES::Instantiate(IMAGE& Image, const std::vector<uint8_t>& Bytes) {
-  if (Bytes.size() < sizeof(Elf64_Ehdr) || std::memcmp(Bytes.data(), ELFMAG, SELFMAG) != 0) return EFI_LOAD_ERROR;
+  if (Bytes.size() < sizeof(Elf64_Ehdr) || std::memcmp(Bytes.data(), ELFMAG, SELFMAG) != 0) {
+    EFI_IMAGE_ENTRY_POINT Entry = gScriptedImages == nullptr ? nullptr : gScriptedImages(Bytes);
+    if (Entry == nullptr) return EFI_LOAD_ERROR;
+    Image.Script = Bytes;
+    Image.Entry = Entry;
+    Image.Subsystem = EFI_IMAGE_SUBSYSTEM_EFI_APPLICATION;
+    Image.Loaded.ImageBase = Image.Script.data();
+    Image.Loaded.ImageSize = Image.Script.size();
+    return EFI_SUCCESS;
+  }
   Elf64_Ehdr Header;
   std::memcpy(&Header, Bytes.data(), sizeof(Header));
   if (Header.e_type != ET_DYN) return EFI_LOAD_ERROR;
@@ -204,7 +239,7 @@ EFI_STATUS IMAGES::Instantiate(IMAGE& Image, const std::vector<uint8_t>& Bytes) 
   return EFI_SUCCESS;
 }
 
-EFI_STATUS IMAGES::LoadImage(BOOLEAN, EFI_HANDLE Parent, EFI_DEVICE_PATH_PROTOCOL* DevicePath, void* Source,
+EFI_STATUS IMAGES::LoadImage(BOOLEAN BootPolicy, EFI_HANDLE Parent, EFI_DEVICE_PATH_PROTOCOL* DevicePath, void* Source,
                              UINTN SourceSize, EFI_HANDLE* ImageHandle) {
   if (ImageHandle == nullptr) return EFI_INVALID_PARAMETER;
   if (Handles.InterfaceOf(Parent, EFI_LOADED_IMAGE_PROTOCOL::GUID) == nullptr) return EFI_INVALID_PARAMETER;
@@ -227,7 +262,7 @@ EFI_STATUS IMAGES::LoadImage(BOOLEAN, EFI_HANDLE Parent, EFI_DEVICE_PATH_PROTOCO
         Device = nullptr;
     }
   } else if (!ReadFromMemoryPath(DevicePath, Bytes)) {
-    EFI_STATUS Status = ReadFromDevicePath(DevicePath, Bytes, Device, FilePart);
+    EFI_STATUS Status = ReadFromDevicePath(DevicePath, BootPolicy, Bytes, Device, FilePart);
     if (EFI_ERROR(Status)) return Status;
   }
   EFI_STATUS Status = Instantiate(*Image, Bytes);
@@ -268,7 +303,7 @@ EFI_STATUS IMAGES::LoadImage(BOOLEAN, EFI_HANDLE Parent, EFI_DEVICE_PATH_PROTOCO
     if (EFI_ERROR(Status)) (void)Handles.UninstallProtocolInterface(Handle, &EFI_LOADED_IMAGE_PROTOCOL::GUID, &L);
   }
   // LoadImage puts an image's HII packages on its handle (UEFI 2.10, 7.4.1).
-  Image->HiiPackages = dlsym(Image->Library, "EfiHiiPackageList");
+  Image->HiiPackages = Image->Library == nullptr ? nullptr : dlsym(Image->Library, "EfiHiiPackageList");
   if (!EFI_ERROR(Status) && Image->HiiPackages != nullptr) {
     Status = Handles.InstallProtocolInterface(&Handle, &EFI_HII_PACKAGE_LIST_PROTOCOL::GUID, EFI_NATIVE_INTERFACE,
                                               Image->HiiPackages);
@@ -279,8 +314,10 @@ EFI_STATUS IMAGES::LoadImage(BOOLEAN, EFI_HANDLE Parent, EFI_DEVICE_PATH_PROTOCO
     }
   }
   if (EFI_ERROR(Status)) {
-    dlclose(Image->Library);
-    DeletePrivateFile(Image->PrivatePath);
+    if (Image->Library != nullptr) {
+      dlclose(Image->Library);
+      DeletePrivateFile(Image->PrivatePath);
+    }
     return Status;
   }
   Image->Handle = Handle;
@@ -375,8 +412,10 @@ void IMAGES::Release(EFI_HANDLE Handle) {
   // there (a shell's parameters protocol), as on U-Boot: whoever uninstalls
   // one afterwards is told the handle is gone.
   Handles.DeleteHandle(Handle);
-  dlclose(Image->Library);
-  DeletePrivateFile(Image->PrivatePath);
+  if (Image->Library != nullptr) {
+    dlclose(Image->Library);
+    DeletePrivateFile(Image->PrivatePath);
+  }
   Images.erase(Handle);
   uint64_t Total = 0;
   for (const auto& [H, I] : Images) Total += I->Loaded.ImageSize;

@@ -20,6 +20,13 @@ constexpr uint16_t EFI_IMAGE_SUBSYSTEM_EFI_APPLICATION = 10;
 constexpr uint16_t EFI_IMAGE_SUBSYSTEM_EFI_BOOT_SERVICE_DRIVER = 11;
 constexpr uint16_t EFI_IMAGE_SUBSYSTEM_EFI_RUNTIME_DRIVER = 12;
 
+// Images that are not host objects but a description of what an image does
+// (the boot targets of the test devices): the handler gives their entry
+// point, which finds the description at its loaded image's ImageBase, or
+// nullptr when Bytes are not of its kind.
+using SCRIPTED_IMAGE_HANDLER = EFI_IMAGE_ENTRY_POINT (*)(const std::vector<uint8_t>& Bytes);
+void SetScriptedImageHandler(SCRIPTED_IMAGE_HANDLER Handler);
+
 class IMAGES {
  public:
   IMAGES(HANDLE_DATABASE& Handles, MEMORY& Memory, EVENTS& Events, EFI_SYSTEM_TABLE* SystemTable);
@@ -45,7 +52,8 @@ class IMAGES {
     EFI_LOADED_IMAGE_PROTOCOL Loaded{};
     DEVICE_PATH_BYTES FilePath;
     DEVICE_PATH_BYTES FullPath;
-    void* Library = nullptr;
+    void* Library = nullptr;  // nullptr for a scripted image
+    std::vector<uint8_t> Script;  // a scripted image's bytes, at its ImageBase
     // The package list a host image exports as EfiHiiPackageList, as a PE
     // image carries it in its .hii resource section; nullptr when none.
     void* HiiPackages = nullptr;
@@ -60,8 +68,10 @@ class IMAGES {
   };
 
   IMAGE* Find(EFI_HANDLE Handle) const;
-  EFI_STATUS ReadFromDevicePath(EFI_DEVICE_PATH_PROTOCOL* Path, std::vector<uint8_t>& Bytes, EFI_HANDLE& Device,
-                                EFI_DEVICE_PATH_PROTOCOL*& FilePart);
+  EFI_STATUS ReadFromDevicePath(EFI_DEVICE_PATH_PROTOCOL* Path, BOOLEAN BootPolicy, std::vector<uint8_t>& Bytes,
+                                EFI_HANDLE& Device, EFI_DEVICE_PATH_PROTOCOL*& FilePart);
+  EFI_STATUS ReadFromLoadFile(EFI_DEVICE_PATH_PROTOCOL* Path, BOOLEAN BootPolicy, std::vector<uint8_t>& Bytes,
+                              EFI_HANDLE& Device, EFI_DEVICE_PATH_PROTOCOL*& FilePart);
   bool ReadFromMemoryPath(const EFI_DEVICE_PATH_PROTOCOL* Path, std::vector<uint8_t>& Bytes) const;
   void RememberMemoryImage(const EFI_DEVICE_PATH_PROTOCOL* Path, std::vector<uint8_t>&& Bytes);
   EFI_STATUS Instantiate(IMAGE& Image, const std::vector<uint8_t>& Bytes);

@@ -55,6 +55,16 @@ bool ParseRunOptions(const std::vector<std::string>& Args, RUN_OPTIONS& Options,
     } else if (A == "--pci") {
       if (!Value(A, V)) return false;
       Options.PciFiles.push_back(V);
+    } else if (A == "--log") {
+      if (!Value(A, Options.LogPath)) return false;
+    } else if (A == "--load-file") {
+      if (!Value(A, V)) return false;
+      Options.LoadFiles.push_back(V);
+    } else if (A == "--driver-health") {
+      if (!Value(A, Options.DriverHealth)) return false;
+    } else if (A == "--platform-config") {
+      if (!Value(A, V)) return false;
+      Options.PlatformConfig = V;
     } else if (A == "--vars") {
       if (!Value(A, Options.VariableFile)) return false;
     } else if (A == "--var-fault") {
@@ -169,6 +179,17 @@ const char* RunUsage() {
          "  --pci FILE         a PCI root bridge over functions recorded as lspci -xxxx\n"
          "                     prints them (repeatable: segments 0, 1, ... in order;\n"
          "                     default: the built-in model)\n"
+         "  --log FILE         the firmware log: status codes, watchdog calls, boot\n"
+         "                     targets started, load-file requests, driver-health\n"
+         "                     repairs and the HII package lists left at the end\n"
+         "  --load-file KIND[,OPT...]\n"
+         "                     a network (pxe, http) or file load-file device\n"
+         "                     (repeatable; see below)\n"
+         "  --driver-health STATE[,STATE...]\n"
+         "                     a driver whose controllers are in these health states\n"
+         "                     (see below)\n"
+         "  --platform-config TOKEN=VALUE[,...]\n"
+         "                     the platform configuration database (2=1: test keys)\n"
          "  --vars FILE        keep non-volatile variables in FILE (read at start,\n"
          "                     rewritten after every change)\n"
          "  --var-fault NAME=KIND\n"

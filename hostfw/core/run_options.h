@@ -23,6 +23,10 @@ struct RUN_OPTIONS {
   std::string CpuIo;                 // --cpu-io spec
   std::vector<std::string> SmbiosFiles;  // --smbios, one 2.x and one 3.x at most
   std::vector<std::string> PciFiles;     // --pci, a root bridge each, segments in order
+  std::string LogPath;                    // --log
+  std::vector<std::string> LoadFiles;     // --load-file specs, in order
+  std::string DriverHealth;               // --driver-health states
+  std::optional<std::string> PlatformConfig;  // --platform-config
   std::string VariableFile;
   std::vector<std::pair<std::u16string, VARIABLE_FAULT>> VariableFaults;  // --var-fault
   std::string Screen;

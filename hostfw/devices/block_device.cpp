@@ -103,6 +103,7 @@ BLOCK_DEVICE* BLOCK_DEVICE::From(EFI_BLOCK_IO_PROTOCOL* This) {
 }
 
 EFI_STATUS BLOCK_DEVICE::Check(UINT32 MediaId, EFI_LBA Lba, UINTN BufferSize, const VOID* Buffer) const {
+  if (!TheMedia.MediaPresent) return EFI_NO_MEDIA;
   if (MediaId != TheMedia.MediaId) return EFI_MEDIA_CHANGED;
   if (Buffer == nullptr || reinterpret_cast<uintptr_t>(Buffer) % TheMedia.IoAlign != 0) return EFI_INVALID_PARAMETER;
   if (BufferSize % BLOCK_SIZE != 0) return EFI_BAD_BUFFER_SIZE;
@@ -120,7 +121,9 @@ EFI_STATUS EFIAPI BLOCK_DEVICE::ReadBlocks(EFI_BLOCK_IO_PROTOCOL* This, UINT32 M
                                            VOID* Buffer) {
   BLOCK_DEVICE* Self = From(This);
   if (Self == nullptr) return EFI_INVALID_PARAMETER;
-  if (BufferSize == 0) return MediaId == Self->TheMedia.MediaId ? EFI_SUCCESS : EFI_MEDIA_CHANGED;
+  if (BufferSize == 0 && Self->TheMedia.MediaPresent) {
+    return MediaId == Self->TheMedia.MediaId ? EFI_SUCCESS : EFI_MEDIA_CHANGED;
+  }
   EFI_STATUS Status = Self->Check(MediaId, Lba, BufferSize, Buffer);
   if (EFI_ERROR(Status)) return Status;
   return Self->Store->Read(Self->FirstLba + Lba, BufferSize / BLOCK_SIZE, static_cast<UINT8*>(Buffer))

@@ -48,6 +48,8 @@ class BLOCK_DEVICE {
   BLOCK_DEVICE& operator=(const BLOCK_DEVICE&) = delete;
 
   EFI_BLOCK_IO_PROTOCOL* Protocol() { return &Io.Protocol; }
+  // An empty drive: reads and writes answer EFI_NO_MEDIA.
+  void RemoveMedia() { TheMedia.MediaPresent = FALSE; }
   const EFI_BLOCK_IO_MEDIA& Media() const { return TheMedia; }
 
  private:

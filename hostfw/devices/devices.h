@@ -176,6 +176,9 @@ struct VOLUME_OPTIONS {
   // The Nth write operation on the volume (1-based: Write, and the data
   // change of SetInfo's resize) fails with EFI_DEVICE_ERROR; later ones work.
   std::optional<UINT64> FailWriteAt;
+  // Only a file system on a handle of its own, VenHw(<guid>), with no block
+  // device under it (a file system a driver serves from elsewhere).
+  bool Bare = false;
   // The volume behaves as U-Boot's FAT does: SetInfo answers success to
   // attribute and time changes and keeps neither (renames and size changes
   // give EFI_ACCESS_DENIED, label changes EFI_UNSUPPORTED); physical sizes
@@ -192,6 +195,7 @@ struct VOLUME_OPTIONS {
 //   free=BYTES    this much free space
 //   fail-write=N  the Nth write fails with EFI_DEVICE_ERROR
 //   uboot         U-Boot's FAT (see VOLUME_OPTIONS::UBootFat)
+//   bare          no block device (see VOLUME_OPTIONS::Bare)
 // Options are taken from the right, so a directory name may itself contain a
 // comma as long as what follows it is not an option name.
 bool ParseVolumeSpec(std::string_view Spec, std::string* Directory, VOLUME_OPTIONS* Options, std::string* Error);
@@ -223,10 +227,18 @@ EFI_STATUS InstallVolume(const std::string& Directory, const VOLUME_OPTIONS& Opt
 // Options, taken from the right of `--disk IMG,OPTION,...`: ro (writes give
 // EFI_WRITE_PROTECTED), bad=LBA (repeatable: reads and writes that touch that
 // block of the file fail with EFI_DEVICE_ERROR, on the disk and its
-// partitions alike).
+// partitions alike), removable (removable media), no-media (a removable drive
+// with nothing in it: EFI_NO_MEDIA, no partitions), ata or scsi (Disk Info
+// with ATA identify or SCSI inquiry data, disk_identity.h), nvme (namespace 1
+// of an NVMe controller of its own, nvme_controller.h, instead of SATA).
+enum class DISK_INFO_KIND { NONE, ATA, SCSI };
 struct DISK_OPTIONS {
   bool ReadOnly = false;
   std::vector<UINT64> BadBlocks;
+  bool Removable = false;
+  bool NoMedia = false;
+  DISK_INFO_KIND Info = DISK_INFO_KIND::NONE;
+  bool Nvme = false;
 };
 bool ParseDiskSpec(std::string_view Spec, std::string* ImagePath, DISK_OPTIONS* Options, std::string* Error);
 EFI_STATUS InstallDisk(const std::string& ImagePath, const DISK_OPTIONS& Options, EFI_HANDLE* Handle = nullptr);

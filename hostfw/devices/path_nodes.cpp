@@ -1,6 +1,8 @@
 #include "hostfw/devices/path_nodes.h"
 
+#include "devpath/devpath.h"
 #include "hostfw/core/device_path_nodes.h"
+#include "hostfw/core/host_services.h"
 
 namespace hostfw {
 
@@ -44,6 +46,15 @@ PATH_BUILDER& PATH_BUILDER::Append(const EFI_DEVICE_PATH_PROTOCOL* Prefix) {
 std::vector<UINT8> PATH_BUILDER::Finish() const {
   std::vector<UINT8> Out = Path;
   Out.insert(Out.end(), {END_DEVICE_PATH_TYPE, END_ENTIRE_DEVICE_PATH_SUBTYPE, 4, 0});
+  return Out;
+}
+
+std::vector<UINT8> PathFromText(const char16_t* Text) {
+  EFI_DEVICE_PATH_PROTOCOL* Path = nullptr;
+  if (EFI_ERROR(ConvertTextToDevicePath(reinterpret_cast<const CHAR16*>(Text), &Path)) || Path == nullptr) return {};
+  const auto* Bytes = reinterpret_cast<const UINT8*>(Path);
+  std::vector<UINT8> Out(Bytes, Bytes + GetDevicePathSize(Path));
+  (void)SystemTable()->BootServices->FreePool(Path);
   return Out;
 }
 

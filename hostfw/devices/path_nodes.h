@@ -115,4 +115,8 @@ class PATH_BUILDER {
   std::vector<UINT8> Path;
 };
 
+// The bytes of a path in the UEFI text form (with its end node); empty when
+// the text does not convert.
+std::vector<UINT8> PathFromText(const char16_t* Text);
+
 }  // namespace hostfw

@@ -11,8 +11,10 @@
 
 #include "hostfw/devices/block_device.h"
 #include "hostfw/devices/devices.h"
+#include "hostfw/devices/disk_identity.h"
 #include "hostfw/devices/host_volume.h"
 #include "hostfw/devices/installer.h"
+#include "hostfw/devices/nvme_controller.h"
 #include "hostfw/devices/partition_scan.h"
 #include "hostfw/devices/path_nodes.h"
 #include "hostfw/devices/usb_io.h"
@@ -26,6 +28,8 @@ namespace {
 // Ports in installation order; disks and SATA volumes share one controller.
 UINT16 gSataPorts = 0;
 UINT8 gUsbPorts = 0;
+UINT8 gBarePorts = 0;
+constexpr UINT8 HW_VENDOR_DP = 0x04;
 
 // Where the partition starts on every synthetic disk (1 MiB, as partitioning
 // tools align it), and the blocks after it for the backup GPT.
@@ -143,6 +147,8 @@ bool ApplyVolumeOption(std::string_view Option, VOLUME_OPTIONS* Options) {
     Options->Bus = VOLUME_BUS::SATA;
   } else if (Option == "uboot") {
     Options->UBootFat = true;
+  } else if (Option == "bare") {
+    Options->Bare = true;
   } else if (Option == "full") {
     Options->FreeBytes = 0;
   } else if (Option.substr(0, 5) == "free=" && ParseUnsigned(Option.substr(5), &Value)) {
@@ -155,11 +161,39 @@ bool ApplyVolumeOption(std::string_view Option, VOLUME_OPTIONS* Options) {
   return true;
 }
 
+// A file system alone on VenHw(7E550DFA-0000-4C3E-8B5D-484F5354465N).
+EFI_STATUS InstallBareVolume(std::unique_ptr<VOLUME> Volume, EFI_HANDLE* Handle) {
+  struct BARE {
+    std::unique_ptr<VOLUME> Volume;
+    std::vector<UINT8> Path;
+    EFI_HANDLE Handle = nullptr;
+    std::vector<PROTOCOL_ENTRY> Protocols() {
+      return {{&EFI_DEVICE_PATH_PROTOCOL::GUID, Path.data()}, {&EFI_SIMPLE_FILE_SYSTEM_PROTOCOL::GUID, Volume->Protocol()}};
+    }
+  };
+  auto Device = std::make_unique<BARE>();
+  Device->Volume = std::move(Volume);
+  GUID_NODE Node{};
+  Node.Guid = {0x7e550dfa, 0x0000, 0x4c3e, {0x8b, 0x5d, 0x48, 0x4f, 0x53, 0x54, 0x46, static_cast<UINT8>(0x50 + gBarePorts)}};
+  Device->Path = PATH_BUILDER().Add(Node, HARDWARE_DEVICE_PATH, HW_VENDOR_DP).Finish();
+  EFI_STATUS Status = InstallProtocols(&Device->Handle, Device->Protocols());
+  if (EFI_ERROR(Status)) return Status;
+  ++gBarePorts;
+  if (Handle != nullptr) *Handle = Device->Handle;
+  BARE* Installed = Device.release();
+  AtUninstall([Installed] {
+    (void)UninstallProtocols(Installed->Handle, Installed->Protocols());
+    delete Installed;
+  });
+  return EFI_SUCCESS;
+}
+
 }  // namespace
 
 void ResetVolumePorts() {
   gSataPorts = 0;
   gUsbPorts = 0;
+  gBarePorts = 0;
 }
 
 bool ParseVolumeSpec(std::string_view Spec, std::string* Directory, VOLUME_OPTIONS* Options, std::string* Error) {
@@ -200,6 +234,7 @@ EFI_STATUS InstallVolume(const std::string& Directory, const VOLUME_OPTIONS& Opt
 
   auto Device = std::make_unique<VOLUME_DEVICE>();
   Device->Volume = std::make_unique<VOLUME>(Root, Options);
+  if (Options.Bare) return InstallBareVolume(std::move(Device->Volume), PartitionHandle);
   UINT64 PartitionBlocks = VOLUME::NOMINAL_SIZE / BLOCK_SIZE;
   auto Store = BLOCK_STORE::InMemory(PARTITION_LBA + PartitionBlocks + GPT_TAIL_BLOCKS);
   HARD_DRIVE_NODE Hd{};
@@ -273,6 +308,16 @@ bool ParseDiskSpec(std::string_view Spec, std::string* ImagePath, DISK_OPTIONS* 
     UINT64 Lba = 0;
     if (Option == "ro") {
       Parsed.ReadOnly = true;
+    } else if (Option == "removable") {
+      Parsed.Removable = true;
+    } else if (Option == "no-media") {
+      Parsed.Removable = Parsed.NoMedia = true;
+    } else if (Option == "ata") {
+      Parsed.Info = DISK_INFO_KIND::ATA;
+    } else if (Option == "scsi") {
+      Parsed.Info = DISK_INFO_KIND::SCSI;
+    } else if (Option == "nvme") {
+      Parsed.Nvme = true;
     } else if (Option.substr(0, 4) == "bad=" && ParseUnsigned(Option.substr(4), &Lba)) {
       Parsed.BadBlocks.push_back(Lba);
     } else if (Option.empty() || Option.find('=') != std::string_view::npos) {
@@ -309,12 +354,20 @@ EFI_STATUS InstallDisk(const std::string& ImagePath, const DISK_OPTIONS& Options
   std::shared_ptr<BLOCK_STORE> Store = BLOCK_STORE::OverFile(Fd, Blocks);
   for (UINT64 Lba : Options.BadBlocks) Store->MarkBad(Lba);
   auto Device = std::make_unique<DISK_DEVICE>();
-  Device->Disk = std::make_unique<BLOCK_DEVICE>(Store, 0, Blocks, ReadOnly, false, false);
-  Device->Path = SataPath(gSataPorts++);
+  Device->Disk = std::make_unique<BLOCK_DEVICE>(Store, 0, Blocks, ReadOnly, Options.Removable, false);
+  if (Options.NoMedia) Device->Disk->RemoveMedia();
+  if (Options.Nvme) {
+    EFI_STATUS Status = InstallNvmeController(&Device->Path);
+    if (EFI_ERROR(Status)) return Status;
+  } else {
+    Device->Path = SataPath(gSataPorts++);
+  }
   EFI_STATUS Status = InstallProtocols(&Device->Handle, Device->Protocols());
   if (EFI_ERROR(Status)) return Status;
-  // The partitions appear below the disk, as a partition driver makes them.
-  for (const FOUND_PARTITION& Found : FindPartitions(*Store)) {
+  // The partitions appear below the disk, as a partition driver makes them;
+  // an empty drive has none.
+  const std::vector<FOUND_PARTITION> Partitions = Options.NoMedia ? std::vector<FOUND_PARTITION>() : FindPartitions(*Store);
+  for (const FOUND_PARTITION& Found : Partitions) {
     auto Partition = std::make_unique<PARTITION_DEVICE>();
     // Copies: the packed node's fields cannot bind to references.
     UINT64 Start = Found.Node.PartitionStart;
@@ -335,7 +388,9 @@ EFI_STATUS InstallDisk(const std::string& ImagePath, const DISK_OPTIONS& Options
     Installed->Uninstall();
     delete Installed;
   });
-  return EFI_SUCCESS;
+  if (Options.Info == DISK_INFO_KIND::NONE) return EFI_SUCCESS;
+  return InstallDiskInfo(Installed->Handle,
+                         Options.Info == DISK_INFO_KIND::ATA ? DISK_IDENTITY::ATA : DISK_IDENTITY::SCSI);
 }
 
 }  // namespace hostfw

@@ -1,6 +1,7 @@
 #include "hostfw/devices/usb_io.h"
 
 #include <cstring>
+#include <string>
 
 #include "hostfw/devices/installer.h"
 #include "platform/uefi/protocols/usb_io.h"
@@ -13,6 +14,11 @@ namespace {
 constexpr UINT8 MASS_STORAGE_CLASS = 0x08;
 constexpr UINT8 SCSI_TRANSPARENT_SUBCLASS = 0x06;
 constexpr UINT8 BULK_ONLY_PROTOCOL = 0x50;
+// The string descriptors a stick names itself with, in US English.
+constexpr UINT8 MANUFACTURER_STRING = 1;
+constexpr UINT8 PRODUCT_STRING = 2;
+constexpr UINT8 SERIAL_STRING = 3;
+constexpr UINT16 LANGUAGE_ENGLISH_US = 0x0409;
 
 struct USB_MASS_STORAGE {
   EFI_USB_IO_PROTOCOL Protocol;
@@ -56,6 +62,9 @@ EFI_STATUS EFIAPI GetDeviceDescriptor(EFI_USB_IO_PROTOCOL* This, EFI_USB_DEVICE_
   Descriptor->MaxPacketSize0 = 64;
   Descriptor->IdVendor = 0x1d6b;
   Descriptor->IdProduct = static_cast<UINT16>(0x0100 + From(This)->Port);
+  Descriptor->StrManufacturer = MANUFACTURER_STRING;
+  Descriptor->StrProduct = PRODUCT_STRING;
+  Descriptor->StrSerialNumber = SERIAL_STRING;
   Descriptor->NumConfigurations = 1;
   return EFI_SUCCESS;
 }
@@ -99,11 +108,27 @@ EFI_STATUS EFIAPI GetEndpointDescriptor(EFI_USB_IO_PROTOCOL* This, UINT8 Index,
   return EFI_SUCCESS;
 }
 
-EFI_STATUS EFIAPI GetStringDescriptor(EFI_USB_IO_PROTOCOL*, UINT16, UINT8, CHAR16**) { return EFI_NOT_FOUND; }
+// Every stick is of one batch: two of them name themselves alike.
+EFI_STATUS EFIAPI GetStringDescriptor(EFI_USB_IO_PROTOCOL* This, UINT16 LangId, UINT8 StringId, CHAR16** String) {
+  if (This == nullptr || String == nullptr) return EFI_INVALID_PARAMETER;
+  if (LangId != LANGUAGE_ENGLISH_US) return EFI_NOT_FOUND;
+  const char16_t* Text = StringId == MANUFACTURER_STRING ? u"Tessel"
+                         : StringId == PRODUCT_STRING    ? u"USB Flash Disk"
+                         : StringId == SERIAL_STRING     ? u"TSU00001"
+                                                         : nullptr;
+  if (Text == nullptr) return EFI_NOT_FOUND;
+  const UINTN Size = (std::char_traits<char16_t>::length(Text) + 1) * sizeof(char16_t);
+  void* Copy = nullptr;
+  if (EFI_ERROR(BootServices()->AllocatePool(EfiBootServicesData, Size, &Copy))) return EFI_OUT_OF_RESOURCES;
+  std::memcpy(Copy, Text, Size);
+  *String = static_cast<CHAR16*>(Copy);
+  return EFI_SUCCESS;
+}
 EFI_STATUS EFIAPI GetSupportedLanguages(EFI_USB_IO_PROTOCOL*, UINT16** Table, UINT16* Size) {
   if (Table == nullptr || Size == nullptr) return EFI_INVALID_PARAMETER;
-  *Table = nullptr;
-  *Size = 0;
+  static UINT16 Languages[] = {LANGUAGE_ENGLISH_US};
+  *Table = Languages;
+  *Size = sizeof(Languages);
   return EFI_SUCCESS;
 }
 EFI_STATUS EFIAPI PortReset(EFI_USB_IO_PROTOCOL*) { return EFI_SUCCESS; }
