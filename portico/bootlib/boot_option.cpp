@@ -14,6 +14,7 @@
 #include "portico/bootlib/option_variables.h"
 #include "portico/bootlib/order_list.h"
 #include "portico/bootlib/status_codes.h"
+#include "portico/bootlib/uri_boot.h"
 
 namespace {
 
@@ -76,6 +77,7 @@ void ForgetBootLogo() {
 
 // Loads the image from the first full path that works.
 EFI_STATUS LoadFrom(const EFI_DEVICE_PATH_PROTOCOL* Path, EFI_HANDLE* Image) {
+  if (IsUriShortForm(Path)) return LoadFromUri(Path, Image);
   STATUS_OR<PATH_LIST> Paths = ExpandBootPath(Path);
   TRY_STATUS(Paths.Status());
   EFI_STATUS Status = EFI_NOT_FOUND;

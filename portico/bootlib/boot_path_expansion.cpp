@@ -4,7 +4,6 @@
 #include "platform/runtime/protocol_lookup.h"
 #include "platform/runtime/str16.h"
 #include "platform/uefi/protocols/block_io.h"
-#include "platform/uefi/protocols/load_file.h"
 #include "platform/uefi/protocols/simple_file_system.h"
 #include "portico/bootlib/connect_all.h"
 #include "portico/bootlib/hard_drive_cache.h"
@@ -113,35 +112,6 @@ RESULT ExpandFilePath(const EFI_DEVICE_PATH_PROTOCOL* FilePath) {
   return Found;
 }
 
-// Every load-file device that boots from URIs (its path ends in a URI node),
-// asked for this one.
-RESULT ExpandUri(const EFI_DEVICE_PATH_PROTOCOL* Uri) {
-  PATH_LIST Found;
-  STATUS_OR<HANDLE_BUFFER> Devices = LocateHandlesWith<EFI_LOAD_FILE_PROTOCOL>();
-  if (Devices.IsError()) return Found;
-  for (EFI_HANDLE Device : Devices.Value()) {
-    STATUS_OR<EFI_DEVICE_PATH_PROTOCOL*> Path = HandleProtocolOf<EFI_DEVICE_PATH_PROTOCOL>(Device);
-    if (Path.IsError()) continue;
-    const EFI_DEVICE_PATH_PROTOCOL* Last = nullptr;
-    UINTN Before = 0;
-    for (const EFI_DEVICE_PATH_PROTOCOL* Node = Path.Value(); !IsDevicePathEnd(Node); Node = NextDevicePathNode(Node)) {
-      if (Last != nullptr) Before += DevicePathNodeLength(Last);
-      Last = Node;
-    }
-    if (Last == nullptr || !IsNode(Last, MESSAGING_DEVICE_PATH, MSG_URI_DP)) continue;
-    // The device's path up to its own URI node, then the option's URI.
-    POOL_PTR<UINT8> Prefix(static_cast<UINT8*>(AllocatePool(Before + DEVICE_PATH_NODE_HEADER_SIZE)));
-    if (!Prefix) return RESULT::Failure(EFI_OUT_OF_RESOURCES);
-    CopyMem(Prefix.Get(), Path.Value(), Before);
-    SetDevicePathEndNode(reinterpret_cast<EFI_DEVICE_PATH_PROTOCOL*>(Prefix.Get() + Before));
-    if (EFI_ERROR(Found.TryAppend(
-            AppendDevicePath(reinterpret_cast<const EFI_DEVICE_PATH_PROTOCOL*>(Prefix.Get()), Uri)))) {
-      return RESULT::Failure(EFI_OUT_OF_RESOURCES);
-    }
-  }
-  return Found;
-}
-
 RESULT ExpandOnce(const EFI_DEVICE_PATH_PROTOCOL* Path) {
   const EFI_HANDLE FileSystem = WholeDevice(Path, EFI_SIMPLE_FILE_SYSTEM_PROTOCOL::GUID);
   const EFI_HANDLE Blocks = FileSystem != nullptr ? nullptr : WholeDevice(Path, EFI_BLOCK_IO_PROTOCOL::GUID);
@@ -151,7 +121,6 @@ RESULT ExpandOnce(const EFI_DEVICE_PATH_PROTOCOL* Path) {
   }
   if (IsHardDriveShortForm(Path)) return ExpandHardDrivePath(Path);
   if (IsNode(Path, MEDIA_DEVICE_PATH, MEDIA_FILEPATH_DP)) return ExpandFilePath(Path);
-  if (IsNode(Path, MESSAGING_DEVICE_PATH, MSG_URI_DP)) return ExpandUri(Path);
   PATH_LIST Itself;
   if (EFI_ERROR(Itself.TryAppend(DuplicateDevicePath(Path)))) return RESULT::Failure(EFI_OUT_OF_RESOURCES);
   return Itself;

@@ -1,6 +1,7 @@
 // What a boot option's path means: a whole device stands for the
 // removable-media boot file on its file systems; the short forms (a
-// partition, a file, a URI) for the devices that have it now.
+// partition, a file) for the devices that have it now. (A URI is loaded by
+// the devices themselves: uri_boot.h.)
 #pragma once
 
 #include "portico/bootlib/path_list.h"

@@ -72,6 +72,9 @@ std::vector<TEST_CASE> ReadCaseFile(const std::string& Path) {
       Case.Screens.back().Attributes = JoinBlock(BlockLines);
     } else if (BlockKind == "file") {
       Case.Files.push_back({BlockArgument, JoinBlock(BlockLines), ""});
+    } else if (BlockKind == "log") {
+      Case.HasLog = true;
+      Case.Log = JoinBlock(BlockLines);
     } else if (BlockKind == "variables") {
       Case.HasVariables = true;
       Case.ExpectedVariables = JoinBlock(BlockLines);
@@ -109,7 +112,7 @@ std::vector<TEST_CASE> ReadCaseFile(const std::string& Path) {
       BlockArgument = Space == std::string::npos ? "" : Trim(Header.substr(Space + 1));
       if (BlockKind != "transcript" && BlockKind != "transcript-has" && BlockKind != "screen" &&
           BlockKind != "attributes" && BlockKind != "file" && BlockKind != "file-bytes" &&
-          BlockKind != "variables" && BlockKind != "disk-bytes") {
+          BlockKind != "variables" && BlockKind != "disk-bytes" && BlockKind != "log") {
         Fail("unknown block '" + BlockKind + "'");
       }
       continue;

@@ -48,6 +48,10 @@ struct TEST_CASE {
   // optionally the final one.
   std::vector<EXPECTED_SCREEN> Screens;
   std::vector<EXPECTED_FILE> Files;
+  // "--- log": the firmware log the run must write (uefi-host --log), given
+  // only to the cases that check it.
+  bool HasLog = false;
+  std::string Log;
   // The variables the run starts with ("var:" lines), and the global
   // variables it must leave ("--- variables").
   std::vector<STORED_VARIABLE> Variables;

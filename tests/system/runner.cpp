@@ -155,6 +155,7 @@ class SYSTEM_CASE : public ::testing::Test {
     Command += " --transcript " + ShellQuote((Work / "transcript").string());
     Command += " --screen-dump " + ShellQuote((Work / "screen").string());
     Command += " --screen-attributes " + ShellQuote((Work / "attributes").string());
+    if (Case_.HasLog) Command += " --log " + ShellQuote((Work / "log").string());
     for (const auto& Driver : Case_.Drivers) {
       Command += " --driver " + ShellQuote((fs::path(TESSEL_IMAGES) / Driver).string());
     }
@@ -198,6 +199,11 @@ class SYSTEM_CASE : public ::testing::Test {
       if (Case_.Screens[I].HasAttributes && I < Colours.size()) {
         EXPECT_EQ(Colours[I], Case_.Screens[I].Attributes) << Where << ": colours of " << Which;
       }
+    }
+    if (Case_.HasLog) {
+      std::string Log = ReadFile(Work / "log");
+      while (!Log.empty() && Log.back() == '\n') Log.pop_back();
+      EXPECT_EQ(Log, Case_.Log) << Where;
     }
     for (const auto& File : Case_.Files) {
       const std::string Bytes = ReadFile(VolumeFilePath(Volumes, File.ShellPath));
