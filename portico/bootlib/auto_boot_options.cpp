@@ -96,7 +96,7 @@ EFI_STATUS NumberEqualDescriptions(LOAD_OPTION_LIST& Candidates) {
     POOL_PTR<CHAR16> Numbered(static_cast<CHAR16*>(AllocateZeroPool(Size)));
     if (!Numbered) return EFI_OUT_OF_RESOURCES;
     (void)FormatText(Numbered.Get(), Size, u"%s %ld", Candidates[I].Description.Get(),
-                     static_cast<UINT64>(Seen[I] + 1));
+                     static_cast<UINT64>(Seen[I]) + 1);
     Candidates[I].Description = static_cast<POOL_PTR<CHAR16>&&>(Numbered);
   }
   return EFI_SUCCESS;

@@ -34,7 +34,7 @@ EFI_STATUS LOAD_OPTION_LIST::TryAppend(POOL_PTR<LOAD_OPTION_RECORD> Record) {
   if (Count_ == Capacity_) {
     const UINTN Capacity = Capacity_ == 0 ? 8 : 2 * Capacity_;
     auto* Grown = static_cast<LOAD_OPTION_RECORD**>(
-        ReallocatePool(Items_, Count_ * sizeof(LOAD_OPTION_RECORD*), Capacity * sizeof(LOAD_OPTION_RECORD*)));
+        ReallocatePool(Items_, Count_ * sizeof(void*), Capacity * sizeof(void*)));
     if (Grown == nullptr) return EFI_OUT_OF_RESOURCES;
     Items_ = Grown;
     Capacity_ = Capacity;

@@ -31,7 +31,7 @@ EFI_STATUS PATH_LIST::TryAppend(EFI_DEVICE_PATH_PROTOCOL* Path) {
   if (Count_ == Capacity_) {
     const UINTN Capacity = Capacity_ == 0 ? 4 : 2 * Capacity_;
     auto* Grown = static_cast<EFI_DEVICE_PATH_PROTOCOL**>(ReallocatePool(
-        Paths_, Count_ * sizeof(EFI_DEVICE_PATH_PROTOCOL*), Capacity * sizeof(EFI_DEVICE_PATH_PROTOCOL*)));
+        Paths_, Count_ * sizeof(void*), Capacity * sizeof(void*)));
     if (Grown == nullptr) {
       FreePool(Path);
       return EFI_OUT_OF_RESOURCES;
