@@ -189,6 +189,7 @@ int Run(const RUN_OPTIONS& Options) {
   EFI_STATUS Status = InstallUnicodeCollation();
   if (!EFI_ERROR(Status) && FirmwareLogOpen()) Status = InstallStatusCodeLog();
   if (!EFI_ERROR(Status)) Status = InstallHii();
+  if (!EFI_ERROR(Status)) Status = InstallDecompress();
   if (!EFI_ERROR(Status)) Status = InstallConsole(Console);
   for (size_t I = 0; I < Options.Volumes.size() && !EFI_ERROR(Status); ++I) {
     std::string Directory;

@@ -254,6 +254,9 @@ EFI_STATUS InstallUnicodeCollation();
 // the form browser's own implementation (browser/hii), run as the firmware's.
 EFI_STATUS InstallHii();
 
+// The decompress protocol (the system's own decoder), on a handle of its own.
+EFI_STATUS InstallDecompress();
+
 // ACPI tables, published under the ACPI 2.0 configuration-table GUID in ACPI
 // reclaim memory (which the memory map shows) at ACPI_TABLES_BASE, as
 // firmware publishes them: at an address that is the same in every run and
