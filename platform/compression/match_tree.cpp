@@ -16,6 +16,24 @@ constexpr bool IsLeaf(UINT32 Child) { return Child >= WINDOW_SIZE; }
 constexpr UINT32 HashSlot(UINT32 Parent, UINT32 Byte) { return LINK_NODES + Parent + (Byte << (WINDOW_BITS - 9)); }
 static_assert(HashSlot(WINDOW_SIZE + 255, 255) == HASH_SLOTS - 1);
 
+// How far from From the texts at A and B agree, up to End: eight bytes a
+// step, since long runs of equal text are where the encoder spends its time.
+// Both targets are little-endian, so the first differing byte is the lowest
+// set byte of the difference.
+UINT32 AgreeUpTo(const UINT8* A, const UINT8* B, UINT32 From, UINT32 End) {
+  UINT32 At = From;
+  while (At + 8 <= End) {
+    UINT64 Left;
+    UINT64 Right;
+    __builtin_memcpy(&Left, A + At, 8);
+    __builtin_memcpy(&Right, B + At, 8);
+    if (Left != Right) return At + static_cast<UINT32>(__builtin_ctzll(Left ^ Right) / 8);
+    At += 8;
+  }
+  while (At < End && A[At] == B[At]) ++At;
+  return At;
+}
+
 }  // namespace
 
 void MATCH_TREE::Reset() {
@@ -111,8 +129,7 @@ MATCH MATCH_TREE::Insert(const UINT8* Text, UINT32 Position) {
     }
     const UINT32 Earlier = TextOf(IsLeaf(Next) ? Next : Newest_[Next], Position);
     const UINT32 End = IsLeaf(Next) ? MAX_MATCH : Level_[Next];
-    UINT32 Same = Depth + 1;
-    while (Same < End && Text[Position + Same] == Text[Earlier + Same]) ++Same;
+    const UINT32 Same = AgreeUpTo(Text + Position, Text + Earlier, Depth + 1, End);
     if (!IsRoot(Node)) Newest_[Node] = static_cast<UINT16>(Leaf);
     if (Same < End) {
       // The suffixes part inside the edge to Next: a branch node at Same.
