@@ -32,7 +32,8 @@ SHELL_STATUS LoadCodecInput(const CHAR16* Command, const ARG_PACKAGE_PTR& Args, 
     }
   }
   BOOLEAN Directories = FALSE;
-  for (const CHAR16* Name : {Files->InputName, Files->OutputName}) {
+  const CHAR16* const NAMES[] = {Files->InputName, Files->OutputName};
+  for (const CHAR16* Name : NAMES) {
     if (IsDirectoryPath(Name) == EFI_SUCCESS) {
       PrintDebug1(STR_D1_NO_DIRECTORIES, Command, Name);
       Directories = TRUE;
@@ -63,9 +64,9 @@ SHELL_STATUS LoadCodecInput(const CHAR16* Command, const ARG_PACKAGE_PTR& Args, 
 
 CODEC_WRITE WriteCodecOutput(const CODEC_FILES& Files, const UINT8* Data, UINT64 Size) {
   STATUS_OR<SHELL_FILE> Output = OpenReplacing(Files.OutputName);
-  if (Output.IsError()) return {Output.Status(), EFI_SUCCESS};
+  if (Output.IsError()) return CODEC_WRITE{Output.Status(), EFI_SUCCESS};
   EFI_STATUS Written = WriteAll(Output.Value().Get(), Data, Size);
   const EFI_STATUS Closed = Output.Value().Close();
   if (!EFI_ERROR(Written)) Written = Closed;
-  return {EFI_SUCCESS, Written};
+  return CODEC_WRITE{EFI_SUCCESS, Written};
 }

@@ -6,6 +6,7 @@
 
 #include "platform/runtime/pool.h"
 #include "shell/commands/debug/file_contents.h"
+#include "platform/uefi/protocols/shell_status.h"
 #include "shell/lib/arg_parser.h"
 #include "shell/lib/shell_file.h"
 

@@ -24,11 +24,20 @@ inline constexpr HII_STRING STR_D1_FLAGS_CONFLICT = {7, "%H%s%N: Flags conflict 
 inline constexpr HII_STRING STR_D1_SFO_HEADER = {8, "ShellCommand,\"%s\"\r\n"};
 inline constexpr HII_STRING STR_D1_NO_ROOT_BRIDGE = {9, "%H%s%N: Protocol - PciRootBridgeIo not found.\r\n"};
 inline constexpr HII_STRING STR_D1_OUT_OF_MEMORY = {10, "%H%s%N: Memory allocation was not successful.\r\n"};
+inline constexpr HII_STRING STR_D1_FILE_NOT_FOUND = {11, "%H%s%N: File not found - '%H%s%N'\r\n"};
+inline constexpr HII_STRING STR_D1_CANNOT_OPEN = {12, "%H%s%N: Cannot open file - '%H%s%N'\r\n"};
+inline constexpr HII_STRING STR_D1_NO_DIRECTORIES = {13, "%H%s%N: Directories are not permitted - '%H%s%N'\r\n"};
+inline constexpr HII_STRING STR_D1_WRITE_ERROR = {14, "%H%s%N: Write file error - '%H%s%N'\r\n"};
+inline constexpr HII_STRING STR_D1_READ_ERROR = {15, "%H%s%N: Read file error - '%H%s%N'\r\n"};
+inline constexpr HII_STRING STR_D1_SAME_FILE = {16, "%H%s%N: The input and the output are the same file - '%H%s%N'\r\n"};
+inline constexpr HII_STRING STR_D1_FILE_TOO_LARGE = {17, "%H%s%N: Files of 4 GiB or more are not supported - '%H%s%N'\r\n"};
 
 // Every message above, once: the library's share of its package.
 inline constexpr HII_STRING DEBUG1_STRINGS[] = {
     STR_D1_TOO_MANY,       STR_D1_TOO_FEW,    STR_D1_INVALID_ARGUMENT, STR_D1_UNKNOWN_FLAG,  STR_D1_MISSING_ARGUMENT,
     STR_D1_FLAGS_CONFLICT, STR_D1_SFO_HEADER, STR_D1_NO_ROOT_BRIDGE,   STR_D1_OUT_OF_MEMORY,
+    STR_D1_FILE_NOT_FOUND, STR_D1_CANNOT_OPEN, STR_D1_NO_DIRECTORIES, STR_D1_WRITE_ERROR, STR_D1_READ_ERROR,
+    STR_D1_SAME_FILE, STR_D1_FILE_TOO_LARGE,
 };
 
 // Every debug1 command starts the same way: an unknown flag is message 5,

@@ -21,18 +21,21 @@ const CHAR16* ManFileName() { return u"Debug1Commands"; }
 // sorts by name. A command of the library that lands elsewhere takes its
 // line here, in its place.
 constexpr const SHELL_COMMAND_DEFINITION* DEBUG1_COMMANDS[] = {
-    // setsize, comp, mode
+    &SETSIZE_COMMAND,
+    &COMP_COMMAND,
+    &MODE_COMMAND,
     &MEMMAP_COMMAND,
-    // eficompress, efidecompress
+    &EFICOMPRESS_COMMAND,
+    &EFIDECOMPRESS_COMMAND,
     &DMEM_COMMAND,
-    // loadpcirom
+    &LOADPCIROM_COMMAND,
     &MM_COMMAND,
     &SETVAR_COMMAND,
-    // sermode
+    &SERMODE_COMMAND,
     &PCI_COMMAND,
     &SMBIOSVIEW_COMMAND,
     &DMPSTORE_COMMAND,
-    // dblk
+    &DBLK_COMMAND,
     &EDIT_COMMAND,
     &HEXEDIT_COMMAND,
 };

@@ -5,6 +5,7 @@
 #include "platform/runtime/pool.h"
 #include "platform/runtime/status_or.h"
 #include "platform/uefi/protocols/shell.h"
+#include "shell/lib/shell_file.h"
 
 struct FILE_CONTENTS {
   // At least one byte is allocated, so an empty file has a buffer too.

@@ -54,5 +54,5 @@ ROM_STEP OPTION_ROM_WALK::Next(ROM_IMAGE* Image) {
 
   Offset_ += Length;
   Done_ = (Pcir[0x15] & LAST_IMAGE) != 0 || Offset_ >= Size_;
-  return ROM_IMAGE;
+  return ROM_FOUND;
 }

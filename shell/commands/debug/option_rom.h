@@ -6,7 +6,7 @@
 
 #include "platform/uefi/base.h"
 
-enum ROM_STEP { ROM_IMAGE, ROM_END, ROM_CORRUPT };
+enum ROM_STEP { ROM_FOUND, ROM_END, ROM_CORRUPT };
 
 struct ROM_IMAGE {
   UINT32 Index;
