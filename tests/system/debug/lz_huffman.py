@@ -24,11 +24,9 @@ class BitReader:
         self.position = 0
 
     def peek(self, count):
-        value = 0
-        for index in range(self.position, self.position + count):
-            byte = self.data[index >> 3] if (index >> 3) < len(self.data) else 0
-            value = (value << 1) | ((byte >> (7 - (index & 7))) & 1)
-        return value
+        first = self.position >> 3
+        window = int.from_bytes(self.data[first:first + 4].ljust(4, b"\0"), "big")
+        return (window >> (32 - (self.position & 7) - count)) & ((1 << count) - 1)
 
     def take(self, count):
         value = self.peek(count)
