@@ -104,6 +104,8 @@ constexpr HII_STRING DBLK_HELP = {814,
                                   "  device  - A mapping name, such as blk0.\r\n"
                                   "  lba     - The first block, hexadecimal (default 0).\r\n"
                                   "  blocks  - How many blocks, hexadecimal, at most 0x10 (default 1).\r\n"
+                                  ".SH DESCRIPTION\r\n"
+                                  "The blocks are read from the device and shown as a hexadecimal dump.\r\n"
                                   ".SH EXAMPLES\r\n"
                                   "  Shell> dblk blk0 0 2\r\n"
                                   ".SH RETURNVALUES\r\n"

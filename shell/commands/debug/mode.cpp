@@ -72,6 +72,8 @@ constexpr HII_STRING MODE_HELP = {802,
                                   "Lists the text modes of the console output, or sets one.\r\n"
                                   ".SH SYNOPSIS\r\n"
                                   "mode [col row]\r\n"
+                                  ".SH OPTIONS\r\n"
+                                  "  col, row  - The size of the mode to set.\r\n"
                                   ".SH DESCRIPTION\r\n"
                                   "Without arguments every mode is listed, the current one marked with *.\r\n"
                                   "With columns and rows the first mode of that size is set.\r\n"
