@@ -26,6 +26,7 @@
 #include "hostfw/devices/pci_dump_file.h"
 #include "hostfw/devices/platform_configuration.h"
 #include "hostfw/devices/sample_drivers.h"
+#include "hostfw/devices/serial_port.h"
 #include "hostfw/devices/smbios_install.h"
 #include "hostfw/devices/status_code_log.h"
 #include "hostfw/devices/utf8.h"
@@ -170,6 +171,11 @@ int Run(const RUN_OPTIONS& Options) {
 
   CPU_IO_OPTIONS CpuIo;
   if (!ParseCpuIoSpec(Options.CpuIo, &CpuIo, &Error)) return Fail("--cpu-io: " + Error);
+  std::vector<SERIAL_PORT_SPEC> SerialPorts(Options.SerialPorts.size());
+  for (size_t I = 0; I < SerialPorts.size(); ++I) {
+    if (!ParseSerialPortSpec(Options.SerialPorts[I], &SerialPorts[I], &Error))
+      return Fail("--serial " + Options.SerialPorts[I] + ": " + Error);
+  }
 
   std::string ImageBytes;
   if (!ReadHostFile(Options.Image, ImageBytes)) return Fail("cannot read " + Options.Image);
@@ -256,6 +262,7 @@ int Run(const RUN_OPTIONS& Options) {
   }
   if (!EFI_ERROR(Status)) Status = InstallDriverTree(Samples, std::move(PciSpaces));
   if (!EFI_ERROR(Status)) Status = InstallCpuIo(CpuIo);
+  if (!EFI_ERROR(Status)) Status = InstallSerialPorts(SerialPorts);
   if (EFI_ERROR(Status)) {
     UninstallDevices();
     return Fail("cannot install the devices: " + StatusName(Status));

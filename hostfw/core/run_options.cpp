@@ -65,6 +65,9 @@ bool ParseRunOptions(const std::vector<std::string>& Args, RUN_OPTIONS& Options,
     } else if (A == "--platform-config") {
       if (!Value(A, V)) return false;
       Options.PlatformConfig = V;
+    } else if (A == "--serial") {
+      if (!Value(A, V)) return false;
+      Options.SerialPorts.push_back(V);
     } else if (A == "--vars") {
       if (!Value(A, Options.VariableFile)) return false;
     } else if (A == "--var-fault") {
@@ -190,6 +193,8 @@ const char* RunUsage() {
          "                     (see below)\n"
          "  --platform-config TOKEN=VALUE[,...]\n"
          "                     the platform configuration database (2=1: test keys)\n"
+         "  --serial BAUD[,KEY=VALUE...]\n"
+         "                     a serial port with Serial I/O (repeatable; see below)\n"
          "  --vars FILE        keep non-volatile variables in FILE (read at start,\n"
          "                     rewritten after every change)\n"
          "  --var-fault NAME=KIND\n"
@@ -203,6 +208,8 @@ const char* RunUsage() {
          "  --screen COLSxROWS the console's text mode (default 80x25)\n"
          "  --console OPT,...  uboot: keys and key notifications as on U-Boot;\n"
          "                     baud=N: printing takes the time of a serial line\n"
+         "                     no-mode=N: text mode N fails QueryMode and SetMode;\n"
+         "                     bad-mode=N: text mode N fails only SetMode\n"
          "  --keys TEXT        type these keys (see the key syntax below)\n"
          "  --keys-file FILE   type the keys in FILE\n"
          "  --transcript FILE  write everything printed to the console to FILE (UTF-8)\n"

@@ -27,6 +27,7 @@ struct RUN_OPTIONS {
   std::vector<std::string> LoadFiles;     // --load-file specs, in order
   std::string DriverHealth;               // --driver-health states
   std::optional<std::string> PlatformConfig;  // --platform-config
+  std::vector<std::string> SerialPorts;  // --serial specs, in order
   std::string VariableFile;
   std::vector<std::pair<std::u16string, VARIABLE_FAULT>> VariableFaults;  // --var-fault
   std::string Screen;

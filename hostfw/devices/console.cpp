@@ -64,6 +64,8 @@ bool SameKeyData(const EFI_KEY_DATA& A, const EFI_KEY_DATA& B) {
 
 CONSOLE::CONSOLE(const CONSOLE_CONFIG& TheConfig)
     : Config(TheConfig), TheScreen(TheConfig.Columns, TheConfig.Rows), Decoder(TheConfig.Profile) {
+  // ParseConsoleSpec has checked each one against a screen of this size.
+  for (const auto& [Mode, Fault] : TheConfig.BrokenModes) (void)TheScreen.BreakMode(Mode, Fault);
   In.Owner = this;
   In.Protocol.Reset = InReset;
   In.Protocol.ReadKeyStroke = ReadKeyStroke;

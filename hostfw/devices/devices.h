@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/uefi/base.h"
+#include "hostfw/devices/screen.h"
 #include "platform/uefi/protocols/simple_text_input.h"
 
 namespace hostfw {
@@ -73,10 +74,14 @@ struct CONSOLE_CONFIG {
   // firmware time, so that a long listing takes time and keys on the clock
   // ({after N}) can arrive while it runs. 0: printing costs nothing.
   UINT64 Baud = 0;
+  // Modes that fail, and how (SCREEN::BreakMode).
+  std::vector<std::pair<UINTN, MODE_FAULT>> BrokenModes;
 };
 
 // `--console OPTION[,OPTION...]`: "uboot" (KEY_PROFILE::UBOOT), "pc" (the
-// default), "baud=N" (N from 50 to 10000000).
+// default), "baud=N" (N from 50 to 10000000), "no-mode=N" (MODE_FAULT::
+// UNSUPPORTED) and "bad-mode=N" (MODE_FAULT::DEVICE_ERROR), repeatable, not
+// for mode 0 nor the start mode, so Columns and Rows are set before this.
 bool ParseConsoleSpec(std::string_view Spec, CONSOLE_CONFIG* Config, std::string* Error);
 
 // True when stdin and stdout are both terminals (what INTERACTIVE needs).

@@ -6,6 +6,7 @@
 
 #include "hostfw/devices/devices.h"
 #include "hostfw/devices/keys.h"
+#include "hostfw/devices/screen.h"
 #include "hostfw/devices/terminal_keys.h"
 #include "hostfw/devices/utf8.h"
 
@@ -266,7 +267,20 @@ bool ParseConsoleSpec(std::string_view Spec, CONSOLE_CONFIG* Config, std::string
       Number = Option[I] >= '0' && Option[I] <= '9';
       Baud = Baud * 10 + static_cast<UINT64>(Option[I] - '0');
     }
-    if (Option == "uboot") {
+    const size_t Equals = Option.find('=');
+    const std::string_view Key = Option.substr(0, Equals == std::string_view::npos ? 0 : Equals + 1);
+    if (Key == "no-mode=" || Key == "bad-mode=") {
+      const std::string_view Digit = Option.substr(Key.size());
+      const MODE_FAULT Fault = Key == "no-mode=" ? MODE_FAULT::UNSUPPORTED : MODE_FAULT::DEVICE_ERROR;
+      // A screen of the size asked for knows its modes and its start mode.
+      SCREEN Probe(Parsed.Columns, Parsed.Rows);
+      if (Digit.size() != 1 || Digit[0] < '0' || Digit[0] > '9' ||
+          !Probe.BreakMode(static_cast<UINTN>(Digit[0] - '0'), Fault)) {
+        *Error = "'" + std::string(Option) + "': not a mode that can fail (mode 0 and the start mode cannot)";
+        return false;
+      }
+      Parsed.BrokenModes.emplace_back(static_cast<UINTN>(Digit[0] - '0'), Fault);
+    } else if (Option == "uboot") {
       Parsed.Profile = KEY_PROFILE::UBOOT;
     } else if (Option == "pc") {
       Parsed.Profile = KEY_PROFILE::PC;

@@ -30,6 +30,16 @@ struct PCI_NODE {
 };
 static_assert(sizeof(PCI_NODE) == 6);
 
+struct UART_NODE {
+  EFI_DEVICE_PATH_PROTOCOL Header;
+  UINT32 Reserved;
+  UINT64 BaudRate;
+  UINT8 DataBits;
+  UINT8 Parity;    // EFI_PARITY_TYPE
+  UINT8 StopBits;  // EFI_STOP_BITS_TYPE
+};
+static_assert(sizeof(UART_NODE) == 19);
+
 struct SATA_NODE {
   EFI_DEVICE_PATH_PROTOCOL Header;
   UINT16 HbaPortNumber;
@@ -77,6 +87,7 @@ constexpr UINT8 ACPI_DP = 0x01;
 constexpr UINT8 ACPI_ADR_DP = 0x03;
 constexpr UINT8 MSG_USB_DP = 0x05;
 constexpr UINT8 MSG_MAC_ADDR_DP = 0x0B;
+constexpr UINT8 MSG_UART_DP = 0x0E;
 constexpr UINT8 MSG_SATA_DP = 0x12;
 constexpr UINT8 MEDIA_HARDDRIVE_DP = 0x01;
 constexpr UINT8 MEDIA_PIWG_FW_FILE_DP = 0x06;

@@ -131,8 +131,14 @@ EFI_STATUS SCREEN::TestString(const CHAR16* String) const {
   return EFI_SUCCESS;
 }
 
+bool SCREEN::BreakMode(UINTN ModeNumber, MODE_FAULT Fault) {
+  if (ModeNumber == 0 || ModeNumber >= Modes.size() || ModeNumber == static_cast<UINTN>(ModeRecord.Mode)) return false;
+  Modes[ModeNumber].Fault = Fault;
+  return true;
+}
+
 EFI_STATUS SCREEN::QueryMode(UINTN ModeNumber, UINTN* Columns, UINTN* Rows) const {
-  if (ModeNumber >= Modes.size()) return EFI_UNSUPPORTED;
+  if (ModeNumber >= Modes.size() || Modes[ModeNumber].Fault == MODE_FAULT::UNSUPPORTED) return EFI_UNSUPPORTED;
   if (Columns == nullptr || Rows == nullptr) return EFI_INVALID_PARAMETER;
   *Columns = Modes[ModeNumber].Columns;
   *Rows = Modes[ModeNumber].Rows;
@@ -140,7 +146,8 @@ EFI_STATUS SCREEN::QueryMode(UINTN ModeNumber, UINTN* Columns, UINTN* Rows) cons
 }
 
 EFI_STATUS SCREEN::SetMode(UINTN ModeNumber) {
-  if (ModeNumber >= Modes.size()) return EFI_UNSUPPORTED;
+  if (ModeNumber >= Modes.size() || Modes[ModeNumber].Fault == MODE_FAULT::UNSUPPORTED) return EFI_UNSUPPORTED;
+  if (Modes[ModeNumber].Fault == MODE_FAULT::DEVICE_ERROR) return EFI_DEVICE_ERROR;
   ModeRecord.Mode = static_cast<INT32>(ModeNumber);
   Blank();
   return EFI_SUCCESS;

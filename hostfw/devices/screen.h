@@ -11,9 +11,21 @@
 
 namespace hostfw {
 
+// How a mode fails, when it does.
+enum class MODE_FAULT {
+  NONE,
+  // QueryMode and SetMode answer EFI_UNSUPPORTED, as for a size the display
+  // behind the console cannot show.
+  UNSUPPORTED,
+  // QueryMode answers, SetMode fails with EFI_DEVICE_ERROR: the display
+  // reports the size but does not switch to it.
+  DEVICE_ERROR,
+};
+
 struct TEXT_MODE {
   UINTN Columns;
   UINTN Rows;
+  MODE_FAULT Fault = MODE_FAULT::NONE;
 };
 
 struct SCREEN_CELL {
@@ -27,6 +39,9 @@ class SCREEN {
   // given with ExtraColumns x ExtraRows becomes the mode the screen starts in,
   // appended as mode 4 unless it is one of those.
   SCREEN(UINTN ExtraColumns = 0, UINTN ExtraRows = 0);
+  // Makes a mode fail; false for mode 0, which every console has, for the
+  // mode the screen is in, and for one it lacks.
+  bool BreakMode(UINTN ModeNumber, MODE_FAULT Fault);
 
   // The record the protocol's Mode member points at; the screen keeps it up to date.
   SIMPLE_TEXT_OUTPUT_MODE* ProtocolMode() { return &ModeRecord; }

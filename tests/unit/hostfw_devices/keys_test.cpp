@@ -135,7 +135,12 @@ TEST(KEY_SCRIPT_TEST, ConsoleOptions) {
   ASSERT_TRUE(ParseConsoleSpec("pc", &Config, &Error)) << Error;
   EXPECT_EQ(Config.Profile, KEY_PROFILE::PC);
   EXPECT_EQ(Config.Baud, 115200u);
-  for (const char* Bad : {"", "uboot,", "vt100", "baud=", "baud=49", "baud=10000001", "baud=9x", "baud=99999999999999"}) {
+  ASSERT_TRUE(ParseConsoleSpec("no-mode=1,bad-mode=3", &Config, &Error)) << Error;
+  ASSERT_EQ(Config.BrokenModes.size(), 2u);
+  EXPECT_EQ(Config.BrokenModes[0], std::make_pair(UINTN{1}, MODE_FAULT::UNSUPPORTED));
+  EXPECT_EQ(Config.BrokenModes[1], std::make_pair(UINTN{3}, MODE_FAULT::DEVICE_ERROR));
+  for (const char* Bad : {"", "uboot,", "vt100", "baud=", "baud=49", "baud=10000001", "baud=9x", "baud=99999999999999",
+                          "no-mode=0", "no-mode=4", "no-mode=", "no-mode=12", "bad-mode=0", "bad-mode=x"}) {
     EXPECT_FALSE(ParseConsoleSpec(Bad, &Config, &Error)) << Bad;
   }
 }

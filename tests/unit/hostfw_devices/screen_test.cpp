@@ -46,6 +46,24 @@ TEST(SCREEN_TEST, StartsInModeZeroOrInTheExtraMode) {
   EXPECT_EQ(Default.Rows(), 40u);
 }
 
+TEST(SCREEN_TEST, BrokenModesFailButModeZeroAndTheCurrentOneStay) {
+  SCREEN Screen(100, 31);
+  EXPECT_FALSE(Screen.BreakMode(0, MODE_FAULT::UNSUPPORTED));
+  EXPECT_FALSE(Screen.BreakMode(2, MODE_FAULT::UNSUPPORTED));
+  EXPECT_FALSE(Screen.BreakMode(4, MODE_FAULT::DEVICE_ERROR));
+  ASSERT_TRUE(Screen.BreakMode(1, MODE_FAULT::UNSUPPORTED));
+  ASSERT_TRUE(Screen.BreakMode(3, MODE_FAULT::DEVICE_ERROR));
+  UINTN Columns = 0;
+  UINTN Rows = 0;
+  EXPECT_EQ(Screen.QueryMode(1, &Columns, &Rows), EFI_UNSUPPORTED);
+  EXPECT_EQ(Screen.SetMode(1), EFI_UNSUPPORTED);
+  EXPECT_EQ(Screen.QueryMode(3, &Columns, &Rows), EFI_SUCCESS);
+  EXPECT_EQ(Columns, 128u);
+  EXPECT_EQ(Screen.SetMode(3), EFI_DEVICE_ERROR);
+  EXPECT_EQ(Screen.Mode().Mode, 2);
+  EXPECT_EQ(Screen.Mode().MaxMode, 4);
+}
+
 TEST(SCREEN_TEST, CarriageReturnLineFeedAndBackspace) {
   SCREEN Screen;
   EXPECT_EQ(Screen.OutputString(u"abc\r\nde"), EFI_SUCCESS);
