@@ -195,7 +195,6 @@ int Run(const RUN_OPTIONS& Options) {
   EFI_STATUS Status = InstallUnicodeCollation();
   if (!EFI_ERROR(Status) && FirmwareLogOpen()) Status = InstallStatusCodeLog();
   if (!EFI_ERROR(Status)) Status = InstallHii();
-  if (!EFI_ERROR(Status)) Status = InstallDecompress();
   if (!EFI_ERROR(Status)) Status = InstallConsole(Console);
   for (size_t I = 0; I < Options.Volumes.size() && !EFI_ERROR(Status); ++I) {
     std::string Directory;
@@ -262,6 +261,8 @@ int Run(const RUN_OPTIONS& Options) {
   }
   if (!EFI_ERROR(Status)) Status = InstallDriverTree(Samples, std::move(PciSpaces));
   if (!EFI_ERROR(Status)) Status = InstallCpuIo(CpuIo);
+  // Late, so that the handles of the devices above keep their numbers.
+  if (!EFI_ERROR(Status)) Status = InstallDecompress();
   if (!EFI_ERROR(Status)) Status = InstallSerialPorts(SerialPorts);
   if (EFI_ERROR(Status)) {
     UninstallDevices();
