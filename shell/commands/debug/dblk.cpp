@@ -13,9 +13,9 @@ namespace {
 constexpr ARG_SPEC NO_OPTIONS[] = {{nullptr, ARG_FLAG}};
 constexpr COMMAND_SHAPE DBLK_SHAPE = {.Name = u"dblk", .Options = NO_OPTIONS, .MinArguments = 1, .MaxArguments = 3};
 
-constexpr HII_STRING STR_NO_BLOCK_IO = {1600, "%H%s%N: Mapped device '%B%s%N' does not have protocol %B%s%N\r\n"};
-constexpr HII_STRING STR_SIZES = {1601, "  BlockSize: 0x%08x, BlockCount: 0x%08x\r\n"};
-constexpr HII_STRING STR_BLOCKS = {1602, "LBA %016LX Size %08x bytes BlkIo %0lx\r\n"};
+constexpr HII_STRING STR_NO_BLOCK_IO = {1800, "%H%s%N: Mapped device '%B%s%N' does not have protocol %B%s%N\r\n"};
+constexpr HII_STRING STR_SIZES = {1801, "  BlockSize: 0x%08x, BlockCount: 0x%08x\r\n"};
+constexpr HII_STRING STR_BLOCKS = {1802, "LBA %016LX Size %08x bytes BlkIo %0lx\r\n"};
 constexpr HII_STRING DBLK_STRINGS[] = {STR_NO_BLOCK_IO, STR_SIZES, STR_BLOCKS};
 
 constexpr UINT64 MOST_BLOCKS = 16;

@@ -4,9 +4,11 @@
 //
 // Numbers of the package: 2-99 the shared messages below; each command's own
 // messages in a hundred of its own (dmem 100, mm 200, memmap 300, dmpstore
-// 400, setvar 500, edit 1000 with what hexedit shares of it, hexedit 1100;
-// a command that joins takes the next free hundred from 1200); 800-816 the
-// help pages, as the command table numbers them.
+// 400, setvar 500, edit 1000 with what hexedit shares of it, hexedit 1100,
+// comp 1200, setsize 1300, mode 1400, sermode 1500, pci 1600, smbiosview
+// 1700, dblk 1800, loadpcirom 1900, eficompress 2000, efidecompress 2100; a
+// command that joins takes the next free hundred from 2200); 800-816 the help
+// pages, as the command table numbers them.
 #pragma once
 
 #include "platform/hii/string_package.h"

@@ -16,11 +16,11 @@ constexpr ARG_SPEC LOADPCIROM_OPTIONS[] = {{u"-nc", ARG_FLAG}, {nullptr, ARG_FLA
 constexpr COMMAND_SHAPE LOADPCIROM_SHAPE = {
     .Name = u"loadpcirom", .Options = LOADPCIROM_OPTIONS, .MinArguments = 1};
 
-constexpr HII_STRING STR_CORRUPT = {1700, "%H%s%N: File '%B%s%N' Image %d is corrupt.\r\n"};
-constexpr HII_STRING STR_NO_LOAD = {1701, "%H%s%N: File '%B%s%N' Image %d unable to load.\r\n"};
-constexpr HII_STRING STR_NO_START = {1702, "%H%s%N: File '%B%s%N' Image %d unable to start.\r\n"};
-constexpr HII_STRING STR_LOAD_RESULT = {1703, "Image '%B%s%N' load result: %r\r\n"};
-constexpr HII_STRING STR_NO_FILE = {1704, "%H%s%N: File not specified\r\n"};
+constexpr HII_STRING STR_CORRUPT = {1900, "%H%s%N: File '%B%s%N' Image %d is corrupt.\r\n"};
+constexpr HII_STRING STR_NO_LOAD = {1901, "%H%s%N: File '%B%s%N' Image %d unable to load.\r\n"};
+constexpr HII_STRING STR_NO_START = {1902, "%H%s%N: File '%B%s%N' Image %d unable to start.\r\n"};
+constexpr HII_STRING STR_LOAD_RESULT = {1903, "Image '%B%s%N' load result: %r\r\n"};
+constexpr HII_STRING STR_NO_FILE = {1904, "%H%s%N: File not specified\r\n"};
 constexpr HII_STRING LOADPCIROM_STRINGS[] = {STR_CORRUPT, STR_NO_LOAD, STR_NO_START, STR_LOAD_RESULT, STR_NO_FILE};
 
 // The image bytes LoadImage gets: the ROM's own, or the expansion of a
