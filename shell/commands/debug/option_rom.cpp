@@ -27,17 +27,18 @@ ROM_STEP OPTION_ROM_WALK::Next(ROM_IMAGE* Image) {
   Started_ = TRUE;
   if (Done_) return ROM_END;
   Done_ = TRUE;
-  if (Offset_ >= Size_ || Size_ - Offset_ < ROM_HEADER_SIZE) return ROM_CORRUPT;
-  const UINT8* Header = Rom_ + Offset_;
+  // Next never leaves Offset_ at or past the end with Done_ clear.
   const UINT64 Left = Size_ - Offset_;
-  if (Le16(Header) != ROM_SIGNATURE) return ROM_CORRUPT;
+  const UINT8* Header = Rom_ + Offset_;
+  if (Left < ROM_HEADER_SIZE || Le16(Header) != ROM_SIGNATURE) return ROM_CORRUPT;
 
   const UINT16 PcirOffset = Le16(Header + 0x18);
-  if (PcirOffset == 0 || PcirOffset % 4 != 0 || PcirOffset + PCIR_SIZE > Left) return ROM_END;
+  if (PcirOffset == 0 || PcirOffset % 4 != 0 || PcirOffset + PCIR_SIZE > Left) return ROM_CORRUPT;
   const UINT8* Pcir = Header + PcirOffset;
-  if (Le32(Pcir) != PCIR_SIGNATURE) return ROM_END;
+  if (Le32(Pcir) != PCIR_SIGNATURE) return ROM_CORRUPT;
+  // A length of 0 would find this image again; one past the end, a file cut short.
   const UINT64 Length = Le16(Pcir + 0x10) * BLOCK;
-  if (Length == 0 || Length > Left) return ROM_END;
+  if (Length == 0 || Length > Left) return ROM_CORRUPT;
 
   const UINT64 InitializationSize = Le16(Header + 0x02) * BLOCK;
   const UINT16 Subsystem = Le16(Header + 0x08);

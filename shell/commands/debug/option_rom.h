@@ -21,10 +21,10 @@ struct ROM_IMAGE {
 class OPTION_ROM_WALK {
  public:
   OPTION_ROM_WALK(const UINT8* Rom, UINT64 Size) : Rom_(Rom), Size_(Size) {}
-  // The next image; ROM_CORRUPT when the image at the next offset has no ROM
-  // header; ROM_END when the walk is over (a PCI data structure missing or
-  // outside the file, an image length of 0 or past the end, the last image
-  // passed).
+  // The next image; ROM_CORRUPT, which ends the walk, when the image at the
+  // next offset lacks its ROM header or its PCI data structure, or gives a
+  // length of 0 or one past the end of the file; ROM_END once the last image
+  // (flagged as such, or reaching the end of the file) has been reported.
   ROM_STEP Next(ROM_IMAGE* Image);
   // The index of the image the walk is at (the one Next reported).
   UINT32 Index() const { return Index_; }
