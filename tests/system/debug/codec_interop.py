@@ -3,7 +3,8 @@
 round trips of the files that matter, the header and the trailing byte of
 each stream, an independent reader (lz_huffman) extracting what eficompress
 wrote and efidecompress expanding what an independent writer made, comp's
-offsets against the host's cmp, and dblk's dump against the disk image.
+offsets against the host's cmp, and dblk's dump against the disk image and
+its report of a block that cannot be read.
     codec_interop.py UEFI_HOST SHELL_IMAGE"""
 
 import os
@@ -81,11 +82,13 @@ with tempfile.TemporaryDirectory(prefix="codec-interop-") as work:
                   "comp %s %s.out" % (name, name)]
     for name in FOREIGN:
         lines.append("efidecompress %s.cmp %s" % (name, name))
-    lines += ["comp -n all -s 1 c1.bin c2.bin", "comp c1.bin c3.bin", "dblk blk2 0 10", "dblk blk2 3F 1"]
+    lines += ["comp -n all -s 1 c1.bin c2.bin", "comp c1.bin c3.bin", "dblk blk2 0 10", "dblk blk2 3F 1",
+              "dblk blk2 30 1", "echo %lasterror%"]
     with open(os.path.join(volume, "run.nsh"), "w") as script:
         script.write("\r\n".join(lines) + "\r\n")
     transcript = os.path.join(work, "transcript")
-    subprocess.run([UEFI_HOST, "--fs", volume, "--disk", disk, "--transcript", transcript, SHELL,
+    # Block 0x30 of the disk cannot be read.
+    subprocess.run([UEFI_HOST, "--fs", volume, "--disk", disk + ",bad=48", "--transcript", transcript, SHELL,
                     "-nostartup", "-noversion", "-exit", "fs0:\\run.nsh"],
                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=600, check=False)
     with open(transcript, encoding="utf-8") as log:
@@ -129,6 +132,10 @@ with tempfile.TemporaryDirectory(prefix="codec-interop-") as work:
         dumped = bytes(int(byte, 16) for line in re.findall(r"^  [0-9A-F]{8}: (.{47})", dump, flags=re.M)
                        for byte in line.replace("-", " ").split())
         check(dumped == blocks[lba * 512:(lba + count) * 512], "%s dumps other bytes than the image" % command)
+
+check(said.get("dblk blk2 30 1") == "dblk: Read file error - 'BlockIo'\n"
+      and said.get("echo %lasterror%") == "0x7\n",
+      "dblk of an unreadable block: %r, status %r" % (said.get("dblk blk2 30 1"), said.get("echo %lasterror%")))
 
 print("%d passed, %d failed" % (checks[0] - len(failures), len(failures)))
 sys.exit(1 if failures else 0)
