@@ -9,7 +9,7 @@ constexpr ARG_SPEC NO_OPTIONS[] = {{nullptr, ARG_FLAG}};
 constexpr COMMAND_SHAPE EFICOMPRESS_SHAPE = {
     .Name = u"eficompress", .Options = NO_OPTIONS, .MinArguments = 2, .MaxArguments = 2};
 
-constexpr HII_STRING STR_UNABLE_TO_COMPRESS = {1000, "Unable to compress: %r.\r\n"};
+constexpr HII_STRING STR_UNABLE_TO_COMPRESS = {2000, "Unable to compress: %r.\r\n"};
 constexpr HII_STRING EFICOMPRESS_STRINGS[] = {STR_UNABLE_TO_COMPRESS};
 
 SHELL_STATUS CompressFailure(EFI_STATUS Status) {

@@ -10,9 +10,9 @@ constexpr COMMAND_SHAPE EFIDECOMPRESS_SHAPE = {
     .Name = u"efidecompress", .Options = NO_OPTIONS, .MinArguments = 2, .MaxArguments = 2};
 
 constexpr HII_STRING STR_NOT_COMPRESSED = {
-    1100, "The file does not appear to be a compressed file.  Cannot continue. \"%H%s%N\"\r\n"};
-constexpr HII_STRING STR_UNABLE_TO_DECOMPRESS = {1101, "Unable to decompress: %r.\r\n"};
-constexpr HII_STRING STR_UNABLE_TO_OPEN = {1102, "Unable to open file on '%B%s%N' with: %r.\r\n"};
+    2100, "The file does not appear to be a compressed file.  Cannot continue. \"%H%s%N\"\r\n"};
+constexpr HII_STRING STR_UNABLE_TO_DECOMPRESS = {2101, "Unable to decompress: %r.\r\n"};
+constexpr HII_STRING STR_UNABLE_TO_OPEN = {2102, "Unable to open file on '%B%s%N' with: %r.\r\n"};
 constexpr HII_STRING EFIDECOMPRESS_STRINGS[] = {STR_NOT_COMPRESSED, STR_UNABLE_TO_DECOMPRESS, STR_UNABLE_TO_OPEN};
 
 SHELL_STATUS DecompressFailure(EFI_STATUS Status) {
