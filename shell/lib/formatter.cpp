@@ -40,7 +40,13 @@ struct DIRECTIVE {
   bool HasPrecision = false;
 };
 
-UINTN ReadDecimal(const CHAR16*& Format) {
+// Formats and string values are UCS-2 or, where an image keeps them narrow to
+// halve their room, ASCII; a narrow character is the code point of its byte.
+CHAR16 Widen(CHAR16 Char) { return Char; }
+CHAR16 Widen(CHAR8 Char) { return static_cast<UINT8>(Char); }
+
+template <typename FORMAT_CHAR>
+UINTN ReadDecimal(const FORMAT_CHAR*& Format) {
   UINTN Value = 0;
   while (*Format >= u'0' && *Format <= u'9') {
     if (Value < FIELD_LIMIT) Value = Value * 10 + (*Format - u'0');
@@ -80,9 +86,6 @@ void EmitNumber(SINK& Sink, const DIRECTIVE& Directive, UINT64 Magnitude, CHAR16
   if ((Directive.Flags & FLAG_LEFT) != 0) Sink.Repeat(u' ', Padding);
 }
 
-CHAR16 Widen(CHAR16 Char) { return Char; }
-CHAR16 Widen(CHAR8 Char) { return static_cast<UINT8>(Char); }
-
 // One string field: the precision caps the characters taken and pads a shorter
 // text with leading spaces up to it; the width pads the whole field.
 template <typename CHAR>
@@ -120,7 +123,7 @@ void EmitTime(SINK& Sink, const DIRECTIVE& Directive, const EFI_TIME* Time) {
 }
 
 void EmitStatus(SINK& Sink, const DIRECTIVE& Directive, EFI_STATUS Status) {
-  const CHAR16* Text = StatusText(Status);
+  const CHAR8* Text = StatusText(Status);
   if (Text != nullptr) return EmitString(Sink, Directive, Text);
   // The whole 64-bit value: a 32-bit cut would hide the error bit.
   CHAR16 Hex[24];
@@ -187,7 +190,8 @@ void EmitConversion(SINK& Sink, DIRECTIVE& Directive, CHAR16 Conversion, VA_LIST
 
 // Reads flags, width, precision and size after a "%"; Format ends on the
 // conversion character (which may be the terminator).
-DIRECTIVE ReadDirective(const CHAR16*& Format, VA_LIST* Marker) {
+template <typename FORMAT_CHAR>
+DIRECTIVE ReadDirective(const FORMAT_CHAR*& Format, VA_LIST* Marker) {
   DIRECTIVE Directive;
   for (;; ++Format) {
     if (*Format == u'-') {
@@ -230,25 +234,24 @@ DIRECTIVE ReadDirective(const CHAR16*& Format, VA_LIST* Marker) {
   return Directive;
 }
 
-}  // namespace
-
-UINTN FormatTextV(CHAR16* Buffer, UINTN BufferSize, const CHAR16* Format, VA_LIST Marker) {
+template <typename FORMAT_CHAR>
+UINTN FormatAny(CHAR16* Buffer, UINTN BufferSize, const FORMAT_CHAR* Format, VA_LIST Marker) {
   SINK Sink{Buffer, 0, 0};
   if (Buffer != nullptr && BufferSize >= sizeof(CHAR16)) Sink.Capacity = BufferSize / sizeof(CHAR16) - 1;
 
   VA_LIST Arguments;
   VA_COPY(Arguments, Marker);
   while (Format != nullptr && *Format != 0) {
-    const CHAR16 Char = *Format++;
+    const CHAR16 Char = Widen(*Format++);
     if (Char == u'\n') {
       Sink.Put(u'\r');
       Sink.Put(u'\n');
-      if (*Format == u'\r') ++Format;
+      if (*Format == '\r') ++Format;
       continue;
     }
     if (Char == u'\r') {
       Sink.Put(u'\r');
-      if (*Format == u'\n') {
+      if (*Format == '\n') {
         Sink.Put(u'\n');
         ++Format;
       }
@@ -263,7 +266,7 @@ UINTN FormatTextV(CHAR16* Buffer, UINTN BufferSize, const CHAR16* Format, VA_LIS
       Sink.Put(u'%');
       break;
     }
-    EmitConversion(Sink, Directive, *Format++, &Arguments);
+    EmitConversion(Sink, Directive, Widen(*Format++), &Arguments);
   }
   VA_END(Arguments);
 
@@ -271,6 +274,16 @@ UINTN FormatTextV(CHAR16* Buffer, UINTN BufferSize, const CHAR16* Format, VA_LIS
     Buffer[Sink.Length < Sink.Capacity ? Sink.Length : Sink.Capacity] = 0;
   }
   return Sink.Length;
+}
+
+}  // namespace
+
+UINTN FormatTextV(CHAR16* Buffer, UINTN BufferSize, const CHAR16* Format, VA_LIST Marker) {
+  return FormatAny(Buffer, BufferSize, Format, Marker);
+}
+
+UINTN FormatTextV(CHAR16* Buffer, UINTN BufferSize, const CHAR8* Format, VA_LIST Marker) {
+  return FormatAny(Buffer, BufferSize, Format, Marker);
 }
 
 UINTN FormatText(CHAR16* Buffer, UINTN BufferSize, const CHAR16* Format, ...) {

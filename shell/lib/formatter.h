@@ -17,4 +17,6 @@
 // nullptr (with any size) to measure. Returns the number of characters of the
 // whole output, cut or not, without the terminator.
 UINTN FormatTextV(CHAR16* Buffer, UINTN BufferSize, const CHAR16* Format, VA_LIST Marker);
+// The same with an ASCII format, for texts an image keeps narrow.
+UINTN FormatTextV(CHAR16* Buffer, UINTN BufferSize, const CHAR8* Format, VA_LIST Marker);
 UINTN FormatText(CHAR16* Buffer, UINTN BufferSize, const CHAR16* Format, ...);

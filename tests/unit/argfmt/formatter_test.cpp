@@ -24,6 +24,17 @@ std::u16string Format(const CHAR16* Format, ...) {
   return Text;
 }
 
+std::u16string FormatNarrow(const CHAR8* Format, ...) {
+  CHAR16 Buffer[512];
+  va_list Marker;
+  va_start(Marker, Format);
+  const UINTN Length = FormatTextV(Buffer, sizeof(Buffer), Format, Marker);
+  va_end(Marker);
+  std::u16string Text(Buffer);
+  EXPECT_EQ(Length, Text.size());
+  return Text;
+}
+
 struct CASE {
   const char* What;
   std::u16string Got;
@@ -101,6 +112,25 @@ TEST(FORMATTER_TEST, DirectivesFollowTheTable) {
       {"lone return", Format(u"a\rb"), u"a\rb"},
       {"line feed in a value stays", Format(u"%s", u"a\nb"), u"a\nb"},
       {"numbered line", Format(u"%2d. %s\n", 3, u"dir"), u" 3. dir\r\n"},
+  };
+  for (const CASE& Case : Cases) EXPECT_EQ(Case.Got, Case.Expected) << Case.What;
+}
+
+// An ASCII format reads as the same format in UCS-2: every part of a
+// directive, the line ends and a "%" at the end; a byte above 0x7F is the
+// code point of its value.
+TEST(FORMATTER_TEST, AsciiFormatsReadAsTheirUcs2Form) {
+  const UINTN Four = 4;
+  const CASE Cases[] = {
+      {"flags, width and size", FormatNarrow("[%-05d|% ,L11d|%+d]", 42, static_cast<INT64>(1234567), 3),
+       Format(u"[%-05d|% ,L11d|%+d]", 42, static_cast<INT64>(1234567), 3)},
+      {"star width and precision", FormatNarrow("[%*x|%.*s|%6.4s]", Four, 0xau, Four, u"abcdef", u"ab"),
+       Format(u"[%*x|%.*s|%6.4s]", Four, 0xau, Four, u"abcdef", u"ab")},
+      {"strings and status", FormatNarrow("%s %a %c %r", u"wide", "narrow", u'q', EFI_NOT_FOUND),
+       u"wide narrow q Not Found"},
+      {"line ends", FormatNarrow("a\nb\n\rc\rd\r\n"), u"a\r\nb\r\nc\rd\r\n"},
+      {"percent and unknown conversions", FormatNarrow("100%% %q 50%"), u"100% q 50%"},
+      {"high byte", FormatNarrow("\xE9"), u"\u00E9"},
   };
   for (const CASE& Case : Cases) EXPECT_EQ(Case.Got, Case.Expected) << Case.What;
 }
