@@ -38,19 +38,19 @@ UINT64 ReadValue(const UINT8* Field, UINT32 Bytes) {
 
 void PrintFieldLabel(UINT32 Extra, const CHAR8* Name) {
   const UINT32 Indent = gAcpiView.Indent + Extra;
-  ViewPrint(u"%*a%-*a : ", static_cast<UINTN>(Indent), "", PadTo(Indent), Name);
+  ViewPrint("%*a%-*a : ", static_cast<UINTN>(Indent), "", PadTo(Indent), Name);
 }
 
 void PrintFieldLabel(UINT32 Extra, const CHAR16* Name) {
   const UINT32 Indent = gAcpiView.Indent + Extra;
-  ViewPrint(u"%*a%-*s : ", static_cast<UINTN>(Indent), "", PadTo(Indent), Name);
+  ViewPrint("%*a%-*s : ", static_cast<UINTN>(Indent), "", PadTo(Indent), Name);
 }
 
 UINT32 ParseFields(BOOLEAN Trace, UINT32 Indent, const CHAR8* Name, const UINT8* Data, UINT64 Length,
                    const ACPI_FIELD_DESCRIPTOR* Fields, UINT32 FieldCount) {
   gAcpiView.Indent += Indent;
   if (Trace && Name != nullptr) {
-    ViewPrintHighlighted(EFI_YELLOW, u"%*a%-*a :\n", static_cast<UINTN>(gAcpiView.Indent), "",
+    ViewPrintHighlighted(EFI_YELLOW, "%*a%-*a :\n", static_cast<UINTN>(gAcpiView.Indent), "",
                          PadTo(gAcpiView.Indent), Name);
   }
   UINT32 Offset = 0;
@@ -66,7 +66,7 @@ UINT32 ParseFields(BOOLEAN Trace, UINT32 Indent, const CHAR8* Name, const UINT8*
     }
     if (ChecksEnabled() && Offset != Field.Offset) {
       CountError();
-      ViewPrint(u"\nERROR: %a: Offset Mismatch for %a\nCurrentOffset = %d FieldOffset = %d\n",
+      ViewPrint("\nERROR: %a: Offset Mismatch for %a\nCurrentOffset = %d FieldOffset = %d\n",
                 Name != nullptr ? Name : "", Field.Name, Offset, Field.Offset);
     }
     const UINT8* Value = Data + Offset;
@@ -76,11 +76,11 @@ UINT32 ParseFields(BOOLEAN Trace, UINT32 Indent, const CHAR8* Name, const UINT8*
         Field.Printer(Field.Format, Value);
       } else if (Field.Format != nullptr &&
                  !PrintSizedValue(Field.Format, Field.Length, ReadValue(Value, Field.Length))) {
-        ViewPrint(u"\nERROR: %a: CANNOT PARSE THIS FIELD, Field Length = %d\n", Name != nullptr ? Name : "",
+        ViewPrint("\nERROR: %a: CANNOT PARSE THIS FIELD, Field Length = %d\n", Name != nullptr ? Name : "",
                   Field.Length);
       }
       if (ChecksEnabled() && Field.Validator != nullptr) Field.Validator(Value, Field.Context);
-      ViewPrint(u"\n");
+      ViewPrint("\n");
     }
     if (Field.Capture != nullptr) *Field.Capture = Value;
     Offset += Field.Length;
@@ -102,12 +102,12 @@ void ParseBitFields(UINT32 Value, const ACPI_FIELD_DESCRIPTOR* Fields, UINT32 Fi
     }
     if (Field.Length == 0) {
       CountError();
-      ViewPrint(u"\nERROR: %a: Cannot parse this field, Field Length = %d\n", "", Field.Length);
+      ViewPrint("\nERROR: %a: Cannot parse this field, Field Length = %d\n", "", Field.Length);
       continue;
     }
     if (ChecksEnabled() && Offset != Field.Offset) {
       CountError();
-      ViewPrint(u"\nERROR: %a: Offset Mismatch for %a\nCurrentOffset = %d FieldOffset = %d\n", "", Field.Name,
+      ViewPrint("\nERROR: %a: Offset Mismatch for %a\nCurrentOffset = %d FieldOffset = %d\n", "", Field.Name,
                 Offset, Field.Offset);
     }
     const UINT32 Bits = (Value >> Field.Offset) & (Field.Length >= 32 ? 0xFFFFFFFFU : (1U << Field.Length) - 1);
@@ -115,7 +115,7 @@ void ParseBitFields(UINT32 Value, const ACPI_FIELD_DESCRIPTOR* Fields, UINT32 Fi
                      static_cast<UINT8>(Bits >> 24)};
     // Each line is begun rather than ended, so that the caller's own line
     // break ends the last one.
-    ViewPrint(u"\n");
+    ViewPrint("\n");
     PrintFieldLabel(2, Field.Name);
     if (Field.Printer != nullptr) {
       Field.Printer(Field.Format, Copy);

@@ -42,9 +42,9 @@ void ReportMandatoryTables(UINT64 Spec) {
     if (gInstances[Index] != 0) continue;
     AllInstalled = FALSE;
     CountError();
-    ViewPrint(u"\nERROR: SBBR v%a: Mandatory %c%c%c%c table is missing", Specification.Version,
+    ViewPrint("\nERROR: SBBR v%a: Mandatory %c%c%c%c table is missing", Specification.Version,
               SIGNATURE_CHARS(COUNTED_TABLES[Index]));
   }
-  if (AllInstalled) ViewPrint(u"\nINFO: SBBR v%a: All mandatory ACPI tables are installed", Specification.Version);
-  ViewPrint(u"\n");
+  if (AllInstalled) ViewPrint("\nINFO: SBBR v%a: All mandatory ACPI tables are installed", Specification.Version);
+  ViewPrint("\n");
 }

@@ -39,32 +39,32 @@ constinit const UINT8* gResourceType = nullptr;
 void ValidateProcessorFlags(const UINT8* Field, const VOID*) {
   if ((ReadU8(Field) & GLOBAL_OR_SHARED) == 0 || CapturedU32(gProcessorId) == 0) return;
   CountError();
-  ViewPrint(u"\nERROR: 'ACPI Processor ID' field must be set to 0 for global or shared nodes.");
+  ViewPrint("\nERROR: 'ACPI Processor ID' field must be set to 0 for global or shared nodes.");
 }
 
 void ValidateGicInterfaceType(const UINT8* Field, const VOID*) {
   const UINT32 Type = ReadU32(Field);
   if (Type <= MAX_GIC_INTERFACE_TYPE) return;
   CountError();
-  ViewPrint(u"\nError: Invalid GIC Interface type %d", Type);
+  ViewPrint("\nError: Invalid GIC Interface type %d", Type);
 }
 
 void ValidateInterfaceType(const UINT8* Field, const VOID*) {
   if (ReadU8(Field) <= 1) return;
   CountError();
-  ViewPrint(u"\nError: Interface type should be 0 or 1");
+  ViewPrint("\nError: Interface type should be 0 or 1");
 }
 
 void ValidateInterruptType(const UINT8* Field, const VOID*) {
   if (ReadU8(Field) <= 1) return;
   CountError();
-  ViewPrint(u"\nError: Interrupt type should be 0 or 1");
+  ViewPrint("\nError: Interrupt type should be 0 or 1");
 }
 
 void ValidateInterruptFlags(const UINT8* Field, const VOID*) {
   if (ReadU8(Field) <= 1) return;
   CountError();
-  ViewPrint(u"\nError: Reserved Flag bits not set to 0");
+  ViewPrint("\nError: Reserved Flag bits not set to 0");
 }
 
 constexpr ACPI_FIELD_DESCRIPTOR AEST_FIELDS[] = {ACPI_PLAIN_HEADER_FIELDS};
@@ -150,7 +150,7 @@ constexpr ACPI_FIELD_DESCRIPTOR INTERRUPT_FIELDS[] = {
 BOOLEAN CheckNodeOffset(const CHAR16* What, UINT32 Offset, UINT32 HeaderSize, UINT32 Length) {
   if (Offset >= HeaderSize && Offset < Length) return TRUE;
   CountError();
-  ViewPrint(u"ERROR: Invalid %s Offset: %d.\n       It should be between %d and %d.\n", What, Offset, HeaderSize,
+  ViewPrint("ERROR: Invalid %s Offset: %d.\n       It should be between %d and %d.\n", What, Offset, HeaderSize,
             Length);
   return FALSE;
 }
@@ -159,7 +159,7 @@ void ParseProcessorNode(const UINT8* Data, UINT32 Length) {
   const UINT32 Offset = ParseFields(TRUE, 2, "Processor", Data, Length, PROCESSOR_FIELDS);
   if (gResourceType == nullptr) {
     CountError();
-    ViewPrint(u"ERROR: Insufficient Processor Error Node length. Length = %d.\n", Length);
+    ViewPrint("ERROR: Insufficient Processor Error Node length. Length = %d.\n", Length);
     return;
   }
   const UINT8* Resource = Data + Offset;
@@ -176,7 +176,7 @@ void ParseProcessorNode(const UINT8* Data, UINT32 Length) {
       return;
     default:
       CountError();
-      ViewPrint(u"ERROR: Invalid Processor Resource Type.");
+      ViewPrint("ERROR: Invalid Processor Resource Type.");
       return;
   }
 }
@@ -200,7 +200,7 @@ void ParseNodeData(UINT32 Type, const UINT8* Data, UINT32 Length) {
       return;
     default:
       CountError();
-      ViewPrint(u"ERROR: Invalid Error Node Type.\n");
+      ViewPrint("ERROR: Invalid Error Node Type.\n");
       return;
   }
 }
@@ -208,8 +208,8 @@ void ParseNodeData(UINT32 Type, const UINT8* Data, UINT32 Length) {
 void ParseInterrupts(const UINT8* Node, UINT32 Length, UINT32 Offset, UINT32 Count) {
   if (!ArrayFits(Offset, Count, INTERRUPT_LENGTH, Length)) {
     CountError();
-    ViewPrint(u"ERROR: Node not long enough for Interrupt Array.\n       Length left = %d, Required = %ld, Interrupt "
-              u"Count = %d\n",
+    ViewPrint("ERROR: Node not long enough for Interrupt Array.\n       Length left = %d, Required = %ld, Interrupt "
+              "Count = %d\n",
               Length - Offset, static_cast<UINT64>(Count) * INTERRUPT_LENGTH, Count);
     return;
   }
@@ -224,7 +224,7 @@ void ParseErrorNode(UINT32 Type, const UINT8* Node, UINT32 Length, UINT32) {
   const UINT32 HeaderSize = ParseFields(TRUE, 2, "Error Node", Node, Length, NODE_HEADER_FIELDS);
   if (gInterruptCount == nullptr) {
     CountError();
-    ViewPrint(u"ERROR: Insufficient length left for Node Structure.\n       Length left = %d.\n", Length);
+    ViewPrint("ERROR: Insufficient length left for Node Structure.\n       Length left = %d.\n", Length);
     return;
   }
   const UINT32 DataOffset = ReadU32(gNodeDataOffset);
@@ -249,8 +249,8 @@ void ParseErrorNode(UINT32 Type, const UINT8* Node, UINT32 Length, UINT32) {
 
 constexpr STRUCTURE_LIST ERROR_NODES = {
     0, 1, 1, 2,
-    u"ERROR: Insufficient length left for Node Structure.\n       Length left = %d.\n",
-    u"ERROR: Invalid AEST Node length. Length = %d. Offset = %d. AcpiTableLength = %d.\n",
+    "ERROR: Insufficient length left for Node Structure.\n       Length left = %d.\n",
+    "ERROR: Invalid AEST Node length. Length = %d. Offset = %d. AcpiTableLength = %d.\n",
 };
 
 }  // namespace

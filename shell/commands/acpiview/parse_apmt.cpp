@@ -31,8 +31,8 @@ void ParsePmuNode(UINT32, const UINT8* Node, UINT32 Length, UINT32) {
 
 constexpr STRUCTURE_LIST PMU_NODES = {
     3, 1, 0, 2,
-    u"ERROR: Insufficient remaining table buffer length to read the Node structure. Length = %d.\n",
-    u"ERROR: Invalid Node length. Length = %d. Offset = %d. AcpiTableLength = %d.\n",
+    "ERROR: Insufficient remaining table buffer length to read the Node structure. Length = %d.\n",
+    "ERROR: Invalid Node length. Length = %d. Offset = %d. AcpiTableLength = %d.\n",
 };
 
 }  // namespace

@@ -28,8 +28,8 @@ void ValidateNameSpaceStringLength(const UINT8* Field, const VOID*) {
   const UINT32 Length = ReadU16(Field);
   if (Length >= 2) return;
   CountError();
-  ViewPrint(u"\nERROR: NamespaceString Length = %d. If no Namespace device exists, NamespaceString[] must contain a "
-            u"period '.'",
+  ViewPrint("\nERROR: NamespaceString Length = %d. If no Namespace device exists, NamespaceString[] must contain a "
+            "period '.'",
             Length);
 }
 
@@ -60,8 +60,8 @@ void PrintNameSpaceString(const UINT8* Device, UINT32 Length) {
   if (!ArrayFits(Offset, NameLength, 1, Length)) return;
   PrintFieldLabel(2, "NameSpace String");
   for (UINT32 Index = 0; Index < NameLength && Device[Offset + Index] != 0; ++Index)
-    ViewPrint(u"%c", static_cast<UINT32>(Device[Offset + Index]));
-  ViewPrint(u"\n");
+    ViewPrint("%c", static_cast<UINT32>(Device[Offset + Index]));
+  ViewPrint("\n");
 }
 
 void PrintOemData(const UINT8* Device, UINT32 Length) {
@@ -70,17 +70,17 @@ void PrintOemData(const UINT8* Device, UINT32 Length) {
   if (OemLength == 0 || !ArrayFits(Offset, OemLength, 1, Length)) return;
   PrintFieldLabel(2, "OEM Data");
   for (UINT32 Index = 0; Index < OemLength; ++Index) {
-    ViewPrint(u"%x ", static_cast<UINT32>(Device[Offset + Index]));
-    if ((Index + 1) % OEM_BYTES_PER_LINE == 0 && Index + 1 < OemLength) ViewPrint(u"\n%*a", static_cast<UINTN>(36), "");
+    ViewPrint("%x ", static_cast<UINT32>(Device[Offset + Index]));
+    if ((Index + 1) % OEM_BYTES_PER_LINE == 0 && Index + 1 < OemLength) ViewPrint("\n%*a", static_cast<UINTN>(36), "");
   }
-  ViewPrint(u"\n");
+  ViewPrint("\n");
 }
 
 void ParseDeviceInfo(UINT32, const UINT8* Device, UINT32 Length, UINT32) {
   (void)ParseFields(TRUE, 2, "Debug Device Info", Device, Length, DEVICE_INFO_FIELDS);
   if (gAddressSizeOffset == nullptr) {
     CountError();
-    ViewPrint(u"ERROR: Insufficient Debug Device Information Structure length. Length = %d.\n", Length);
+    ViewPrint("ERROR: Insufficient Debug Device Information Structure length. Length = %d.\n", Length);
     return;
   }
   const UINT32 GasCount = ReadU8(gGasCount);
@@ -89,8 +89,8 @@ void ParseDeviceInfo(UINT32, const UINT8* Device, UINT32 Length, UINT32) {
   if (!ArrayFits(BaseOffset, GasCount, GAS_LENGTH, Length) ||
       !ArrayFits(SizeOffset, GasCount, ADDRESS_SIZE_LENGTH, Length)) {
     CountError();
-    ViewPrint(u"ERROR: Invalid GAS count. GasCount = %d. RemainingBufferLength = %d. Parsing of the Debug Device "
-              u"Information structure aborted.\n",
+    ViewPrint("ERROR: Invalid GAS count. GasCount = %d. RemainingBufferLength = %d. Parsing of the Debug Device "
+              "Information structure aborted.\n",
               GasCount, Length - (SizeOffset < Length ? SizeOffset : Length));
     return;
   }
@@ -100,7 +100,7 @@ void ParseDeviceInfo(UINT32, const UINT8* Device, UINT32 Length, UINT32) {
   }
   for (UINT32 Index = 0; Index < GasCount; ++Index) {
     PrintFieldLabel(2, "Address Size");
-    ViewPrint(u"0x%x\n", ReadU32(Device + SizeOffset + Index * ADDRESS_SIZE_LENGTH));
+    ViewPrint("0x%x\n", ReadU32(Device + SizeOffset + Index * ADDRESS_SIZE_LENGTH));
   }
   PrintNameSpaceString(Device, Length);
   PrintOemData(Device, Length);
@@ -108,9 +108,9 @@ void ParseDeviceInfo(UINT32, const UINT8* Device, UINT32 Length, UINT32) {
 
 constexpr STRUCTURE_LIST DEVICE_INFOS = {
     0, 1, 1, 2,
-    u"ERROR: Insufficient remaining table buffer length to read the Debug Device Information structure's 'Length' "
-    u"field. RemainingTableBufferLength = %d.\n",
-    u"ERROR: Invalid Debug Device Information Structure length. Length = %d. Offset = %d. AcpiTableLength = %d.\n",
+    "ERROR: Insufficient remaining table buffer length to read the Debug Device Information structure's 'Length' "
+    "field. RemainingTableBufferLength = %d.\n",
+    "ERROR: Invalid Debug Device Information Structure length. Length = %d. Offset = %d. AcpiTableLength = %d.\n",
 };
 
 }  // namespace
@@ -120,7 +120,7 @@ void ParseAcpiDbg2(BOOLEAN Trace, const UINT8* Table, UINT32 Length, UINT8) {
   (void)ParseFields(TRUE, 0, "DBG2", Table, Length, DBG2_FIELDS);
   if (gDeviceInfoOffset == nullptr || gDeviceInfoCount == nullptr) {
     CountError();
-    ViewPrint(u"ERROR: Insufficient table length. AcpiTableLength = %d\n", Length);
+    ViewPrint("ERROR: Insufficient table length. AcpiTableLength = %d\n", Length);
     return;
   }
   WalkStructures(DEVICE_INFOS, Table, Length, ReadU32(gDeviceInfoOffset), ReadU32(gDeviceInfoCount),

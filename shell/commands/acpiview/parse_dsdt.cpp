@@ -17,7 +17,7 @@ void ParseAcpiDsdt(BOOLEAN Trace, const UINT8* Table, UINT32 Length, UINT8 Revis
   // Revision 1 makes AML integers 32 bits wide.
   if (Revision < 2) {
     CountWarning();
-    ViewPrint(u"WARNING: DSDT Table Revision less than 2. Integer width restricted to 32 bits. Table Revision = %d.\n",
+    ViewPrint("WARNING: DSDT Table Revision less than 2. Integer width restricted to 32 bits. Table Revision = %d.\n",
               static_cast<UINT32>(Revision));
   }
 }

@@ -64,20 +64,20 @@ void DumpInstruction(const CHAR16*, const UINT8* Field) {
 void ValidateAction(const UINT8* Field, const VOID*) {
   if (Field[0] < ACTION_COUNT) return;
   CountError();
-  ViewPrint(u"\nError: 0x%02x is not a valid action encoding", static_cast<UINT32>(Field[0]));
+  ViewPrint("\nError: 0x%02x is not a valid action encoding", static_cast<UINT32>(Field[0]));
 }
 
 void ValidateInstruction(const UINT8* Field, const VOID*) {
   if (Field[0] < INSTRUCTION_COUNT) return;
   CountError();
-  ViewPrint(u"\nError: 0x%02x is not a valid instruction encoding", static_cast<UINT32>(Field[0]));
+  ViewPrint("\nError: 0x%02x is not a valid instruction encoding", static_cast<UINT32>(Field[0]));
 }
 
 // Only bit 0 (PRESERVE_REGISTER) is defined.
 void ValidateFlags(const UINT8* Field, const VOID*) {
   if (Field[0] <= 1) return;
   CountError();
-  ViewPrint(u"\nError: Reserved Flag bits not set to 0");
+  ViewPrint("\nError: Reserved Flag bits not set to 0");
 }
 
 constinit const UINT8* gEntryCount = nullptr;
@@ -107,7 +107,7 @@ void ParseAcpiErst(BOOLEAN Trace, const UINT8* Table, UINT32 Length, UINT8) {
   const UINT64 Count = CapturedU32(gEntryCount);
   if (gEntryCount == nullptr || static_cast<UINT64>(Length - Offset) != Count * ENTRY_LENGTH) {
     CountError();
-    ViewPrint(u"ERROR: Invalid InstructionEntryCount. Count = %d. Offset = %d. AcpiTableLength = %d.\n",
+    ViewPrint("ERROR: Invalid InstructionEntryCount. Count = %d. Offset = %d. AcpiTableLength = %d.\n",
               static_cast<UINT32>(Count), Offset, Length);
     return;
   }

@@ -28,19 +28,19 @@ constinit const UINT8* gXDsdt = nullptr;
 void ValidateFirmwareCtrl(const UINT8* Field, const VOID*) {
   if (ReadU32(Field) == 0) return;
   CountError();
-  ViewPrint(u"\nERROR: Firmware Control must be zero for ARM platforms.");
+  ViewPrint("\nERROR: Firmware Control must be zero for ARM platforms.");
 }
 
 void ValidateXFirmwareCtrl(const UINT8* Field, const VOID*) {
   if (ReadU64(Field) == 0) return;
   CountError();
-  ViewPrint(u"\nERROR: X Firmware Control must be zero for ARM platforms.");
+  ViewPrint("\nERROR: X Firmware Control must be zero for ARM platforms.");
 }
 
 void ValidateFlags(const UINT8* Field, const VOID*) {
   if ((ReadU32(Field) & HW_REDUCED_ACPI) != 0) return;
   CountError();
-  ViewPrint(u"\nERROR: HW_REDUCED_ACPI flag must be set for ARM platforms.");
+  ViewPrint("\nERROR: HW_REDUCED_ACPI flag must be set for ARM platforms.");
 }
 
 constexpr ACPI_FIELD_DESCRIPTOR FLAG_BITS[] = {
@@ -153,7 +153,7 @@ void ProcessFacs(BOOLEAN Trace, UINT64 Address) {
   const BOOLEAN Shown = BeginTable(Signature, Facs, Length);
   const ACPI_TABLE_PARSER Parser = GetTableParser(Signature);
   if (Parser == nullptr) {
-    if (Trace) ViewPrint(u"ERROR: No registered parser found for FACS.\n");
+    if (Trace) ViewPrint("ERROR: No registered parser found for FACS.\n");
     return;
   }
   const UINT8 Version = Length > FACS_VERSION_OFFSET ? Facs[FACS_VERSION_OFFSET] : 0;
@@ -166,14 +166,14 @@ void ParseAcpiFadt(BOOLEAN Trace, const UINT8* Table, UINT32 Length, UINT8 Revis
   (void)ParseFields(Trace, 0, "FADT", Table, Length, FADT_FIELDS);
   if (Trace) {
     if (gMinorVersion != nullptr) {
-      ViewPrint(u"\nSummary:\n");
+      ViewPrint("\nSummary:\n");
       PrintFieldLabel(2, "FADT Version");
-      ViewPrint(u"%d.%d\n", static_cast<UINT32>(Revision), static_cast<UINT32>(ReadU8(gMinorVersion)));
+      ViewPrint("%d.%d\n", static_cast<UINT32>(Revision), static_cast<UINT32>(ReadU8(gMinorVersion)));
     }
     const UINT8* XsdtId = gAcpiView.XsdtOemTableId;
     if (gOemTableId != nullptr && XsdtId != nullptr && CompareMem(gOemTableId, XsdtId, 8) != 0) {
       CountError();
-      ViewPrint(u"ERROR: OEM Table Id does not match with RSDT/XSDT.\n");
+      ViewPrint("ERROR: OEM Table Id does not match with RSDT/XSDT.\n");
     }
   }
 
@@ -182,7 +182,7 @@ void ParseAcpiFadt(BOOLEAN Trace, const UINT8* Table, UINT32 Length, UINT8 Revis
     ProcessFacs(Trace, Facs);
   } else if (Trace && (CapturedU32(gFlags) & HW_REDUCED_ACPI) == 0) {
     CountError();
-    ViewPrint(u"ERROR: No FACS table found, both X_FIRMWARE_CTRL and FIRMWARE_CTRL are zero.\n");
+    ViewPrint("ERROR: No FACS table found, both X_FIRMWARE_CTRL and FIRMWARE_CTRL are zero.\n");
   }
 
   const UINT64 Dsdt = PreferredPointer(gXDsdt, gDsdt);
@@ -190,6 +190,6 @@ void ParseAcpiFadt(BOOLEAN Trace, const UINT8* Table, UINT32 Length, UINT8 Revis
     ProcessTable(TableAt(Dsdt));
   } else if (Trace) {
     CountError();
-    ViewPrint(u"ERROR: Both X_DSDT and DSDT are invalid.\n");
+    ViewPrint("ERROR: Both X_DSDT and DSDT are invalid.\n");
   }
 }

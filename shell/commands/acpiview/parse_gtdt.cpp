@@ -24,14 +24,14 @@ void ValidateBlockTimerCount(const UINT8* Field, const VOID*) {
   const UINT32 Count = ReadU32(Field);
   if (Count <= GT_BLOCK_TIMER_MAX) return;
   CountError();
-  ViewPrint(u"\nERROR: Timer Count = %d. Max Timer Count is %d.", Count, GT_BLOCK_TIMER_MAX);
+  ViewPrint("\nERROR: Timer Count = %d. Max Timer Count is %d.", Count, GT_BLOCK_TIMER_MAX);
 }
 
 void ValidateFrameNumber(const UINT8* Field, const VOID*) {
   const UINT32 Frame = ReadU8(Field);
   if (Frame < GT_BLOCK_TIMER_MAX) return;
   CountError();
-  ViewPrint(u"\nERROR: GT Frame Number = %d. GT Frame Number must be in range 0-%d.", Frame, GT_BLOCK_TIMER_MAX - 1);
+  ViewPrint("\nERROR: GT Frame Number = %d. GT Frame Number must be in range 0-%d.", Frame, GT_BLOCK_TIMER_MAX - 1);
 }
 
 constexpr ACPI_FIELD_DESCRIPTOR GTDT_FIELDS[] = {
@@ -91,7 +91,7 @@ void ParseGtBlock(const UINT8* Block, UINT32 Length) {
   (void)ParseFields(TRUE, 2, "GT Block", Block, Length, GT_BLOCK_FIELDS);
   if (gBlockTimerCount == nullptr || gBlockTimerOffset == nullptr) {
     CountError();
-    ViewPrint(u"ERROR: Insufficient GT Block Structure length. Length = %d.\n", Length);
+    ViewPrint("ERROR: Insufficient GT Block Structure length. Length = %d.\n", Length);
     return;
   }
   const UINT64 Count = ReadU32(gBlockTimerCount);
@@ -111,15 +111,15 @@ void ParsePlatformTimer(UINT32 Type, const UINT8* Structure, UINT32 Length, UINT
       return;
     default:
       CountError();
-      ViewPrint(u"ERROR: Invalid Platform Timer Type = %d\n", Type);
+      ViewPrint("ERROR: Invalid Platform Timer Type = %d\n", Type);
       return;
   }
 }
 
 constexpr STRUCTURE_LIST PLATFORM_TIMERS = {
     0, 1, 1, 2,
-    u"ERROR: Insufficient remaining table buffer length to read the Platform Timer Structure header. Length = %d.\n",
-    u"ERROR: Invalid Platform Timer Structure length. Length = %d. Offset = %d. AcpiTableLength = %d.\n",
+    "ERROR: Insufficient remaining table buffer length to read the Platform Timer Structure header. Length = %d.\n",
+    "ERROR: Invalid Platform Timer Structure length. Length = %d. Offset = %d. AcpiTableLength = %d.\n",
 };
 
 }  // namespace
@@ -129,7 +129,7 @@ void ParseAcpiGtdt(BOOLEAN Trace, const UINT8* Table, UINT32 Length, UINT8) {
   (void)ParseFields(TRUE, 0, "GTDT", Table, Length, GTDT_FIELDS);
   if (gTimerCount == nullptr || gTimerOffset == nullptr) {
     CountError();
-    ViewPrint(u"ERROR: Insufficient table length. AcpiTableLength = %d.\n", Length);
+    ViewPrint("ERROR: Insufficient table length. AcpiTableLength = %d.\n", Length);
     return;
   }
   WalkStructures(PLATFORM_TIMERS, Table, Length, ReadU32(gTimerOffset), ReadU32(gTimerCount), ParsePlatformTimer);

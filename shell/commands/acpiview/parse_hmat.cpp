@@ -116,7 +116,7 @@ constexpr UINT32 DATA_TYPE_COUNT = sizeof(MATRIX_TITLES[0]) / sizeof(MATRIX_TITL
 void PrintDomainList(const UINT8* List, UINT32 Count, const CHAR16* LabelFormat) {
   for (UINT32 Index = 0; Index < Count; ++Index) {
     PrintIndexedLabel(4, LabelFormat, Index);
-    ViewPrint(u"0x%x\n", ReadU32(List + Index * DOMAIN_LENGTH));
+    ViewPrint("0x%x\n", ReadU32(List + Index * DOMAIN_LENGTH));
   }
 }
 
@@ -127,24 +127,24 @@ void PrintEntries(const UINT8* Entries, UINT32 Initiators, UINT32 Targets, const
         CHAR16 Label[64];
         (void)FormatText(Label, sizeof(Label), u"%s [%d][%d]", Title, Initiator, Target);
         PrintFieldLabel(4, Label);
-        ViewPrint(u"%d\n", static_cast<UINT32>(ReadU16(Entries + (Initiator * Targets + Target) * ENTRY_LENGTH)));
+        ViewPrint("%d\n", static_cast<UINT32>(ReadU16(Entries + (Initiator * Targets + Target) * ENTRY_LENGTH)));
       }
     }
     return;
   }
   PrintFieldLabel(2, Title);
-  ViewPrint(u"\n      Target    : X-axis (Horizontal)");
-  ViewPrint(u"\n      Initiator : Y-axis (Vertical)");
-  ViewPrint(u"\n         |");
-  for (UINT32 Target = 0; Target < Targets; ++Target) ViewPrint(u"    %2d", Target);
-  ViewPrint(u"\n      ---+");
-  for (UINT32 Target = 0; Target < Targets; ++Target) ViewPrint(u"------");
-  ViewPrint(u"\n");
+  ViewPrint("\n      Target    : X-axis (Horizontal)");
+  ViewPrint("\n      Initiator : Y-axis (Vertical)");
+  ViewPrint("\n         |");
+  for (UINT32 Target = 0; Target < Targets; ++Target) ViewPrint("    %2d", Target);
+  ViewPrint("\n      ---+");
+  for (UINT32 Target = 0; Target < Targets; ++Target) ViewPrint("------");
+  ViewPrint("\n");
   for (UINT32 Initiator = 0; Initiator < Initiators; ++Initiator) {
-    ViewPrint(u"      %2d |", Initiator);
+    ViewPrint("      %2d |", Initiator);
     for (UINT32 Target = 0; Target < Targets; ++Target)
-      ViewPrint(u" %5d", static_cast<UINT32>(ReadU16(Entries + (Initiator * Targets + Target) * ENTRY_LENGTH)));
-    ViewPrint(u"\n");
+      ViewPrint(" %5d", static_cast<UINT32>(ReadU16(Entries + (Initiator * Targets + Target) * ENTRY_LENGTH)));
+    ViewPrint("\n");
   }
 }
 
@@ -159,8 +159,8 @@ void ParseLatencyBandwidth(const UINT8* Structure, UINT32 Length) {
   const UINT64 Required = Offset + DOMAIN_LENGTH * (Initiators + Targets) + ENTRY_LENGTH * Initiators * Targets;
   if (Required > Length) {
     CountError();
-    ViewPrint(u"ERROR: Insufficient System Locality Latency and BandwidthInformation Structure length. TableLength = "
-              u"%d. RequiredTableLength = %ld.\n",
+    ViewPrint("ERROR: Insufficient System Locality Latency and BandwidthInformation Structure length. TableLength = "
+              "%d. RequiredTableLength = %ld.\n",
               Length, Required);
     return;
   }
@@ -172,12 +172,12 @@ void ParseLatencyBandwidth(const UINT8* Structure, UINT32 Length) {
   PrintDomainList(TargetList, static_cast<UINT32>(Targets), u"Target Proximity Dom [%d]");
   if (Hierarchy > MAX_MEMORY_HIERARCHY) {
     CountError();
-    ViewPrint(u"Error: Invalid Memory Hierarchy. MemoryHierarchy = %d.\n", Hierarchy);
+    ViewPrint("Error: Invalid Memory Hierarchy. MemoryHierarchy = %d.\n", Hierarchy);
     return;
   }
   if (DataType >= DATA_TYPE_COUNT) {
     CountError();
-    ViewPrint(u"Error: Unkown Data Type. DataType = 0x%x.\n", DataType);
+    ViewPrint("Error: Unkown Data Type. DataType = 0x%x.\n", DataType);
     return;
   }
   PrintEntries(TargetList + Targets * DOMAIN_LENGTH, static_cast<UINT32>(Initiators), static_cast<UINT32>(Targets),
@@ -191,13 +191,13 @@ void ParseMemorySideCache(const UINT8* Structure, UINT32 Length) {
   const UINT32 Count = ReadU16(gSmbiosHandleCount);
   if (!ArrayFits(Offset, Count, SMBIOS_HANDLE_LENGTH, Length)) {
     CountError();
-    ViewPrint(u"ERROR: Invalid Number of SMBIOS Handles. SMBIOSHandlesCount = %d.RemainingBufferLength = %d.\n", Count,
+    ViewPrint("ERROR: Invalid Number of SMBIOS Handles. SMBIOSHandlesCount = %d.RemainingBufferLength = %d.\n", Count,
               Length - Offset);
     return;
   }
   for (UINT32 Index = 0; Index < Count; ++Index) {
     PrintIndexedLabel(4, u"SMBIOS Handles [%d]", Index);
-    ViewPrint(u"0x%x\n", static_cast<UINT32>(ReadU16(Structure + Offset + Index * SMBIOS_HANDLE_LENGTH)));
+    ViewPrint("0x%x\n", static_cast<UINT32>(ReadU16(Structure + Offset + Index * SMBIOS_HANDLE_LENGTH)));
   }
 }
 
@@ -215,15 +215,15 @@ void ParseHmatStructure(UINT32 Type, const UINT8* Structure, UINT32 Length, UINT
       return;
     default:
       CountError();
-      ViewPrint(u"ERROR: Unknown HMAT structure: Type = %d, Length = %d\n", Type, Length);
+      ViewPrint("ERROR: Unknown HMAT structure: Type = %d, Length = %d\n", Type, Length);
       return;
   }
 }
 
 constexpr STRUCTURE_LIST HMAT_STRUCTURES = {
     0, 2, 4, 4,
-    u"ERROR: Insufficient remaining table buffer length to read the HMAT structure header. Length = %d.\n",
-    u"ERROR: Invalid HMAT Structure length. Length = %d. Offset = %d. AcpiTableLength = %d.\n",
+    "ERROR: Insufficient remaining table buffer length to read the HMAT structure header. Length = %d.\n",
+    "ERROR: Invalid HMAT Structure length. Length = %d. Offset = %d. AcpiTableLength = %d.\n",
 };
 
 }  // namespace

@@ -47,26 +47,26 @@ constinit const UINT8* gRmrDescriptorOffset = nullptr;
 void ValidateItsIdMappingCount(const UINT8* Field, const VOID*) {
   if (ReadU32(Field) == 0) return;
   CountError();
-  ViewPrint(u"\nERROR: IORT ID Mapping count must be zero.");
+  ViewPrint("\nERROR: IORT ID Mapping count must be zero.");
 }
 
 void ValidateItsIdArrayOffset(const UINT8* Field, const VOID*) {
   if (ReadU32(Field) == 0) return;
   CountError();
-  ViewPrint(u"\nERROR: IORT ID Mapping offset must be zero.");
+  ViewPrint("\nERROR: IORT ID Mapping offset must be zero.");
 }
 
 // A PMCG maps at most its own overflow interrupt's device ID.
 void ValidatePmcgIdMappingCount(const UINT8* Field, const VOID*) {
   if (ReadU32(Field) <= 1) return;
   CountError();
-  ViewPrint(u"\nERROR: IORT ID Mapping count must not be greater than 1.");
+  ViewPrint("\nERROR: IORT ID Mapping count must not be greater than 1.");
 }
 
 void ValidateRmrDescriptorCount(const UINT8* Field, const VOID*) {
   if (ReadU32(Field) >= 1) return;
   CountError();
-  ViewPrint(u"\nERROR: Memory Range Descriptor count must be >=1.");
+  ViewPrint("\nERROR: Memory Range Descriptor count must be >=1.");
 }
 
 // SMMUs map memory in 64 KiB granules at least.
@@ -74,7 +74,7 @@ void ValidatePhysicalRange(const UINT8* Field, const VOID*) {
   const UINT64 Value = ReadU64(Field);
   if (Value != 0 && Value % RMR_ALIGNMENT == 0) return;
   CountError();
-  ViewPrint(u"\nERROR: Physical Range must be 64K aligned and cannot be zero.");
+  ViewPrint("\nERROR: Physical Range must be 64K aligned and cannot be zero.");
 }
 
 constexpr ACPI_FIELD_DESCRIPTOR IORT_FIELDS[] = {
@@ -205,7 +205,7 @@ void ParseRecordArray(const UINT8* Node, UINT32 Length, UINT64 Offset, UINT64 Co
   if (Count == 0) return;
   if (!ArrayFits(Offset, Count, Size, Length)) {
     CountError();
-    ViewPrint(u"ERROR: Invalid %a array: %ld entries of %d bytes at offset %ld do not fit in the node. Length = %d.\n",
+    ViewPrint("ERROR: Invalid %a array: %ld entries of %d bytes at offset %ld do not fit in the node. Length = %d.\n",
               Title, Count, Size, Offset, Length);
     return;
   }
@@ -230,18 +230,18 @@ void ParseItsGroup(const UINT8* Node, UINT32 Length) {
   const UINT32 Offset = ParseFields(TRUE, 2, "ITS Node", Node, Length, ITS_GROUP_FIELDS);
   if (gItsCount == nullptr) {
     CountError();
-    ViewPrint(u"ERROR: Insufficient ITS group length. Length = %d.\n", Length);
+    ViewPrint("ERROR: Insufficient ITS group length. Length = %d.\n", Length);
     return;
   }
   const UINT32 Count = ReadU32(gItsCount);
   if (!ArrayFits(Offset, Count, ITS_IDENTIFIER_LENGTH, Length)) {
     CountError();
-    ViewPrint(u"ERROR: Insufficient ITS group length. Length = %d.\n", Length);
+    ViewPrint("ERROR: Insufficient ITS group length. Length = %d.\n", Length);
     return;
   }
   for (UINT32 Index = 0; Index < Count; ++Index) {
     PrintIndexedLabel(4, u"GIC ITS Identifier Array [%d]", Index);
-    ViewPrint(u"%d\n", ReadU32(Node + Offset + Index * ITS_IDENTIFIER_LENGTH));
+    ViewPrint("%d\n", ReadU32(Node + Offset + Index * ITS_IDENTIFIER_LENGTH));
   }
 }
 
@@ -251,8 +251,8 @@ void ParseNamedComponent(const UINT8* Node, UINT32 Length) {
   // The name runs to its terminator, within the node's fixed part.
   PrintFieldLabel(4, "Device Object Name");
   for (UINT32 Index = Offset; Index < Fixed && Node[Index] != 0; ++Index)
-    ViewPrint(u"%c", static_cast<UINT32>(Node[Index]));
-  ViewPrint(u"\n");
+    ViewPrint("%c", static_cast<UINT32>(Node[Index]));
+  ViewPrint("\n");
   ParseIdMappings(Node, Length);
 }
 
@@ -260,7 +260,7 @@ void ParseSmmuV1V2(const UINT8* Node, UINT32 Length) {
   (void)ParseFields(TRUE, 2, "SMMUv1 or SMMUv2 Node", Node, FixedPartLength(Node, Length), SMMU_V1_V2_FIELDS);
   if (gPmuInterruptOffset == nullptr) {
     CountError();
-    ViewPrint(u"ERROR: Insufficient SMMUv1/2 node length. Length = %d\n", Length);
+    ViewPrint("ERROR: Insufficient SMMUv1/2 node length. Length = %d\n", Length);
     return;
   }
   ParseRecords(Node, Length, gContextInterruptOffset, gContextInterruptCount, SMMU_INTERRUPT_LENGTH,
@@ -274,8 +274,8 @@ void ParseRmr(const UINT8* Node, UINT32 Length) {
   (void)ParseFields(TRUE, 2, "RMR Node", Node, FixedPartLength(Node, Length), RMR_FIELDS);
   if (CapturedU8(gNodeRevision) == WITHDRAWN_RMR_NODE_REVISION) {
     CountError();
-    ViewPrint(u"ERROR: RMR node Rev 2 (defined in IORT Rev E.c) must not be used. IORT tabe Revision E.c is "
-              u"deprecated and must not be used.\n");
+    ViewPrint("ERROR: RMR node Rev 2 (defined in IORT Rev E.c) must not be used. IORT tabe Revision E.c is "
+              "deprecated and must not be used.\n");
   }
   ParseRecords(Node, Length, gRmrDescriptorOffset, gRmrDescriptorCount, RMR_DESCRIPTOR_LENGTH, "Mem range Descriptor",
                RMR_DESCRIPTOR_FIELDS);
@@ -314,15 +314,15 @@ void ParseIortNode(UINT32 Type, const UINT8* Node, UINT32 Length, UINT32 Offset)
       return;
     default:
       CountError();
-      ViewPrint(u"ERROR: Unsupported IORT Node type = %d\n", Type);
+      ViewPrint("ERROR: Unsupported IORT Node type = %d\n", Type);
       return;
   }
 }
 
 constexpr STRUCTURE_LIST IORT_NODES = {
     0, 1, 1, 2,
-    u"ERROR: Insufficient remaining table buffer length to read the IORT node header. Length = %d.\n",
-    u"ERROR: Invalid IORT Node length. Length = %d. Offset = %d. AcpiTableLength = %d.\n",
+    "ERROR: Insufficient remaining table buffer length to read the IORT node header. Length = %d.\n",
+    "ERROR: Invalid IORT Node length. Length = %d. Offset = %d. AcpiTableLength = %d.\n",
 };
 
 }  // namespace
@@ -331,17 +331,17 @@ void ParseAcpiIort(BOOLEAN Trace, const UINT8* Table, UINT32 Length, UINT8 Revis
   if (!Trace) return;
   if (Revision >= FIRST_UNSUPPORTED_REVISION && Revision <= LAST_UNSUPPORTED_REVISION) {
     CountError();
-    ViewPrint(u"ERROR: Parsing not supported for IORT tabe Revision E, E.<a,b,c>.\n");
+    ViewPrint("ERROR: Parsing not supported for IORT tabe Revision E, E.<a,b,c>.\n");
     if (Revision == WITHDRAWN_REVISION) {
       CountError();
-      ViewPrint(u"ERROR: IORT tabe Revision E.c is deprecated and must not be used.\n");
+      ViewPrint("ERROR: IORT tabe Revision E.c is deprecated and must not be used.\n");
     }
     return;
   }
   (void)ParseFields(TRUE, 0, "IORT", Table, Length, IORT_FIELDS);
   if (gNodeCount == nullptr || gNodeOffset == nullptr) {
     CountError();
-    ViewPrint(u"ERROR: Insufficient table length. AcpiTableLength = %d.\n", Length);
+    ViewPrint("ERROR: Insufficient table length. AcpiTableLength = %d.\n", Length);
     return;
   }
   WalkStructures(IORT_NODES, Table, Length, ReadU32(gNodeOffset), ReadU32(gNodeCount), ParseIortNode);

@@ -30,12 +30,12 @@ void ValidateSpeOverflowInterrupt(const UINT8* Field, const VOID*) {
   if (Interrupt == 0) return;
   if (!IsPpi(Interrupt)) {
     CountError();
-    ViewPrint(u"\nERROR: SPE Overflow Interrupt ID of %d is not in the allowed PPI ID ranges of %d-%d or %d-%d (for "
-              u"GICv3.1 or later).",
+    ViewPrint("\nERROR: SPE Overflow Interrupt ID of %d is not in the allowed PPI ID ranges of %d-%d or %d-%d (for "
+              "GICv3.1 or later).",
               Interrupt, PPI_FIRST, PPI_LAST, EXTENDED_PPI_FIRST, EXTENDED_PPI_LAST);
   } else if (Interrupt != SBSA_SPE_OVERFLOW_PPI) {
     CountWarning();
-    ViewPrint(u"\nWARNING: SPE Overflow Interrupt ID of %d is not compliant with SBSA Level 3 PPI ID assignment: %d.",
+    ViewPrint("\nWARNING: SPE Overflow Interrupt ID of %d is not compliant with SBSA Level 3 PPI ID assignment: %d.",
               Interrupt, SBSA_SPE_OVERFLOW_PPI);
   }
 }
@@ -44,8 +44,8 @@ void ValidateTrbeInterrupt(const UINT8* Field, const VOID*) {
   const UINT32 Interrupt = ReadU16(Field);
   if (Interrupt == 0 || IsPpi(Interrupt)) return;
   CountError();
-  ViewPrint(u"\nERROR: TRBE Interrupt ID of %d is not in the allowed PPI ID ranges of %d-%d or %d-%d (for GICv3.1 or "
-            u"later).",
+  ViewPrint("\nERROR: TRBE Interrupt ID of %d is not in the allowed PPI ID ranges of %d-%d or %d-%d (for GICv3.1 or "
+            "later).",
             Interrupt, PPI_FIRST, PPI_LAST, EXTENDED_PPI_FIRST, EXTENDED_PPI_LAST);
 }
 
@@ -53,7 +53,7 @@ void ValidateTrbeInterrupt(const UINT8* Field, const VOID*) {
 void ValidateSystemVectorBase(const UINT8* Field, const VOID*) {
   if (ReadU32(Field) == 0) return;
   CountError();
-  ViewPrint(u"\nERROR: System Vector Base must be zero.");
+  ViewPrint("\nERROR: System Vector Base must be zero.");
 }
 
 constexpr ACPI_FIELD_DESCRIPTOR LOCAL_APIC_FLAG_BITS[] = {
@@ -189,21 +189,21 @@ constexpr STRUCTURE_KIND KINDS[] = {
 void ParseInterruptController(UINT32 Type, const UINT8* Structure, UINT32 Length, UINT32) {
   if (Type == GICD_TYPE && ++gGicdCount > 1) {
     CountError();
-    ViewPrint(u"ERROR: Only one GICD must be present, GICDCount = %d\n", gGicdCount);
+    ViewPrint("ERROR: Only one GICD must be present, GICDCount = %d\n", gGicdCount);
   }
   if (const STRUCTURE_KIND* Kind = FindStructureKind(KINDS, Type)) {
     (void)ParseFields(TRUE, 2, Kind->Name, Structure, Length, Kind->Fields, Kind->FieldCount);
     return;
   }
   CountError();
-  ViewPrint(u"ERROR: Unknown Interrupt Controller Structure, Type = %d, Length = %d\n", Type, Length);
+  ViewPrint("ERROR: Unknown Interrupt Controller Structure, Type = %d, Length = %d\n", Type, Length);
 }
 
 constexpr STRUCTURE_LIST MADT_STRUCTURES = {
     0, 1, 1, 1,
-    u"ERROR: Insufficient remaining table buffer length to read the Interrupt Controller Structure header. Length = "
-    u"%d.\n",
-    u"ERROR: Invalid Interrupt Controller Structure length. Length = %d. Offset = %d. AcpiTableLength = %d.\n",
+    "ERROR: Insufficient remaining table buffer length to read the Interrupt Controller Structure header. Length = "
+    "%d.\n",
+    "ERROR: Invalid Interrupt Controller Structure length. Length = %d. Offset = %d. AcpiTableLength = %d.\n",
 };
 
 }  // namespace

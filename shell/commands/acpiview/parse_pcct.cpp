@@ -33,7 +33,7 @@ BOOLEAN IsAllZero(const UINT8* Gas) {
 
 void ReportInvalidSpace() {
   CountError();
-  ViewPrint(u"\nError: Invalid address space");
+  ViewPrint("\nError: Invalid address space");
 }
 
 void ValidateMemorySpace(const UINT8* Gas, const VOID*) {
@@ -67,14 +67,14 @@ void ValidateExtendedErrorStatus(const UINT8* Gas, const VOID*) {
 void ValidatePlatformInterrupt(const UINT8*, const VOID*) {
   if (gSubspaceType != EXTENDED_SLAVE_TYPE || (CapturedU32(gTableFlags) & PLATFORM_INTERRUPT_FLAG) != 0) return;
   CountError();
-  ViewPrint(u"\nError: Global Platform interrupt flag must be set to 1 if a PCC type 4 structure is present in PCCT.");
+  ViewPrint("\nError: Global Platform interrupt flag must be set to 1 if a PCC type 4 structure is present in PCCT.");
 }
 
 void ValidateMemoryRange64(const UINT8* Field, const VOID*) {
   const UINT64 Length = ReadU64(Field);
   if (Length > MIN_MEMORY_RANGE_64) return;
   CountError();
-  ViewPrint(u"\nError: Shared memory range length is too short.\nLength is %u when it should be greater than %u",
+  ViewPrint("\nError: Shared memory range length is too short.\nLength is %u when it should be greater than %u",
             static_cast<UINT32>(Length), static_cast<UINT32>(MIN_MEMORY_RANGE_64));
 }
 
@@ -82,8 +82,8 @@ void ValidateMemoryRange32(const UINT8* Field, const VOID*) {
   const UINT32 Length = ReadU32(Field);
   if (Length >= MIN_MEMORY_RANGE_32) return;
   CountError();
-  ViewPrint(u"\nError: Shared memory range length is too short.\nLength is %u when it should be greater than or "
-            u"equal to %u",
+  ViewPrint("\nError: Shared memory range length is too short.\nLength is %u when it should be greater than or "
+            "equal to %u",
             Length, MIN_MEMORY_RANGE_32);
 }
 
@@ -187,14 +187,14 @@ void ParseSubspace(UINT32 Type, const UINT8* Structure, UINT32 Length, UINT32) {
   if (++gSubspaceCount > MAX_SUBSPACES) {
     if (gSubspaceCount == MAX_SUBSPACES + 1) {
       CountError();
-      ViewPrint(u"ERROR: Too many PCC subspaces.");
+      ViewPrint("ERROR: Too many PCC subspaces.");
     }
     return;
   }
   const STRUCTURE_KIND* Kind = FindStructureKind(KINDS, Type);
   if (Kind == nullptr) {
     CountError();
-    ViewPrint(u"ERROR: Unknown PCC subspace structure: Type = %u, Length = %u\n", Type, Length);
+    ViewPrint("ERROR: Unknown PCC subspace structure: Type = %u, Length = %u\n", Type, Length);
     return;
   }
   gSubspaceType = Type;
@@ -204,8 +204,8 @@ void ParseSubspace(UINT32 Type, const UINT8* Structure, UINT32 Length, UINT32) {
 
 constexpr STRUCTURE_LIST SUBSPACES = {
     0, 1, 1, 1,
-    u"ERROR: Insufficient remaining table buffer length to read the structure header. Length = %u.\n",
-    u"ERROR: Invalid Structure length. Length = %u. Offset = %u. AcpiTableLength = %u.\n",
+    "ERROR: Insufficient remaining table buffer length to read the structure header. Length = %u.\n",
+    "ERROR: Invalid Structure length. Length = %u. Offset = %u. AcpiTableLength = %u.\n",
 };
 
 }  // namespace

@@ -37,8 +37,8 @@ void ValidateCacheFlags(const UINT8* Field, const VOID*) {
   for (UINT32 Bit = 0; Bit < Required; ++Bit) {
     if ((Flags & (1U << Bit)) != 0) continue;
     CountError();
-    ViewPrint(u"\nERROR: On Arm based systems, all cache properties must be provided in the cache type structure. "
-              u"Missing '%s' flag.",
+    ViewPrint("\nERROR: On Arm based systems, all cache properties must be provided in the cache type structure. "
+              "Missing '%s' flag.",
               CACHE_FLAG_NAMES[Bit]);
   }
 }
@@ -47,16 +47,16 @@ void ValidateNumberOfSets(const UINT8* Field, const VOID*) {
   const UINT32 Sets = ReadU32(Field);
   if (Sets == 0) {
     CountError();
-    ViewPrint(u"\nERROR: Cache number of sets must be greater than 0");
+    ViewPrint("\nERROR: Cache number of sets must be greater than 0");
   } else if (Sets > MAX_SETS_CCIDX) {
     CountError();
-    ViewPrint(u"\nERROR: When ARMv8.3-CCIDX is implemented the maximum cache number of sets must be less than or "
-              u"equal to %d",
+    ViewPrint("\nERROR: When ARMv8.3-CCIDX is implemented the maximum cache number of sets must be less than or "
+              "equal to %d",
               MAX_SETS_CCIDX);
   } else if (Sets > MAX_SETS) {
     CountWarning();
-    ViewPrint(u"\nWARNING: Without ARMv8.3-CCIDX, the maximum cache number of sets must be less than or equal to %d. "
-              u"Ignore this message if ARMv8.3-CCIDX is implemented",
+    ViewPrint("\nWARNING: Without ARMv8.3-CCIDX, the maximum cache number of sets must be less than or equal to %d. "
+              "Ignore this message if ARMv8.3-CCIDX is implemented",
               MAX_SETS);
   }
 }
@@ -64,24 +64,24 @@ void ValidateNumberOfSets(const UINT8* Field, const VOID*) {
 void ValidateAssociativity(const UINT8* Field, const VOID*) {
   if (ReadU8(Field) != 0) return;
   CountError();
-  ViewPrint(u"\nERROR: Cache associativity must be greater than 0");
+  ViewPrint("\nERROR: Cache associativity must be greater than 0");
 }
 
 void ValidateAttributes(const UINT8* Field, const VOID*) {
   if ((ReadU8(Field) & 0xE0) == 0) return;
   CountError();
-  ViewPrint(u"\nERROR: Attributes bits [7:5] are reserved and must be zero.");
+  ViewPrint("\nERROR: Attributes bits [7:5] are reserved and must be zero.");
 }
 
 void ValidateLineSize(const UINT8* Field, const VOID*) {
   const UINT32 Size = ReadU16(Field);
   if (Size < MIN_LINE_SIZE || Size > MAX_LINE_SIZE) {
     CountError();
-    ViewPrint(u"\nERROR: The cache line size must be between %d and %d bytes on ARM Platforms.", MIN_LINE_SIZE,
+    ViewPrint("\nERROR: The cache line size must be between %d and %d bytes on ARM Platforms.", MIN_LINE_SIZE,
               MAX_LINE_SIZE);
   } else if ((Size & (Size - 1)) != 0) {
     CountError();
-    ViewPrint(u"\nERROR: The cache line size is not a power of 2.");
+    ViewPrint("\nERROR: The cache line size is not a power of 2.");
   }
 }
 
@@ -89,12 +89,12 @@ void ValidateCacheId(const UINT8* Field, const VOID*) {
   if (gRevision < CACHE_ID_REVISION) return;
   if (gCacheFlags == nullptr) {
     CountError();
-    ViewPrint(u"\nERROR: Cache Structure Flags were not successfully read.");
+    ViewPrint("\nERROR: Cache Structure Flags were not successfully read.");
     return;
   }
   if ((ReadU32(gCacheFlags) & CACHE_ID_VALID) != 0 && ReadU32(Field) == 0) {
     CountError();
-    ViewPrint(u"\nERROR: 0 is not a valid Cache ID.");
+    ViewPrint("\nERROR: 0 is not a valid Cache ID.");
   }
 }
 
@@ -131,20 +131,20 @@ void ParseProcessorNode(const UINT8* Node, UINT32 Length) {
   const UINT32 Offset = ParseFields(TRUE, 2, "Processor Hierarchy Node Structure", Node, Length, PROCESSOR_NODE_FIELDS);
   if (gPrivateResourceCount == nullptr) {
     CountError();
-    ViewPrint(u"ERROR: Insufficient Processor Hierarchy Node length. Length = %d.\n", Length);
+    ViewPrint("ERROR: Insufficient Processor Hierarchy Node length. Length = %d.\n", Length);
     return;
   }
   const UINT32 Count = ReadU32(gPrivateResourceCount);
   if (!ArrayFits(Offset, Count, PRIVATE_RESOURCE_LENGTH, Length)) {
     CountError();
-    ViewPrint(u"ERROR: Invalid Number of Private Resources. PrivateResourceCount = %d. RemainingBufferLength = %d. "
-              u"Parsing of this structure aborted.\n",
+    ViewPrint("ERROR: Invalid Number of Private Resources. PrivateResourceCount = %d. RemainingBufferLength = %d. "
+              "Parsing of this structure aborted.\n",
               Count, Length - Offset);
     return;
   }
   for (UINT32 Index = 0; Index < Count; ++Index) {
     PrintIndexedLabel(4, u"Private resources [%d]", Index);
-    ViewPrint(u"0x%x\n", ReadU32(Node + Offset + Index * PRIVATE_RESOURCE_LENGTH));
+    ViewPrint("0x%x\n", ReadU32(Node + Offset + Index * PRIVATE_RESOURCE_LENGTH));
   }
 }
 
@@ -159,20 +159,20 @@ void ParseTopologyStructure(UINT32 Type, const UINT8* Structure, UINT32 Length, 
       return;
     case REMOVED_ID_TYPE:
       CountError();
-      ViewPrint(u"ERROR: PPTT Type 2 - Processor ID has been removed and must not beused.\n");
+      ViewPrint("ERROR: PPTT Type 2 - Processor ID has been removed and must not beused.\n");
       return;
     default:
       CountError();
-      ViewPrint(u"ERROR: Unknown processor topology structure: Type = %d, Length = %d\n", Type, Length);
+      ViewPrint("ERROR: Unknown processor topology structure: Type = %d, Length = %d\n", Type, Length);
       return;
   }
 }
 
 constexpr STRUCTURE_LIST TOPOLOGY_STRUCTURES = {
     0, 1, 1, 1,
-    u"ERROR: Insufficient remaining table buffer length to read the processor topology structure header. Length = "
-    u"%d.\n",
-    u"ERROR: Invalid processor topology structure length. Length = %d. Offset = %d. AcpiTableLength = %d.\n",
+    "ERROR: Insufficient remaining table buffer length to read the processor topology structure header. Length = "
+    "%d.\n",
+    "ERROR: Invalid processor topology structure length. Length = %d. Offset = %d. AcpiTableLength = %d.\n",
 };
 
 }  // namespace

@@ -16,7 +16,7 @@ void ValidateRsdtAddress(const UINT8* Field, const VOID*) {
   const UINT32 Address = ReadU32(Field);
   if (Address == 0) return;
   CountError();
-  ViewPrint(u"\nERROR: Rsdt Address = 0x%p. This must be NULL on ARM Platforms.",
+  ViewPrint("\nERROR: Rsdt Address = 0x%p. This must be NULL on ARM Platforms.",
             reinterpret_cast<const VOID*>(static_cast<UINTN>(Address)));
 }
 
@@ -24,7 +24,7 @@ void ValidateXsdtAddress(const UINT8* Field, const VOID*) {
   const UINT64 Address = ReadU64(Field);
   if (Address != 0) return;
   CountError();
-  ViewPrint(u"\nERROR: Xsdt Address = 0x%p. This must not be NULL on ARM Platforms.",
+  ViewPrint("\nERROR: Xsdt Address = 0x%p. This must not be NULL on ARM Platforms.",
             reinterpret_cast<const VOID*>(static_cast<UINTN>(Address)));
 }
 
@@ -52,13 +52,13 @@ void ParseAcpiRsdp(BOOLEAN Trace, const UINT8* Table, UINT32 Length, UINT8) {
   (void)ParseFields(Trace, 0, "RSDP", Table, Length, RSDP_FIELDS);
   if (gXsdtAddress == nullptr) {
     CountError();
-    ViewPrint(u"ERROR: Insufficient table length. AcpiTableLength = %d.RSDP parsing aborted.\n", Length);
+    ViewPrint("ERROR: Insufficient table length. AcpiTableLength = %d.RSDP parsing aborted.\n", Length);
     return;
   }
   const UINT64 Xsdt = ReadU64(gXsdtAddress);
   if (Xsdt == 0) {
     CountError();
-    ViewPrint(u"ERROR: XSDT Pointer is not set. RSDP parsing aborted.\n");
+    ViewPrint("ERROR: XSDT Pointer is not set. RSDP parsing aborted.\n");
     return;
   }
   ProcessTable(reinterpret_cast<const UINT8*>(static_cast<UINTN>(Xsdt)));

@@ -26,14 +26,14 @@ void PrintMatrix(const UINT8* Matrix, UINT64 Count) {
   CHAR16 Label[48];
   (void)FormatText(Label, sizeof(Label), u"Entry[0x%lx][0x%lx]", Count, Count);
   PrintFieldLabel(2, Label);
-  ViewPrint(u"\n       ");
-  for (UINT64 Column = 0; Column < Count; ++Column) ViewPrint(u" (%3d) ", static_cast<UINT32>(Column));
-  ViewPrint(u"\n");
+  ViewPrint("\n       ");
+  for (UINT64 Column = 0; Column < Count; ++Column) ViewPrint(" (%3d) ", static_cast<UINT32>(Column));
+  ViewPrint("\n");
   for (UINT64 Row = 0; Row < Count; ++Row) {
-    ViewPrint(u" (%3d) ", static_cast<UINT32>(Row));
+    ViewPrint(" (%3d) ", static_cast<UINT32>(Row));
     for (UINT64 Column = 0; Column < Count; ++Column)
-      ViewPrint(u"  %3d  ", static_cast<UINT32>(Matrix[Row * Count + Column]));
-    ViewPrint(u"\n");
+      ViewPrint("  %3d  ", static_cast<UINT32>(Matrix[Row * Count + Column]));
+    ViewPrint("\n");
   }
 }
 
@@ -44,15 +44,15 @@ void CheckDistances(const UINT8* Matrix, UINT64 Count) {
       if (Row == Column) {
         if (Distance == NORMALISED_DISTANCE) continue;
         CountError();
-        ViewPrint(u"ERROR: Diagonal Element[0x%lx][0x%lx] (%3d). Normalized Value is not 10\n", Row, Column,
+        ViewPrint("ERROR: Diagonal Element[0x%lx][0x%lx] (%3d). Normalized Value is not 10\n", Row, Column,
                   Distance);
         continue;
       }
       const UINT32 Mirror = Matrix[Column * Count + Row];
       if (Distance == Mirror) continue;
       CountError();
-      ViewPrint(u"ERROR: Relative distances for Element[0x%lx][0x%lx] (%3d) and \nElement[0x%lx][0x%lx] (%3d) do not "
-                u"match.\n",
+      ViewPrint("ERROR: Relative distances for Element[0x%lx][0x%lx] (%3d) and \nElement[0x%lx][0x%lx] (%3d) do not "
+                "match.\n",
                 Row, Column, Distance, Column, Row, Mirror);
     }
   }
@@ -65,21 +65,21 @@ void ParseAcpiSlit(BOOLEAN Trace, const UINT8* Table, UINT32 Length, UINT8) {
   const UINT32 Offset = ParseFields(TRUE, 0, "SLIT", Table, Length, SLIT_FIELDS);
   if (gLocalityCount == nullptr) {
     CountError();
-    ViewPrint(u"ERROR: Insufficient table length. AcpiTableLength = %d.\n", Length);
+    ViewPrint("ERROR: Insufficient table length. AcpiTableLength = %d.\n", Length);
     return;
   }
   const UINT64 Count = ReadU64(gLocalityCount);
   // Either problem leaves no matrix to walk: stop before reading it.
   if (Count > MAX_LOCALITIES) {
     CountError();
-    ViewPrint(u"ERROR: The Number of System Localities provided can't be represented in the SLIT table. "
-              u"SlitSystemLocalityCount = %ld. MaxLocalityCountAllowed = %d.\n",
+    ViewPrint("ERROR: The Number of System Localities provided can't be represented in the SLIT table. "
+              "SlitSystemLocalityCount = %ld. MaxLocalityCountAllowed = %d.\n",
               Count, static_cast<UINT32>(MAX_LOCALITIES));
     return;
   }
   if (Length - Offset < Count * Count) {
     CountError();
-    ViewPrint(u"ERROR: Invalid Number of System Localities. SlitSystemLocalityCount = %ld. AcpiTableLength = %d.\n",
+    ViewPrint("ERROR: Invalid Number of System Localities. SlitSystemLocalityCount = %ld. AcpiTableLength = %d.\n",
               Count, Length);
     return;
   }

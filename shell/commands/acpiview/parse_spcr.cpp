@@ -15,14 +15,14 @@ void ValidateInterruptType(const UINT8* Field, const VOID*) {
   const UINT32 Type = ReadU8(Field);
   if (Type == ARM_GIC_INTERRUPT) return;
   CountError();
-  ViewPrint(u"\nERROR: InterruptType = %d. This must be 8 on ARM Platforms", Type);
+  ViewPrint("\nERROR: InterruptType = %d. This must be 8 on ARM Platforms", Type);
 }
 
 void ValidateIrq(const UINT8* Field, const VOID*) {
   const UINT32 Irq = ReadU8(Field);
   if (Irq == 0) return;
   CountError();
-  ViewPrint(u"\nERROR: Irq = %d. This must be zero on ARM Platforms\n", Irq);
+  ViewPrint("\nERROR: Irq = %d. This must be zero on ARM Platforms\n", Irq);
 }
 
 constexpr ACPI_FIELD_DESCRIPTOR SPCR_FIELDS[] = {

@@ -22,14 +22,14 @@ constinit UINT32 gTypeCounts[AFFINITY_TYPES] = {};
 void ValidateReserved(const UINT8* Field, const VOID*) {
   if (ReadU32(Field) == 1) return;
   CountError();
-  ViewPrint(u"\nERROR: Reserved should be 1 for backward compatibility.\n");
+  ViewPrint("\nERROR: Reserved should be 1 for backward compatibility.\n");
 }
 
 void ValidateDeviceHandleType(const UINT8* Field, const VOID*) {
   const UINT32 Type = ReadU8(Field);
   if (Type <= PCI_DEVICE_HANDLE) return;
   CountError();
-  ViewPrint(u"\nERROR: Invalid Device Handle Type: %d. Must be between 0 and %d.", Type, PCI_DEVICE_HANDLE);
+  ViewPrint("\nERROR: Invalid Device Handle Type: %d. Must be between 0 and %d.", Type, PCI_DEVICE_HANDLE);
 }
 
 constexpr ACPI_FIELD_DESCRIPTOR ACPI_HANDLE_FIELDS[] = {
@@ -60,10 +60,10 @@ constexpr ACPI_FIELD_DESCRIPTOR PCI_HANDLE_FIELDS[] = {
 void DumpDeviceHandle(const CHAR16*, const UINT8* Field) {
   if (gDeviceHandleType == nullptr) {
     CountError();
-    ViewPrint(u"\nERROR: Device Handle Type read incorrectly.\n");
+    ViewPrint("\nERROR: Device Handle Type read incorrectly.\n");
     return;
   }
-  ViewPrint(u"\n");
+  ViewPrint("\n");
   switch (ReadU8(gDeviceHandleType)) {
     case ACPI_DEVICE_HANDLE:
       (void)ParseFields(TRUE, 2, nullptr, Field, 16, ACPI_HANDLE_FIELDS);
@@ -158,7 +158,7 @@ void ParseAffinity(UINT32 Type, const UINT8* Structure, UINT32 Length, UINT32) {
   const STRUCTURE_KIND* Kind = FindStructureKind(KINDS, Type);
   if (Kind == nullptr) {
     CountError();
-    ViewPrint(u"ERROR: Unknown SRAT Affinity type = 0x%x\n", Type);
+    ViewPrint("ERROR: Unknown SRAT Affinity type = 0x%x\n", Type);
     return;
   }
   // Each type is numbered on its own.
@@ -169,9 +169,9 @@ void ParseAffinity(UINT32 Type, const UINT8* Structure, UINT32 Length, UINT32) {
 
 constexpr STRUCTURE_LIST AFFINITY_STRUCTURES = {
     0, 1, 1, 1,
-    u"ERROR: Insufficient remaining table buffer length to read the Static Resource Allocation structure header. "
-    u"Length = %d.\n",
-    u"ERROR: Invalid Static Resource Allocation Structure length. Length = %d. Offset = %d. AcpiTableLength = %d.\n",
+    "ERROR: Insufficient remaining table buffer length to read the Static Resource Allocation structure header. "
+    "Length = %d.\n",
+    "ERROR: Invalid Static Resource Allocation Structure length. Length = %d. Offset = %d. AcpiTableLength = %d.\n",
 };
 
 }  // namespace

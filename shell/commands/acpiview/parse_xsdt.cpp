@@ -31,10 +31,10 @@ void PrintEntry(UINT32 Index, const UINT8* Entry) {
     (void)FormatText(Label, sizeof(Label), u"Entry[%d] - ????", Index);
   }
   PrintFieldLabel(2, Label);
-  ViewPrint(u"0x%lx\n", Address);
+  ViewPrint("0x%lx\n", Address);
   if (Address == 0) {
     CountError();
-    ViewPrint(u"ERROR: Invalid table entry at 0x%lx, table address is 0x%lx\n",
+    ViewPrint("ERROR: Invalid table entry at 0x%lx, table address is 0x%lx\n",
               static_cast<UINT64>(reinterpret_cast<UINTN>(Entry)), Address);
   }
 }

@@ -36,8 +36,8 @@ constexpr ACPI_FIELD_DESCRIPTOR HEADER_FIELDS[] = {ACPI_HEADER_FIELDS(&gSignatur
 BOOLEAN BeginTable(UINT32 Signature, const UINT8* Table, UINT32 Length) {
   switch (gAcpiView.Settings.ViewMode) {
     case VIEW_LIST:
-      if (gAcpiView.ListedCount == 0) ViewPrintHighlighted(EFI_CYAN, u"\nInstalled Table(s):\n");
-      ViewPrint(u"\t%4d. %c%c%c%c\n", ++gAcpiView.ListedCount, SIGNATURE_CHARS(Signature));
+      if (gAcpiView.ListedCount == 0) ViewPrintHighlighted(EFI_CYAN, "\nInstalled Table(s):\n");
+      ViewPrint("\t%4d. %c%c%c%c\n", ++gAcpiView.ListedCount, SIGNATURE_CHARS(Signature));
       return FALSE;
     case VIEW_DUMP:
       if (Signature == gAcpiView.Settings.SelectedSignature) {
@@ -52,7 +52,7 @@ BOOLEAN BeginTable(UINT32 Signature, const UINT8* Table, UINT32 Length) {
     case VIEW_ALL:
       break;
   }
-  ViewPrintHighlighted(EFI_LIGHTBLUE, u"\n\n --------------- %c%c%c%c Table --------------- \n\n",
+  ViewPrintHighlighted(EFI_LIGHTBLUE, "\n\n --------------- %c%c%c%c Table --------------- \n\n",
                        SIGNATURE_CHARS(Signature));
   return TRUE;
 }
@@ -61,13 +61,13 @@ BOOLEAN ReadTableLength(const UINT8* Table, UINT32 LengthOffset, UINT32* Length)
   const UINT64 Readable = TableBytesAt(Table);
   if (Readable < static_cast<UINT64>(LengthOffset) + 4) {
     CountError();
-    ViewPrint(u"ERROR: No ACPI table at 0x%p: the firmware's memory map shows no ACPI memory there.\n", Table);
+    ViewPrint("ERROR: No ACPI table at 0x%p: the firmware's memory map shows no ACPI memory there.\n", Table);
     return FALSE;
   }
   *Length = ReadU32(Table + LengthOffset);
   if (*Length > Readable) {
     CountError();
-    ViewPrint(u"ERROR: The table at 0x%p claims %u bytes, more than the ACPI memory there holds (%ld).\n", Table,
+    ViewPrint("ERROR: The table at 0x%p claims %u bytes, more than the ACPI memory there holds (%ld).\n", Table,
               *Length, Readable);
     return FALSE;
   }
@@ -77,7 +77,7 @@ BOOLEAN ReadTableLength(const UINT8* Table, UINT32 LengthOffset, UINT32* Length)
 void ProcessTable(const UINT8* Table) {
   if (IsBeingWalked(Table) || gNesting == MAX_NESTING) {
     CountError();
-    ViewPrint(u"ERROR: The table at 0x%p is reached again, or deeper than a table set nests: the pointers form a loop.\n",
+    ViewPrint("ERROR: The table at 0x%p is reached again, or deeper than a table set nests: the pointers form a loop.\n",
               Table);
     return;
   }
@@ -94,7 +94,7 @@ void ProcessTable(const UINT8* Table) {
   if (Length < ACPI_HEADER_LENGTH) {
     if (Trace) {
       CountError();
-      ViewPrint(u"ERROR: Invalid %c%c%c%c table length. Length = %d\n", SIGNATURE_CHARS(Signature), Length);
+      ViewPrint("ERROR: Invalid %c%c%c%c table length. Length = %d\n", SIGNATURE_CHARS(Signature), Length);
     }
     return;
   }

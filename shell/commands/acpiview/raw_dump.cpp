@@ -11,8 +11,8 @@ constexpr UINT32 ROW_BYTES = 16;
 }  // namespace
 
 void DumpRawBytes(const UINT8* Data, UINT32 Length) {
-  ViewPrint(u"Address  : 0x%p\n", Data);
-  ViewPrint(u"Length   : %d\n", Length);
+  ViewPrint("Address  : 0x%p\n", Data);
+  ViewPrint("Length   : %d\n", Length);
   // Each row's characters are printed when the next row begins (and after the
   // last byte), so the first row starts with a line of two spaces.
   CHAR8 Characters[ROW_BYTES + 1] = {};
@@ -20,7 +20,7 @@ void DumpRawBytes(const UINT8* Data, UINT32 Length) {
   for (UINT32 Offset = 0; Offset < Length; ++Offset) {
     if (InRow == ROW_BYTES || Offset == 0) {
       Characters[InRow] = 0;
-      ViewPrint(u"  %a\n%08X : ", Characters, Offset);
+      ViewPrint("  %a\n%08X : ", Characters, Offset);
       InRow = 0;
     }
     const UINT8 Byte = Data[Offset];
@@ -31,10 +31,10 @@ void DumpRawBytes(const UINT8* Data, UINT32 Length) {
   if (InRow != 0 && InRow < ROW_BYTES) {
     UINTN Pad = (ROW_BYTES - InRow) * 3;
     if (InRow < 9) Pad += 2;
-    ViewPrint(u"%*a", Pad, "");
+    ViewPrint("%*a", Pad, "");
   }
   Characters[InRow] = 0;
-  ViewPrint(u"  %a\n\n", Characters);
+  ViewPrint("  %a\n\n", Characters);
 }
 
 BOOLEAN CheckTableChecksum(const UINT8* Data, UINT32 Length) {
@@ -42,9 +42,9 @@ BOOLEAN CheckTableChecksum(const UINT8* Data, UINT32 Length) {
   for (UINT32 Offset = 0; Offset < Length; ++Offset) Sum = static_cast<UINT8>(Sum + Data[Offset]);
   if (Sum != 0) {
     CountError();
-    ViewPrintHighlighted(EFI_RED, u"Table Checksum : FAILED (0x%X)\n\n", static_cast<UINT32>(Sum));
+    ViewPrintHighlighted(EFI_RED, "Table Checksum : FAILED (0x%X)\n\n", static_cast<UINT32>(Sum));
     return FALSE;
   }
-  ViewPrintHighlighted(EFI_GREEN, u"Table Checksum : OK\n\n");
+  ViewPrintHighlighted(EFI_GREEN, "Table Checksum : OK\n\n");
   return TRUE;
 }

@@ -66,7 +66,7 @@ const CHAR8* IndexedTitle(CHAR8* Buffer, UINTN BufferSize, const CHAR8* Name, UI
 
 void PrintStructureOffset(const CHAR16* Label, UINT32 Offset) {
   PrintFieldLabel(2, Label);
-  ViewPrint(u"0x%x\n", Offset);
+  ViewPrint("0x%x\n", Offset);
 }
 
 void PrintIndexedLabel(UINT32 Extra, const CHAR16* LabelFormat, UINT32 Index) {

@@ -12,8 +12,8 @@ struct STRUCTURE_LIST {
   // The table's messages: the header does not fit in what is left (taking
   // the bytes left), and a length of 0 or one running past the table
   // (taking the length, the offset and the table length).
-  const CHAR16* InsufficientHeader;
-  const CHAR16* InvalidLength;
+  const CHAR8* InsufficientHeader;
+  const CHAR8* InvalidLength;
 };
 
 // Parses one structure of Length bytes, which lie inside the table, at

@@ -55,10 +55,10 @@ BOOLEAN CanWriteCurrentDirectory(const CHAR16* SelectedName) {
 void DumpTableToFile(const UINT8* Table, UINT32 Length) {
   POOL_PTR<CHAR16> Name(DumpFileName(gAcpiView.Settings.SelectedName, gAcpiView.DumpCount++, u"bin"));
   if (!Name) {
-    ViewPrint(u"ERROR: Failed to write binary file.\n");
+    ViewPrint("ERROR: Failed to write binary file.\n");
     return;
   }
-  ViewPrint(u"Dumping ACPI table to : %s ... ", Name.Get());
+  ViewPrint("Dumping ACPI table to : %s ... ", Name.Get());
   SHELL_FILE_HANDLE Handle = nullptr;
   if (gEfiShellProtocol == nullptr || EFI_ERROR(CreateEmptyFile(Name.Get(), &Handle))) {
     ReportCannotWrite();
@@ -68,8 +68,8 @@ void DumpTableToFile(const UINT8* Table, UINT32 Length) {
   const EFI_STATUS Status = gEfiShellProtocol->WriteFile(Handle, &Size, const_cast<UINT8*>(Table));
   const EFI_STATUS Closed = gEfiShellProtocol->CloseFile(Handle);
   if (EFI_ERROR(Status) || Size != Length || EFI_ERROR(Closed)) {
-    ViewPrint(u"ERROR: Failed to write binary file.\n");
+    ViewPrint("ERROR: Failed to write binary file.\n");
     return;
   }
-  ViewPrint(u"DONE.\n");
+  ViewPrint("DONE.\n");
 }

@@ -28,7 +28,7 @@ SHELL_STATUS WalkFromRsdp() {
   const UINT8* Rsdp = FindAcpi20Table();
   if (Rsdp == nullptr) {
     CountError();
-    ViewPrint(u"ERROR: Failed to find ACPI Table Guid in System Configuration Table.\n");
+    ViewPrint("ERROR: Failed to find ACPI Table Guid in System Configuration Table.\n");
     return SHELL_NOT_FOUND;
   }
   UINT32 Length = 0;
@@ -36,7 +36,7 @@ SHELL_STATUS WalkFromRsdp() {
   const UINT8 Revision = Rsdp[RSDP_REVISION_OFFSET];
   if (Revision < 2) {
     CountError();
-    ViewPrint(u"ERROR: RSDP version less than 2 is not supported.\n");
+    ViewPrint("ERROR: RSDP version less than 2 is not supported.\n");
     return SHELL_NOT_FOUND;
   }
   if (gAcpiView.Settings.MandatoryCheck) ResetMandatoryTableCounts();
@@ -45,7 +45,7 @@ SHELL_STATUS WalkFromRsdp() {
   const BOOLEAN Trace = BeginTable(Signature, Rsdp, Length);
   const ACPI_TABLE_PARSER Parser = GetTableParser(Signature);
   if (Parser == nullptr) {
-    ViewPrint(u"ERROR: No registered parser found for RSDP.\n");
+    ViewPrint("ERROR: No registered parser found for RSDP.\n");
     return SHELL_NOT_FOUND;
   }
   Parser(Trace, Rsdp, Length, Revision);
@@ -68,7 +68,7 @@ SHELL_STATUS ViewAcpiTables(const ACPI_VIEW_SETTINGS& Settings) {
   if (EFI_ERROR(MapStatus)) {
     // Without it no table address can be checked, and none is read.
     CountError();
-    ViewPrint(u"ERROR: Failed to read the firmware's memory map: %r.\n", MapStatus);
+    ViewPrint("ERROR: Failed to read the firmware's memory map: %r.\n", MapStatus);
     return MapStatus == EFI_OUT_OF_RESOURCES ? SHELL_OUT_OF_RESOURCES : SHELL_DEVICE_ERROR;
   }
   const SHELL_STATUS Status = WalkFromRsdp();
@@ -78,9 +78,9 @@ SHELL_STATUS ViewAcpiTables(const ACPI_VIEW_SETTINGS& Settings) {
   if (Settings.MandatoryCheck) ReportMandatoryTables(Settings.MandatorySpec);
   if (Settings.ViewMode == VIEW_LIST) return SHELL_SUCCESS;
   if ((Settings.ViewMode == VIEW_SELECTED || Settings.ViewMode == VIEW_DUMP) && !gAcpiView.TableFound) {
-    ViewPrint(u"\nRequested ACPI Table not found.\n");
+    ViewPrint("\nRequested ACPI Table not found.\n");
   } else if (Settings.ConsistencyChecks && Settings.ViewMode != VIEW_DUMP) {
-    ViewPrint(u"\nTable Statistics:\n");
+    ViewPrint("\nTable Statistics:\n");
     PrintCount(u"\t%d Error(s)\n", gAcpiView.ErrorCount);
     PrintCount(u"\t%d Warning(s)\n", gAcpiView.WarningCount);
   }

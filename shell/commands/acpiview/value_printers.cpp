@@ -6,7 +6,7 @@ namespace {
 
 // Signatures and identifiers print as they are, whatever the row's format.
 void DumpChars(const CHAR16*, const UINT8* Field, UINT32 Count) {
-  for (UINT32 Index = 0; Index < Count; ++Index) ViewPrint(u"%c", static_cast<UINT32>(Field[Index]));
+  for (UINT32 Index = 0; Index < Count; ++Index) ViewPrint("%c", static_cast<UINT32>(Field[Index]));
 }
 
 constexpr ACPI_FIELD_DESCRIPTOR GAS_FIELDS[] = {
@@ -27,9 +27,9 @@ void Dump12Chars(const CHAR16* Format, const UINT8* Field) { DumpChars(Format, F
 
 void Dump16Bytes(const CHAR16* Format, const UINT8* Field) {
   (void)Format;
-  ViewPrint(u"%02X %02X %02X %02X %02X %02X %02X %02X\n", Field[0], Field[1], Field[2], Field[3], Field[4],
+  ViewPrint("%02X %02X %02X %02X %02X %02X %02X %02X\n", Field[0], Field[1], Field[2], Field[3], Field[4],
             Field[5], Field[6], Field[7]);
-  ViewPrint(u"%*a   %02X %02X %02X %02X %02X %02X %02X %02X", static_cast<UINTN>(36), "", Field[8], Field[9],
+  ViewPrint("%*a   %02X %02X %02X %02X %02X %02X %02X %02X", static_cast<UINTN>(36), "", Field[8], Field[9],
             Field[10], Field[11], Field[12], Field[13], Field[14], Field[15]);
 }
 
@@ -38,7 +38,7 @@ void DumpUint24(const CHAR16* Format, const UINT8* Field) {
 }
 
 UINT32 DumpGasStruct(const UINT8* Data, UINT32 Length) {
-  ViewPrint(u"\n");
+  ViewPrint("\n");
   return ParseFields(TRUE, 2, nullptr, Data, Length, GAS_FIELDS);
 }
 
@@ -49,7 +49,7 @@ void DumpGas(const CHAR16* Format, const UINT8* Field) {
 
 void PrintEnumeratedByte(const UINT8* Field, const CHAR16* const* Names, UINT32 NameCount) {
   const UINT32 Value = Field[0];
-  ViewPrint(u"0x%02x (%s)", Value, Value < NameCount ? Names[Value] : u"**INVALID**");
+  ViewPrint("0x%02x (%s)", Value, Value < NameCount ? Names[Value] : u"**INVALID**");
 }
 
 const CHAR16* NameOfValue(UINT64 Value, const VALUE_RANGE_NAME* Ranges, UINT32 RangeCount) {

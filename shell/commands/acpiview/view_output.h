@@ -8,7 +8,11 @@
 
 constexpr UINTN VIEW_PRINT_CHARACTERS = 320;
 
+// The viewer's own messages are ASCII formats, half the room of UCS-2 ones;
+// the UCS-2 forms serve formats made at run time.
+void ViewPrint(const CHAR8* Format, ...);
 void ViewPrint(const CHAR16* Format, ...);
 // As ViewPrint, in Foreground over the current background when highlighting;
 // the attribute in force before is restored afterwards.
+void ViewPrintHighlighted(UINTN Foreground, const CHAR8* Format, ...);
 void ViewPrintHighlighted(UINTN Foreground, const CHAR16* Format, ...);
