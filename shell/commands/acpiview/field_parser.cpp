@@ -13,7 +13,7 @@ UINTN PadTo(UINT32 Used) { return Used < VALUE_COLUMN ? VALUE_COLUMN - Used : 0;
 
 // Prints Value with Format, passed at the width the field has, so that a
 // 64-bit format gets 64 bits and every other one 32.
-BOOLEAN PrintSizedValue(const CHAR16* Format, UINT32 Bytes, UINT64 Value) {
+BOOLEAN PrintSizedValue(const CHAR8* Format, UINT32 Bytes, UINT64 Value) {
   switch (Bytes) {
     case 1:
     case 2:
@@ -73,9 +73,9 @@ UINT32 ParseFields(BOOLEAN Trace, UINT32 Indent, const CHAR8* Name, const UINT8*
     if (Trace) {
       PrintFieldLabel(2, Field.Name);
       if (Field.Printer != nullptr) {
-        Field.Printer(Field.Format, Value);
-      } else if (Field.Format != nullptr &&
-                 !PrintSizedValue(Field.Format, Field.Length, ReadValue(Value, Field.Length))) {
+        Field.Printer(Field.Format.Text(), Value);
+      } else if (Field.Format.Text() != nullptr &&
+                 !PrintSizedValue(Field.Format.Text(), Field.Length, ReadValue(Value, Field.Length))) {
         ViewPrint("\nERROR: %a: CANNOT PARSE THIS FIELD, Field Length = %d\n", Name != nullptr ? Name : "",
                   Field.Length);
       }
@@ -118,10 +118,10 @@ void ParseBitFields(UINT32 Value, const ACPI_FIELD_DESCRIPTOR* Fields, UINT32 Fi
     ViewPrint("\n");
     PrintFieldLabel(2, Field.Name);
     if (Field.Printer != nullptr) {
-      Field.Printer(Field.Format, Copy);
-    } else if (Field.Format != nullptr) {
+      Field.Printer(Field.Format.Text(), Copy);
+    } else if (Field.Format.Text() != nullptr) {
       const UINT32 Bytes = Field.Length <= 8 ? 1 : Field.Length <= 16 ? 2 : 4;
-      (void)PrintSizedValue(Field.Format, Bytes, Bits);
+      (void)PrintSizedValue(Field.Format.Text(), Bytes, Bits);
     }
     if (ChecksEnabled() && Field.Validator != nullptr) Field.Validator(Copy, Field.Context);
     Offset += Field.Length;

@@ -8,19 +8,49 @@
 
 // Prints a field's value itself; Format, when not nullptr, replaces the
 // printer's own format.
-using FIELD_PRINTER = void (*)(const CHAR16* Format, const UINT8* Field);
+using FIELD_PRINTER = void (*)(const CHAR8* Format, const UINT8* Field);
 // Checks a field's value and reports what is wrong; Context is the row's.
 using FIELD_VALIDATOR = void (*)(const UINT8* Field, const VOID* Context);
+
+// The value formats a row may name: the tables have some eight hundred rows
+// and a handful of formats, so a row keeps the format's number, not a pointer.
+inline constexpr const CHAR8* FIELD_FORMATS[] = {nullptr, "%d", "%u", "%x", "0x%x", "0x%X", "%ld", "0x%lx", "%s"};
+
+// Not constexpr: a row naming a format missing from FIELD_FORMATS fails to compile.
+UINT8 FieldFormatNotInTheList();
+
+class FIELD_FORMAT {
+ public:
+  constexpr FIELD_FORMAT(decltype(nullptr)) {}  // NOLINT: rows write nullptr for no format
+  template <UINTN N>
+  consteval FIELD_FORMAT(const CHAR8 (&Text)[N]) : Index_(IndexOf(Text)) {}  // NOLINT: rows write the literal
+
+  // The format, or nullptr for none.
+  const CHAR8* Text() const { return FIELD_FORMATS[Index_]; }
+
+ private:
+  static consteval UINT8 IndexOf(const CHAR8* Text) {
+    for (UINTN Index = 1; Index < sizeof(FIELD_FORMATS) / sizeof(FIELD_FORMATS[0]); ++Index) {
+      const CHAR8* Known = FIELD_FORMATS[Index];
+      UINTN I = 0;
+      while (Known[I] != '\0' && Known[I] == Text[I]) ++I;
+      if (Known[I] == Text[I]) return static_cast<UINT8>(Index);
+    }
+    return FieldFormatNotInTheList();
+  }
+
+  UINT8 Index_ = 0;
+};
 
 struct ACPI_FIELD_DESCRIPTOR {
   // ASCII: the labels are most of the viewer's text, and UCS-2 would double them.
   const CHAR8* Name;
-  // Bytes; in a bit-field table, bits.
-  UINT32 Length;
+  // Bytes; in a bit-field table, bits. 16 bits are plenty and keep the row small.
+  UINT16 Length;
   // Expected offset from the start of the structure; in a bit-field table,
   // the bit position.
-  UINT32 Offset;
-  const CHAR16* Format;
+  UINT16 Offset;
+  FIELD_FORMAT Format;
   FIELD_PRINTER Printer;
   // Receives the field's address, or nullptr when the data ends before the
   // field does.

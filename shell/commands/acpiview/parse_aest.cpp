@@ -70,80 +70,80 @@ void ValidateInterruptFlags(const UINT8* Field, const VOID*) {
 constexpr ACPI_FIELD_DESCRIPTOR AEST_FIELDS[] = {ACPI_PLAIN_HEADER_FIELDS};
 
 constexpr ACPI_FIELD_DESCRIPTOR NODE_HEADER_FIELDS[] = {
-    {"Type", 1, 0, u"%d", nullptr, nullptr, nullptr, nullptr},
-    {"Length", 2, 1, u"%d", nullptr, nullptr, nullptr, nullptr},
-    {"Reserved", 1, 3, u"0x%x", nullptr, nullptr, nullptr, nullptr},
-    {"Node Data Offset", 4, 4, u"%u", nullptr, &gNodeDataOffset, nullptr, nullptr},
-    {"Node Interface Offset", 4, 8, u"%u", nullptr, &gInterfaceOffset, nullptr, nullptr},
-    {"Node Interrupt Array Offset", 4, 12, u"%u", nullptr, &gInterruptOffset, nullptr, nullptr},
-    {"Node Interrupt Count", 4, 16, u"%u", nullptr, &gInterruptCount, nullptr, nullptr},
-    {"Timestamp Rate", 8, 20, u"%ld", nullptr, nullptr, nullptr, nullptr},
-    {"Reserved1", 8, 28, u"0x%lx", nullptr, nullptr, nullptr, nullptr},
-    {"Error Injection Countdown Rate", 8, 36, u"%ld", nullptr, nullptr, nullptr, nullptr},
+    {"Type", 1, 0, "%d", nullptr, nullptr, nullptr, nullptr},
+    {"Length", 2, 1, "%d", nullptr, nullptr, nullptr, nullptr},
+    {"Reserved", 1, 3, "0x%x", nullptr, nullptr, nullptr, nullptr},
+    {"Node Data Offset", 4, 4, "%u", nullptr, &gNodeDataOffset, nullptr, nullptr},
+    {"Node Interface Offset", 4, 8, "%u", nullptr, &gInterfaceOffset, nullptr, nullptr},
+    {"Node Interrupt Array Offset", 4, 12, "%u", nullptr, &gInterruptOffset, nullptr, nullptr},
+    {"Node Interrupt Count", 4, 16, "%u", nullptr, &gInterruptCount, nullptr, nullptr},
+    {"Timestamp Rate", 8, 20, "%ld", nullptr, nullptr, nullptr, nullptr},
+    {"Reserved1", 8, 28, "0x%lx", nullptr, nullptr, nullptr, nullptr},
+    {"Error Injection Countdown Rate", 8, 36, "%ld", nullptr, nullptr, nullptr, nullptr},
 };
 
 constexpr ACPI_FIELD_DESCRIPTOR PROCESSOR_FIELDS[] = {
-    {"ACPI Processor ID", 4, 0, u"0x%x", nullptr, &gProcessorId, nullptr, nullptr},
-    {"Resource Type", 1, 4, u"%d", nullptr, &gResourceType, nullptr, nullptr},
-    {"Reserved", 1, 5, u"0x%x", nullptr, nullptr, nullptr, nullptr},
-    {"Flags", 1, 6, u"0x%x", nullptr, nullptr, ValidateProcessorFlags, nullptr},
-    {"Revision", 1, 7, u"%d", nullptr, nullptr, nullptr, nullptr},
-    {"Processor Affinity Level Indicator", 8, 8, u"0x%lx", nullptr, nullptr, nullptr, nullptr},
+    {"ACPI Processor ID", 4, 0, "0x%x", nullptr, &gProcessorId, nullptr, nullptr},
+    {"Resource Type", 1, 4, "%d", nullptr, &gResourceType, nullptr, nullptr},
+    {"Reserved", 1, 5, "0x%x", nullptr, nullptr, nullptr, nullptr},
+    {"Flags", 1, 6, "0x%x", nullptr, nullptr, ValidateProcessorFlags, nullptr},
+    {"Revision", 1, 7, "%d", nullptr, nullptr, nullptr, nullptr},
+    {"Processor Affinity Level Indicator", 8, 8, "0x%lx", nullptr, nullptr, nullptr, nullptr},
 };
 
 constexpr ACPI_FIELD_DESCRIPTOR CACHE_RESOURCE_FIELDS[] = {
-    {"Cache Reference", 4, 0, u"0x%x", nullptr, nullptr, nullptr, nullptr},
-    {"Reserved", 4, 4, u"%u", nullptr, nullptr, nullptr, nullptr},
+    {"Cache Reference", 4, 0, "0x%x", nullptr, nullptr, nullptr, nullptr},
+    {"Reserved", 4, 4, "%u", nullptr, nullptr, nullptr, nullptr},
 };
 
 constexpr ACPI_FIELD_DESCRIPTOR TLB_RESOURCE_FIELDS[] = {
-    {"TLB Level", 4, 0, u"%u", nullptr, nullptr, nullptr, nullptr},
-    {"Reserved", 4, 4, u"%u", nullptr, nullptr, nullptr, nullptr},
+    {"TLB Level", 4, 0, "%u", nullptr, nullptr, nullptr, nullptr},
+    {"Reserved", 4, 4, "%u", nullptr, nullptr, nullptr, nullptr},
 };
 
 constexpr ACPI_FIELD_DESCRIPTOR GENERIC_RESOURCE_FIELDS[] = {
-    {"Vendor Defined Data", 4, 0, u"0x%x", nullptr, nullptr, nullptr, nullptr},
+    {"Vendor Defined Data", 4, 0, "0x%x", nullptr, nullptr, nullptr, nullptr},
 };
 
 constexpr ACPI_FIELD_DESCRIPTOR MEMORY_CONTROLLER_FIELDS[] = {
-    {"Proximity Domain", 4, 0, u"0x%x", nullptr, nullptr, nullptr, nullptr},
+    {"Proximity Domain", 4, 0, "0x%x", nullptr, nullptr, nullptr, nullptr},
 };
 
 constexpr ACPI_FIELD_DESCRIPTOR SMMU_FIELDS[] = {
-    {"IORT Node Reference", 4, 0, u"0x%x", nullptr, nullptr, nullptr, nullptr},
-    {"SubComponent Reference", 4, 4, u"0x%x", nullptr, nullptr, nullptr, nullptr},
+    {"IORT Node Reference", 4, 0, "0x%x", nullptr, nullptr, nullptr, nullptr},
+    {"SubComponent Reference", 4, 4, "0x%x", nullptr, nullptr, nullptr, nullptr},
 };
 
 constexpr ACPI_FIELD_DESCRIPTOR VENDOR_FIELDS[] = {
-    {"Hardware ID", 4, 0, u"0x%x", nullptr, nullptr, nullptr, nullptr},
-    {"Unique ID", 4, 4, u"0x%x", nullptr, nullptr, nullptr, nullptr},
+    {"Hardware ID", 4, 0, "0x%x", nullptr, nullptr, nullptr, nullptr},
+    {"Unique ID", 4, 4, "0x%x", nullptr, nullptr, nullptr, nullptr},
     {"Vendor Specific Data", 16, 8, nullptr, Dump16Bytes, nullptr, nullptr, nullptr},
 };
 
 constexpr ACPI_FIELD_DESCRIPTOR GIC_FIELDS[] = {
-    {"GIC Interface Type", 4, 0, u"0x%x", nullptr, nullptr, ValidateGicInterfaceType, nullptr},
-    {"GIC Interface Reference", 4, 4, u"0x%x", nullptr, nullptr, nullptr, nullptr},
+    {"GIC Interface Type", 4, 0, "0x%x", nullptr, nullptr, ValidateGicInterfaceType, nullptr},
+    {"GIC Interface Reference", 4, 4, "0x%x", nullptr, nullptr, nullptr, nullptr},
 };
 
 constexpr ACPI_FIELD_DESCRIPTOR INTERFACE_FIELDS[] = {
-    {"Interface Type", 1, 0, u"%d", nullptr, nullptr, ValidateInterfaceType, nullptr},
-    {"Reserved", 3, 1, u"0x%x", DumpUint24, nullptr, nullptr, nullptr},
-    {"Flags", 4, 4, u"0x%x", nullptr, nullptr, nullptr, nullptr},
-    {"Base Address", 8, 8, u"0x%lx", nullptr, nullptr, nullptr, nullptr},
-    {"Start Error Record Index", 4, 16, u"0x%x", nullptr, nullptr, nullptr, nullptr},
-    {"Number of Error Records", 4, 20, u"0x%x", nullptr, nullptr, nullptr, nullptr},
-    {"Error Records Implemented", 8, 24, u"0x%lx", nullptr, nullptr, nullptr, nullptr},
-    {"Error Records Support", 8, 32, u"0x%lx", nullptr, nullptr, nullptr, nullptr},
-    {"Addressing Mode", 8, 40, u"0x%lx", nullptr, nullptr, nullptr, nullptr},
+    {"Interface Type", 1, 0, "%d", nullptr, nullptr, ValidateInterfaceType, nullptr},
+    {"Reserved", 3, 1, "0x%x", DumpUint24, nullptr, nullptr, nullptr},
+    {"Flags", 4, 4, "0x%x", nullptr, nullptr, nullptr, nullptr},
+    {"Base Address", 8, 8, "0x%lx", nullptr, nullptr, nullptr, nullptr},
+    {"Start Error Record Index", 4, 16, "0x%x", nullptr, nullptr, nullptr, nullptr},
+    {"Number of Error Records", 4, 20, "0x%x", nullptr, nullptr, nullptr, nullptr},
+    {"Error Records Implemented", 8, 24, "0x%lx", nullptr, nullptr, nullptr, nullptr},
+    {"Error Records Support", 8, 32, "0x%lx", nullptr, nullptr, nullptr, nullptr},
+    {"Addressing Mode", 8, 40, "0x%lx", nullptr, nullptr, nullptr, nullptr},
 };
 
 constexpr ACPI_FIELD_DESCRIPTOR INTERRUPT_FIELDS[] = {
-    {"Interrupt Type", 1, 0, u"%d", nullptr, nullptr, ValidateInterruptType, nullptr},
-    {"Reserved", 2, 1, u"0x%x", nullptr, nullptr, nullptr, nullptr},
-    {"Interrupt Flags", 1, 3, u"0x%x", nullptr, nullptr, ValidateInterruptFlags, nullptr},
-    {"Interrupt GSIV", 4, 4, u"0x%x", nullptr, nullptr, nullptr, nullptr},
-    {"ID", 1, 8, u"0x%x", nullptr, nullptr, nullptr, nullptr},
-    {"Reserved1", 3, 9, u"0x%x", DumpUint24, nullptr, nullptr, nullptr},
+    {"Interrupt Type", 1, 0, "%d", nullptr, nullptr, ValidateInterruptType, nullptr},
+    {"Reserved", 2, 1, "0x%x", nullptr, nullptr, nullptr, nullptr},
+    {"Interrupt Flags", 1, 3, "0x%x", nullptr, nullptr, ValidateInterruptFlags, nullptr},
+    {"Interrupt GSIV", 4, 4, "0x%x", nullptr, nullptr, nullptr, nullptr},
+    {"ID", 1, 8, "0x%x", nullptr, nullptr, nullptr, nullptr},
+    {"Reserved1", 3, 9, "0x%x", DumpUint24, nullptr, nullptr, nullptr},
 };
 
 // Each of the node's three offsets must point past its header and inside it.

@@ -10,19 +10,19 @@ namespace {
 constexpr ACPI_FIELD_DESCRIPTOR APMT_FIELDS[] = {ACPI_PLAIN_HEADER_FIELDS};
 
 constexpr ACPI_FIELD_DESCRIPTOR PMU_NODE_FIELDS[] = {
-    {"Length", 2, 0, u"%d", nullptr, nullptr, nullptr, nullptr},
-    {"Node flags", 1, 2, u"0x%x", nullptr, nullptr, nullptr, nullptr},
-    {"Node type", 1, 3, u"0x%x", nullptr, nullptr, nullptr, nullptr},
-    {"Identifier", 4, 4, u"0x%x", nullptr, nullptr, nullptr, nullptr},
-    {"Node Instance primary", 8, 8, u"0x%lx", nullptr, nullptr, nullptr, nullptr},
-    {"Node Instance secondary", 4, 16, u"0x%x", nullptr, nullptr, nullptr, nullptr},
-    {"Base address 0", 8, 20, u"0x%lx", nullptr, nullptr, nullptr, nullptr},
-    {"Base address 1", 8, 28, u"0x%lx", nullptr, nullptr, nullptr, nullptr},
-    {"Overflow interrupt", 4, 36, u"0x%x", nullptr, nullptr, nullptr, nullptr},
-    {"Reserved1", 4, 40, u"0x%x", nullptr, nullptr, nullptr, nullptr},
-    {"Overflow interrupt flags", 4, 44, u"0x%x", nullptr, nullptr, nullptr, nullptr},
-    {"Processor affinity", 4, 48, u"0x%x", nullptr, nullptr, nullptr, nullptr},
-    {"Implementation ID", 4, 52, u"0x%x", nullptr, nullptr, nullptr, nullptr},
+    {"Length", 2, 0, "%d", nullptr, nullptr, nullptr, nullptr},
+    {"Node flags", 1, 2, "0x%x", nullptr, nullptr, nullptr, nullptr},
+    {"Node type", 1, 3, "0x%x", nullptr, nullptr, nullptr, nullptr},
+    {"Identifier", 4, 4, "0x%x", nullptr, nullptr, nullptr, nullptr},
+    {"Node Instance primary", 8, 8, "0x%lx", nullptr, nullptr, nullptr, nullptr},
+    {"Node Instance secondary", 4, 16, "0x%x", nullptr, nullptr, nullptr, nullptr},
+    {"Base address 0", 8, 20, "0x%lx", nullptr, nullptr, nullptr, nullptr},
+    {"Base address 1", 8, 28, "0x%lx", nullptr, nullptr, nullptr, nullptr},
+    {"Overflow interrupt", 4, 36, "0x%x", nullptr, nullptr, nullptr, nullptr},
+    {"Reserved1", 4, 40, "0x%x", nullptr, nullptr, nullptr, nullptr},
+    {"Overflow interrupt flags", 4, 44, "0x%x", nullptr, nullptr, nullptr, nullptr},
+    {"Processor affinity", 4, 48, "0x%x", nullptr, nullptr, nullptr, nullptr},
+    {"Implementation ID", 4, 52, "0x%x", nullptr, nullptr, nullptr, nullptr},
 };
 
 void ParsePmuNode(UINT32, const UINT8* Node, UINT32 Length, UINT32) {

@@ -7,12 +7,12 @@ namespace {
 
 constexpr ACPI_FIELD_DESCRIPTOR BGRT_FIELDS[] = {
     ACPI_PLAIN_HEADER_FIELDS,
-    {"Version", 2, 36, u"0x%x", nullptr, nullptr, nullptr, nullptr},
-    {"Status", 1, 38, u"0x%x", nullptr, nullptr, nullptr, nullptr},
-    {"Image Type", 1, 39, u"0x%x", nullptr, nullptr, nullptr, nullptr},
-    {"Image Address", 8, 40, u"0x%lx", nullptr, nullptr, nullptr, nullptr},
-    {"Image Offset X", 4, 48, u"%u", nullptr, nullptr, nullptr, nullptr},
-    {"Image Offset Y", 4, 52, u"%u", nullptr, nullptr, nullptr, nullptr},
+    {"Version", 2, 36, "0x%x", nullptr, nullptr, nullptr, nullptr},
+    {"Status", 1, 38, "0x%x", nullptr, nullptr, nullptr, nullptr},
+    {"Image Type", 1, 39, "0x%x", nullptr, nullptr, nullptr, nullptr},
+    {"Image Address", 8, 40, "0x%lx", nullptr, nullptr, nullptr, nullptr},
+    {"Image Offset X", 4, 48, "%u", nullptr, nullptr, nullptr, nullptr},
+    {"Image Offset Y", 4, 52, "%u", nullptr, nullptr, nullptr, nullptr},
 };
 
 }  // namespace

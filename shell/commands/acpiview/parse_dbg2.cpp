@@ -35,23 +35,23 @@ void ValidateNameSpaceStringLength(const UINT8* Field, const VOID*) {
 
 constexpr ACPI_FIELD_DESCRIPTOR DBG2_FIELDS[] = {
     ACPI_PLAIN_HEADER_FIELDS,
-    {"OffsetDbgDeviceInfo", 4, 36, u"0x%x", nullptr, &gDeviceInfoOffset, nullptr, nullptr},
-    {"NumberDbgDeviceInfo", 4, 40, u"%u", nullptr, &gDeviceInfoCount, nullptr, nullptr},
+    {"OffsetDbgDeviceInfo", 4, 36, "0x%x", nullptr, &gDeviceInfoOffset, nullptr, nullptr},
+    {"NumberDbgDeviceInfo", 4, 40, "%u", nullptr, &gDeviceInfoCount, nullptr, nullptr},
 };
 
 constexpr ACPI_FIELD_DESCRIPTOR DEVICE_INFO_FIELDS[] = {
-    {"Revision", 1, 0, u"0x%x", nullptr, nullptr, nullptr, nullptr},
-    {"Length", 2, 1, u"%d", nullptr, nullptr, nullptr, nullptr},
-    {"Generic Address Registers Count", 1, 3, u"0x%x", nullptr, &gGasCount, nullptr, nullptr},
-    {"NameSpace String Length", 2, 4, u"%d", nullptr, &gNameLength, ValidateNameSpaceStringLength, nullptr},
-    {"NameSpace String Offset", 2, 6, u"0x%x", nullptr, &gNameOffset, nullptr, nullptr},
-    {"OEM Data Length", 2, 8, u"%d", nullptr, &gOemLength, nullptr, nullptr},
-    {"OEM Data Offset", 2, 10, u"0x%x", nullptr, &gOemOffset, nullptr, nullptr},
-    {"Port Type", 2, 12, u"0x%x", nullptr, nullptr, nullptr, nullptr},
-    {"Port SubType", 2, 14, u"0x%x", nullptr, nullptr, nullptr, nullptr},
-    {"Reserved", 2, 16, u"%x", nullptr, nullptr, nullptr, nullptr},
-    {"Base Address Register Offset", 2, 18, u"0x%x", nullptr, &gBaseAddressOffset, nullptr, nullptr},
-    {"Address Size Offset", 2, 20, u"0x%x", nullptr, &gAddressSizeOffset, nullptr, nullptr},
+    {"Revision", 1, 0, "0x%x", nullptr, nullptr, nullptr, nullptr},
+    {"Length", 2, 1, "%d", nullptr, nullptr, nullptr, nullptr},
+    {"Generic Address Registers Count", 1, 3, "0x%x", nullptr, &gGasCount, nullptr, nullptr},
+    {"NameSpace String Length", 2, 4, "%d", nullptr, &gNameLength, ValidateNameSpaceStringLength, nullptr},
+    {"NameSpace String Offset", 2, 6, "0x%x", nullptr, &gNameOffset, nullptr, nullptr},
+    {"OEM Data Length", 2, 8, "%d", nullptr, &gOemLength, nullptr, nullptr},
+    {"OEM Data Offset", 2, 10, "0x%x", nullptr, &gOemOffset, nullptr, nullptr},
+    {"Port Type", 2, 12, "0x%x", nullptr, nullptr, nullptr, nullptr},
+    {"Port SubType", 2, 14, "0x%x", nullptr, nullptr, nullptr, nullptr},
+    {"Reserved", 2, 16, "%x", nullptr, nullptr, nullptr, nullptr},
+    {"Base Address Register Offset", 2, 18, "0x%x", nullptr, &gBaseAddressOffset, nullptr, nullptr},
+    {"Address Size Offset", 2, 20, "0x%x", nullptr, &gAddressSizeOffset, nullptr, nullptr},
 };
 
 void PrintNameSpaceString(const UINT8* Device, UINT32 Length) {

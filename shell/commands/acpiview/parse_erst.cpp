@@ -56,8 +56,8 @@ constexpr const CHAR16* INSTRUCTION_NAMES[] = {
 constexpr UINT32 INSTRUCTION_COUNT = sizeof(INSTRUCTION_NAMES) / sizeof(INSTRUCTION_NAMES[0]);
 static_assert(INSTRUCTION_COUNT == 19);
 
-void DumpAction(const CHAR16*, const UINT8* Field) { PrintEnumeratedByte(Field, ACTION_NAMES, ACTION_COUNT); }
-void DumpInstruction(const CHAR16*, const UINT8* Field) {
+void DumpAction(const CHAR8*, const UINT8* Field) { PrintEnumeratedByte(Field, ACTION_NAMES, ACTION_COUNT); }
+void DumpInstruction(const CHAR8*, const UINT8* Field) {
   PrintEnumeratedByte(Field, INSTRUCTION_NAMES, INSTRUCTION_COUNT);
 }
 
@@ -84,19 +84,19 @@ constinit const UINT8* gEntryCount = nullptr;
 
 constexpr ACPI_FIELD_DESCRIPTOR ERST_FIELDS[] = {
     ACPI_PLAIN_HEADER_FIELDS,
-    {"Serialization Header Size", 4, 36, u"0x%x", nullptr, nullptr, nullptr, nullptr},
-    {"Reserved", 4, 40, u"0x%x", nullptr, nullptr, nullptr, nullptr},
-    {"Instruction Entry Count", 4, 44, u"0x%x", nullptr, &gEntryCount, nullptr, nullptr},
+    {"Serialization Header Size", 4, 36, "0x%x", nullptr, nullptr, nullptr, nullptr},
+    {"Reserved", 4, 40, "0x%x", nullptr, nullptr, nullptr, nullptr},
+    {"Instruction Entry Count", 4, 44, "0x%x", nullptr, &gEntryCount, nullptr, nullptr},
 };
 
 constexpr ACPI_FIELD_DESCRIPTOR ACTION_FIELDS[] = {
     {"Serialization Action", 1, 0, nullptr, DumpAction, nullptr, ValidateAction, nullptr},
     {"Instruction", 1, 1, nullptr, DumpInstruction, nullptr, ValidateInstruction, nullptr},
-    {"Flags", 1, 2, u"0x%x", nullptr, nullptr, ValidateFlags, nullptr},
-    {"Reserved", 1, 3, u"0x%x", nullptr, nullptr, nullptr, nullptr},
+    {"Flags", 1, 2, "0x%x", nullptr, nullptr, ValidateFlags, nullptr},
+    {"Reserved", 1, 3, "0x%x", nullptr, nullptr, nullptr, nullptr},
     {"Register Region", 12, 4, nullptr, DumpGas, nullptr, nullptr, nullptr},
-    {"Value", 8, 16, u"0x%lx", nullptr, nullptr, nullptr, nullptr},
-    {"Mask", 8, 24, u"0x%lx", nullptr, nullptr, nullptr, nullptr},
+    {"Value", 8, 16, "0x%lx", nullptr, nullptr, nullptr, nullptr},
+    {"Mask", 8, 24, "0x%lx", nullptr, nullptr, nullptr, nullptr},
 };
 
 }  // namespace

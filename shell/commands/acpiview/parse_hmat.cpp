@@ -49,59 +49,59 @@ void ValidateCacheAttributes(const UINT8* Field, const VOID*) {
 }
 
 constexpr ACPI_FIELD_DESCRIPTOR CACHE_ATTRIBUTE_BITS[] = {
-    {"Total Cache Levels", 4, 0, u"%u", nullptr, nullptr, nullptr, nullptr},
-    {"Cache Level", 4, 4, u"%u", nullptr, nullptr, nullptr, nullptr},
-    {"Cache Associativity", 4, 8, u"%u", nullptr, nullptr, nullptr, nullptr},
-    {"Write Policy", 4, 12, u"%u", nullptr, nullptr, nullptr, nullptr},
-    {"Cache Line Size", 16, 16, u"%d", nullptr, nullptr, nullptr, nullptr},
+    {"Total Cache Levels", 4, 0, "%u", nullptr, nullptr, nullptr, nullptr},
+    {"Cache Level", 4, 4, "%u", nullptr, nullptr, nullptr, nullptr},
+    {"Cache Associativity", 4, 8, "%u", nullptr, nullptr, nullptr, nullptr},
+    {"Write Policy", 4, 12, "%u", nullptr, nullptr, nullptr, nullptr},
+    {"Cache Line Size", 16, 16, "%d", nullptr, nullptr, nullptr, nullptr},
 };
 
-void DumpCacheAttributes(const CHAR16* Format, const UINT8* Field) {
+void DumpCacheAttributes(const CHAR8* Format, const UINT8* Field) {
   ViewPrint(Format, ReadU32(Field));
   ParseBitFields(ReadU32(Field), CACHE_ATTRIBUTE_BITS);
 }
 
 constexpr ACPI_FIELD_DESCRIPTOR HMAT_FIELDS[] = {
     ACPI_PLAIN_HEADER_FIELDS,
-    {"Reserved", 4, 36, u"0x%x", nullptr, nullptr, nullptr, nullptr},
+    {"Reserved", 4, 36, "0x%x", nullptr, nullptr, nullptr, nullptr},
 };
 
 #define HMAT_STRUCTURE_HEADER                                           \
-  {"Type", 2, 0, u"0x%x", nullptr, nullptr, nullptr, nullptr},         \
-      {"Reserved", 2, 2, u"0x%x", nullptr, nullptr, nullptr, nullptr}, \
-      {"Length", 4, 4, u"%u", nullptr, nullptr, nullptr, nullptr}
+  {"Type", 2, 0, "0x%x", nullptr, nullptr, nullptr, nullptr},         \
+      {"Reserved", 2, 2, "0x%x", nullptr, nullptr, nullptr, nullptr}, \
+      {"Length", 4, 4, "%u", nullptr, nullptr, nullptr, nullptr}
 
 constexpr ACPI_FIELD_DESCRIPTOR PROXIMITY_DOMAIN_FIELDS[] = {
     HMAT_STRUCTURE_HEADER,
-    {"Flags", 2, 8, u"0x%x", nullptr, nullptr, nullptr, nullptr},
-    {"Reserved", 2, 10, u"0x%x", nullptr, nullptr, nullptr, nullptr},
-    {"Proximity Domain for the Attached Initiator", 4, 12, u"0x%x", nullptr, nullptr, nullptr, nullptr},
-    {"Proximity Domain for the Memory", 4, 16, u"0x%x", nullptr, nullptr, nullptr, nullptr},
-    {"Reserved", 4, 20, u"0x%x", nullptr, nullptr, nullptr, nullptr},
-    {"Reserved", 8, 24, u"0x%lx", nullptr, nullptr, nullptr, nullptr},
-    {"Reserved", 8, 32, u"0x%lx", nullptr, nullptr, nullptr, nullptr},
+    {"Flags", 2, 8, "0x%x", nullptr, nullptr, nullptr, nullptr},
+    {"Reserved", 2, 10, "0x%x", nullptr, nullptr, nullptr, nullptr},
+    {"Proximity Domain for the Attached Initiator", 4, 12, "0x%x", nullptr, nullptr, nullptr, nullptr},
+    {"Proximity Domain for the Memory", 4, 16, "0x%x", nullptr, nullptr, nullptr, nullptr},
+    {"Reserved", 4, 20, "0x%x", nullptr, nullptr, nullptr, nullptr},
+    {"Reserved", 8, 24, "0x%lx", nullptr, nullptr, nullptr, nullptr},
+    {"Reserved", 8, 32, "0x%lx", nullptr, nullptr, nullptr, nullptr},
 };
 
 constexpr ACPI_FIELD_DESCRIPTOR LATENCY_BANDWIDTH_FIELDS[] = {
     HMAT_STRUCTURE_HEADER,
-    {"Flags", 1, 8, u"0x%x", nullptr, &gFlags, nullptr, nullptr},
-    {"Data type", 1, 9, u"0x%x", nullptr, &gDataType, nullptr, nullptr},
-    {"Minimum Transfer Size", 1, 10, u"%d", nullptr, nullptr, nullptr, nullptr},
-    {"Reserved", 1, 11, u"0x%x", nullptr, nullptr, nullptr, nullptr},
-    {"Number of Initiator Proximity Domains (s)", 4, 12, u"%u", nullptr, &gInitiatorCount, nullptr, nullptr},
-    {"Number of Target Proximity Domains (t)", 4, 16, u"%u", nullptr, &gTargetCount, nullptr, nullptr},
-    {"Reserved", 4, 20, u"0x%x", nullptr, nullptr, nullptr, nullptr},
-    {"Entry Base Unit", 8, 24, u"0x%lx", nullptr, nullptr, nullptr, nullptr},
+    {"Flags", 1, 8, "0x%x", nullptr, &gFlags, nullptr, nullptr},
+    {"Data type", 1, 9, "0x%x", nullptr, &gDataType, nullptr, nullptr},
+    {"Minimum Transfer Size", 1, 10, "%d", nullptr, nullptr, nullptr, nullptr},
+    {"Reserved", 1, 11, "0x%x", nullptr, nullptr, nullptr, nullptr},
+    {"Number of Initiator Proximity Domains (s)", 4, 12, "%u", nullptr, &gInitiatorCount, nullptr, nullptr},
+    {"Number of Target Proximity Domains (t)", 4, 16, "%u", nullptr, &gTargetCount, nullptr, nullptr},
+    {"Reserved", 4, 20, "0x%x", nullptr, nullptr, nullptr, nullptr},
+    {"Entry Base Unit", 8, 24, "0x%lx", nullptr, nullptr, nullptr, nullptr},
 };
 
 constexpr ACPI_FIELD_DESCRIPTOR MEMORY_SIDE_CACHE_FIELDS[] = {
     HMAT_STRUCTURE_HEADER,
-    {"Proximity Domain for the Memory", 4, 8, u"0x%x", nullptr, nullptr, nullptr, nullptr},
-    {"Reserved", 4, 12, u"0x%x", nullptr, nullptr, nullptr, nullptr},
-    {"Memory Side Cache Size", 8, 16, u"0x%lx", nullptr, nullptr, nullptr, nullptr},
-    {"Cache Attributes", 4, 24, u"0x%x", DumpCacheAttributes, nullptr, ValidateCacheAttributes, nullptr},
-    {"Reserved", 2, 28, u"0x%x", nullptr, nullptr, nullptr, nullptr},
-    {"Number of SMBIOS handles (n)", 2, 30, u"%d", nullptr, &gSmbiosHandleCount, nullptr, nullptr},
+    {"Proximity Domain for the Memory", 4, 8, "0x%x", nullptr, nullptr, nullptr, nullptr},
+    {"Reserved", 4, 12, "0x%x", nullptr, nullptr, nullptr, nullptr},
+    {"Memory Side Cache Size", 8, 16, "0x%lx", nullptr, nullptr, nullptr, nullptr},
+    {"Cache Attributes", 4, 24, "0x%x", DumpCacheAttributes, nullptr, ValidateCacheAttributes, nullptr},
+    {"Reserved", 2, 28, "0x%x", nullptr, nullptr, nullptr, nullptr},
+    {"Number of SMBIOS handles (n)", 2, 30, "%d", nullptr, &gSmbiosHandleCount, nullptr, nullptr},
 };
 
 // By data type; the second set for memory hierarchies 1-3, the cache levels.

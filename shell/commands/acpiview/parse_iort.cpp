@@ -79,114 +79,114 @@ void ValidatePhysicalRange(const UINT8* Field, const VOID*) {
 
 constexpr ACPI_FIELD_DESCRIPTOR IORT_FIELDS[] = {
     ACPI_PLAIN_HEADER_FIELDS,
-    {"Number of IORT Nodes", 4, 36, u"%u", nullptr, &gNodeCount, nullptr, nullptr},
-    {"Offset to Array of IORT Nodes", 4, 40, u"0x%x", nullptr, &gNodeOffset, nullptr, nullptr},
-    {"Reserved", 4, 44, u"0x%x", nullptr, nullptr, nullptr, nullptr},
+    {"Number of IORT Nodes", 4, 36, "%u", nullptr, &gNodeCount, nullptr, nullptr},
+    {"Offset to Array of IORT Nodes", 4, 40, "0x%x", nullptr, &gNodeOffset, nullptr, nullptr},
+    {"Reserved", 4, 44, "0x%x", nullptr, nullptr, nullptr, nullptr},
 };
 
 #define IORT_NODE_HEADER(CountValidator, OffsetValidator)                                              \
-  {"Type", 1, 0, u"%d", nullptr, nullptr, nullptr, nullptr},                                          \
-      {"Length", 2, 1, u"%d", nullptr, nullptr, nullptr, nullptr},                                    \
-      {"Revision", 1, 3, u"%d", nullptr, &gNodeRevision, nullptr, nullptr},                           \
-      {"Identifier", 4, 4, u"0x%x", nullptr, nullptr, nullptr, nullptr},                              \
-      {"Number of ID mappings", 4, 8, u"%u", nullptr, &gIdMappingCount, CountValidator, nullptr},     \
-      {"Reference to ID Array", 4, 12, u"0x%x", nullptr, &gIdArrayOffset, OffsetValidator, nullptr}
+  {"Type", 1, 0, "%d", nullptr, nullptr, nullptr, nullptr},                                          \
+      {"Length", 2, 1, "%d", nullptr, nullptr, nullptr, nullptr},                                    \
+      {"Revision", 1, 3, "%d", nullptr, &gNodeRevision, nullptr, nullptr},                           \
+      {"Identifier", 4, 4, "0x%x", nullptr, nullptr, nullptr, nullptr},                              \
+      {"Number of ID mappings", 4, 8, "%u", nullptr, &gIdMappingCount, CountValidator, nullptr},     \
+      {"Reference to ID Array", 4, 12, "0x%x", nullptr, &gIdArrayOffset, OffsetValidator, nullptr}
 
 #define MEMORY_ACCESS_PROPERTIES(Offset)                                                          \
-  {"Cache Coherent", 4, Offset, u"%u", nullptr, nullptr, nullptr, nullptr},                      \
-      {"Allocation Hints", 1, (Offset) + 4, u"%d", nullptr, nullptr, nullptr, nullptr},            \
-      {"Reserved", 2, (Offset) + 5, u"0x%x", nullptr, nullptr, nullptr, nullptr},                  \
-      {"Memory Access Flags", 1, (Offset) + 7, u"0x%x", nullptr, nullptr, nullptr, nullptr}
+  {"Cache Coherent", 4, Offset, "%u", nullptr, nullptr, nullptr, nullptr},                      \
+      {"Allocation Hints", 1, (Offset) + 4, "%d", nullptr, nullptr, nullptr, nullptr},            \
+      {"Reserved", 2, (Offset) + 5, "0x%x", nullptr, nullptr, nullptr, nullptr},                  \
+      {"Memory Access Flags", 1, (Offset) + 7, "0x%x", nullptr, nullptr, nullptr, nullptr}
 
 constexpr ACPI_FIELD_DESCRIPTOR NODE_HEADER_FIELDS[] = {IORT_NODE_HEADER(nullptr, nullptr)};
 
 constexpr ACPI_FIELD_DESCRIPTOR ITS_GROUP_FIELDS[] = {
     IORT_NODE_HEADER(ValidateItsIdMappingCount, ValidateItsIdArrayOffset),
-    {"Number of ITSs", 4, 16, u"%u", nullptr, &gItsCount, nullptr, nullptr},
+    {"Number of ITSs", 4, 16, "%u", nullptr, &gItsCount, nullptr, nullptr},
 };
 
 constexpr ACPI_FIELD_DESCRIPTOR NAMED_COMPONENT_FIELDS[] = {
     IORT_NODE_HEADER(nullptr, nullptr),
-    {"Node Flags", 4, 16, u"%u", nullptr, nullptr, nullptr, nullptr},
+    {"Node Flags", 4, 16, "%u", nullptr, nullptr, nullptr, nullptr},
     MEMORY_ACCESS_PROPERTIES(20),
-    {"Device memory address size limit", 1, 28, u"%d", nullptr, nullptr, nullptr, nullptr},
+    {"Device memory address size limit", 1, 28, "%d", nullptr, nullptr, nullptr, nullptr},
 };
 
 constexpr ACPI_FIELD_DESCRIPTOR ROOT_COMPLEX_FIELDS[] = {
     IORT_NODE_HEADER(nullptr, nullptr),
     MEMORY_ACCESS_PROPERTIES(16),
-    {"ATS Attribute", 4, 24, u"0x%x", nullptr, nullptr, nullptr, nullptr},
-    {"PCI Segment number", 4, 28, u"0x%x", nullptr, nullptr, nullptr, nullptr},
-    {"Memory access size limit", 1, 32, u"0x%x", nullptr, nullptr, nullptr, nullptr},
-    {"PASID capabilities", 2, 33, u"0x%x", nullptr, nullptr, nullptr, nullptr},
-    {"Reserved", 1, 35, u"0x%x", nullptr, nullptr, nullptr, nullptr},
-    {"Flags", 4, 36, u"0x%x", nullptr, nullptr, nullptr, nullptr},
+    {"ATS Attribute", 4, 24, "0x%x", nullptr, nullptr, nullptr, nullptr},
+    {"PCI Segment number", 4, 28, "0x%x", nullptr, nullptr, nullptr, nullptr},
+    {"Memory access size limit", 1, 32, "0x%x", nullptr, nullptr, nullptr, nullptr},
+    {"PASID capabilities", 2, 33, "0x%x", nullptr, nullptr, nullptr, nullptr},
+    {"Reserved", 1, 35, "0x%x", nullptr, nullptr, nullptr, nullptr},
+    {"Flags", 4, 36, "0x%x", nullptr, nullptr, nullptr, nullptr},
 };
 
 constexpr ACPI_FIELD_DESCRIPTOR SMMU_V1_V2_FIELDS[] = {
     IORT_NODE_HEADER(nullptr, nullptr),
-    {"Base Address", 8, 16, u"0x%lx", nullptr, nullptr, nullptr, nullptr},
-    {"Span", 8, 24, u"0x%lx", nullptr, nullptr, nullptr, nullptr},
-    {"Model", 4, 32, u"%u", nullptr, nullptr, nullptr, nullptr},
-    {"Flags", 4, 36, u"0x%x", nullptr, nullptr, nullptr, nullptr},
-    {"Reference to Global Interrupt Array", 4, 40, u"0x%x", nullptr, nullptr, nullptr, nullptr},
-    {"Number of context interrupts", 4, 44, u"%u", nullptr, &gContextInterruptCount, nullptr, nullptr},
-    {"Reference to Context Interrupt Array", 4, 48, u"0x%x", nullptr, &gContextInterruptOffset, nullptr, nullptr},
-    {"Number of PMU Interrupts", 4, 52, u"%u", nullptr, &gPmuInterruptCount, nullptr, nullptr},
-    {"Reference to PMU Interrupt Array", 4, 56, u"0x%x", nullptr, &gPmuInterruptOffset, nullptr, nullptr},
-    {"SMMU_NSgIrpt", 4, 60, u"0x%x", nullptr, nullptr, nullptr, nullptr},
-    {"SMMU_NSgIrpt Flags", 4, 64, u"0x%x", nullptr, nullptr, nullptr, nullptr},
-    {"SMMU_NSgCfgIrpt", 4, 68, u"0x%x", nullptr, nullptr, nullptr, nullptr},
-    {"SMMU_NSgCfgIrpt Flags", 4, 72, u"0x%x", nullptr, nullptr, nullptr, nullptr},
+    {"Base Address", 8, 16, "0x%lx", nullptr, nullptr, nullptr, nullptr},
+    {"Span", 8, 24, "0x%lx", nullptr, nullptr, nullptr, nullptr},
+    {"Model", 4, 32, "%u", nullptr, nullptr, nullptr, nullptr},
+    {"Flags", 4, 36, "0x%x", nullptr, nullptr, nullptr, nullptr},
+    {"Reference to Global Interrupt Array", 4, 40, "0x%x", nullptr, nullptr, nullptr, nullptr},
+    {"Number of context interrupts", 4, 44, "%u", nullptr, &gContextInterruptCount, nullptr, nullptr},
+    {"Reference to Context Interrupt Array", 4, 48, "0x%x", nullptr, &gContextInterruptOffset, nullptr, nullptr},
+    {"Number of PMU Interrupts", 4, 52, "%u", nullptr, &gPmuInterruptCount, nullptr, nullptr},
+    {"Reference to PMU Interrupt Array", 4, 56, "0x%x", nullptr, &gPmuInterruptOffset, nullptr, nullptr},
+    {"SMMU_NSgIrpt", 4, 60, "0x%x", nullptr, nullptr, nullptr, nullptr},
+    {"SMMU_NSgIrpt Flags", 4, 64, "0x%x", nullptr, nullptr, nullptr, nullptr},
+    {"SMMU_NSgCfgIrpt", 4, 68, "0x%x", nullptr, nullptr, nullptr, nullptr},
+    {"SMMU_NSgCfgIrpt Flags", 4, 72, "0x%x", nullptr, nullptr, nullptr, nullptr},
 };
 
 constexpr ACPI_FIELD_DESCRIPTOR SMMU_V3_FIELDS[] = {
     IORT_NODE_HEADER(nullptr, nullptr),
-    {"Base Address", 8, 16, u"0x%lx", nullptr, nullptr, nullptr, nullptr},
-    {"Flags", 4, 24, u"0x%x", nullptr, nullptr, nullptr, nullptr},
-    {"Reserved", 4, 28, u"0x%x", nullptr, nullptr, nullptr, nullptr},
-    {"VATOS Address", 8, 32, u"0x%lx", nullptr, nullptr, nullptr, nullptr},
-    {"Model", 4, 40, u"%u", nullptr, nullptr, nullptr, nullptr},
-    {"Event", 4, 44, u"0x%x", nullptr, nullptr, nullptr, nullptr},
-    {"PRI", 4, 48, u"0x%x", nullptr, nullptr, nullptr, nullptr},
-    {"GERR", 4, 52, u"0x%x", nullptr, nullptr, nullptr, nullptr},
-    {"Sync", 4, 56, u"0x%x", nullptr, nullptr, nullptr, nullptr},
-    {"Proximity domain", 4, 60, u"0x%x", nullptr, nullptr, nullptr, nullptr},
-    {"Device ID mapping index", 4, 64, u"%u", nullptr, nullptr, nullptr, nullptr},
+    {"Base Address", 8, 16, "0x%lx", nullptr, nullptr, nullptr, nullptr},
+    {"Flags", 4, 24, "0x%x", nullptr, nullptr, nullptr, nullptr},
+    {"Reserved", 4, 28, "0x%x", nullptr, nullptr, nullptr, nullptr},
+    {"VATOS Address", 8, 32, "0x%lx", nullptr, nullptr, nullptr, nullptr},
+    {"Model", 4, 40, "%u", nullptr, nullptr, nullptr, nullptr},
+    {"Event", 4, 44, "0x%x", nullptr, nullptr, nullptr, nullptr},
+    {"PRI", 4, 48, "0x%x", nullptr, nullptr, nullptr, nullptr},
+    {"GERR", 4, 52, "0x%x", nullptr, nullptr, nullptr, nullptr},
+    {"Sync", 4, 56, "0x%x", nullptr, nullptr, nullptr, nullptr},
+    {"Proximity domain", 4, 60, "0x%x", nullptr, nullptr, nullptr, nullptr},
+    {"Device ID mapping index", 4, 64, "%u", nullptr, nullptr, nullptr, nullptr},
 };
 
 constexpr ACPI_FIELD_DESCRIPTOR PMCG_FIELDS[] = {
     IORT_NODE_HEADER(ValidatePmcgIdMappingCount, nullptr),
-    {"Page 0 Base Address", 8, 16, u"0x%lx", nullptr, nullptr, nullptr, nullptr},
-    {"Overflow interrupt GSIV", 4, 24, u"0x%x", nullptr, nullptr, nullptr, nullptr},
-    {"Node reference", 4, 28, u"0x%x", nullptr, nullptr, nullptr, nullptr},
-    {"Page 1 Base Address", 8, 32, u"0x%lx", nullptr, nullptr, nullptr, nullptr},
+    {"Page 0 Base Address", 8, 16, "0x%lx", nullptr, nullptr, nullptr, nullptr},
+    {"Overflow interrupt GSIV", 4, 24, "0x%x", nullptr, nullptr, nullptr, nullptr},
+    {"Node reference", 4, 28, "0x%x", nullptr, nullptr, nullptr, nullptr},
+    {"Page 1 Base Address", 8, 32, "0x%lx", nullptr, nullptr, nullptr, nullptr},
 };
 
 constexpr ACPI_FIELD_DESCRIPTOR RMR_FIELDS[] = {
     IORT_NODE_HEADER(nullptr, nullptr),
-    {"Flags", 4, 16, u"0x%x", nullptr, nullptr, nullptr, nullptr},
-    {"Memory Range Desc count", 4, 20, u"%u", nullptr, &gRmrDescriptorCount, ValidateRmrDescriptorCount, nullptr},
-    {"Memory Range Desc Ref", 4, 24, u"0x%x", nullptr, &gRmrDescriptorOffset, nullptr, nullptr},
+    {"Flags", 4, 16, "0x%x", nullptr, nullptr, nullptr, nullptr},
+    {"Memory Range Desc count", 4, 20, "%u", nullptr, &gRmrDescriptorCount, ValidateRmrDescriptorCount, nullptr},
+    {"Memory Range Desc Ref", 4, 24, "0x%x", nullptr, &gRmrDescriptorOffset, nullptr, nullptr},
 };
 
 constexpr ACPI_FIELD_DESCRIPTOR ID_MAPPING_FIELDS[] = {
-    {"Input base", 4, 0, u"0x%x", nullptr, nullptr, nullptr, nullptr},
-    {"Number of IDs", 4, 4, u"0x%x", nullptr, nullptr, nullptr, nullptr},
-    {"Output base", 4, 8, u"0x%x", nullptr, nullptr, nullptr, nullptr},
-    {"Output reference", 4, 12, u"0x%x", nullptr, nullptr, nullptr, nullptr},
-    {"Flags", 4, 16, u"0x%x", nullptr, nullptr, nullptr, nullptr},
+    {"Input base", 4, 0, "0x%x", nullptr, nullptr, nullptr, nullptr},
+    {"Number of IDs", 4, 4, "0x%x", nullptr, nullptr, nullptr, nullptr},
+    {"Output base", 4, 8, "0x%x", nullptr, nullptr, nullptr, nullptr},
+    {"Output reference", 4, 12, "0x%x", nullptr, nullptr, nullptr, nullptr},
+    {"Flags", 4, 16, "0x%x", nullptr, nullptr, nullptr, nullptr},
 };
 
 constexpr ACPI_FIELD_DESCRIPTOR SMMU_INTERRUPT_FIELDS[] = {
-    {"Interrupt GSIV", 4, 0, u"0x%x", nullptr, nullptr, nullptr, nullptr},
-    {"Flags", 4, 4, u"0x%x", nullptr, nullptr, nullptr, nullptr},
+    {"Interrupt GSIV", 4, 0, "0x%x", nullptr, nullptr, nullptr, nullptr},
+    {"Flags", 4, 4, "0x%x", nullptr, nullptr, nullptr, nullptr},
 };
 
 constexpr ACPI_FIELD_DESCRIPTOR RMR_DESCRIPTOR_FIELDS[] = {
-    {"Physical Range offset", 8, 0, u"0x%lx", nullptr, nullptr, ValidatePhysicalRange, nullptr},
-    {"Physical Range length", 8, 8, u"0x%lx", nullptr, nullptr, ValidatePhysicalRange, nullptr},
-    {"Reserved", 4, 16, u"0x%x", nullptr, nullptr, nullptr, nullptr},
+    {"Physical Range offset", 8, 0, "0x%lx", nullptr, nullptr, ValidatePhysicalRange, nullptr},
+    {"Physical Range length", 8, 8, "0x%lx", nullptr, nullptr, ValidatePhysicalRange, nullptr},
+    {"Reserved", 4, 16, "0x%x", nullptr, nullptr, nullptr, nullptr},
 };
 
 // The fixed fields of a node end where its ID array begins: later layouts

@@ -57,119 +57,119 @@ void ValidateSystemVectorBase(const UINT8* Field, const VOID*) {
 }
 
 constexpr ACPI_FIELD_DESCRIPTOR LOCAL_APIC_FLAG_BITS[] = {
-    {"Enabled", 1, 0, u"%d", nullptr, nullptr, nullptr, nullptr},
-    {"Online Capable", 1, 1, u"%d", nullptr, nullptr, nullptr, nullptr},
-    {"Reserved", 30, 2, u"0x%x", nullptr, nullptr, nullptr, nullptr},
+    {"Enabled", 1, 0, "%d", nullptr, nullptr, nullptr, nullptr},
+    {"Online Capable", 1, 1, "%d", nullptr, nullptr, nullptr, nullptr},
+    {"Reserved", 30, 2, "0x%x", nullptr, nullptr, nullptr, nullptr},
 };
 
-void DumpLocalApicFlags(const CHAR16* Format, const UINT8* Field) {
+void DumpLocalApicFlags(const CHAR8* Format, const UINT8* Field) {
   ViewPrint(Format, ReadU32(Field));
   ParseBitFields(ReadU32(Field), LOCAL_APIC_FLAG_BITS);
 }
 
 constexpr ACPI_FIELD_DESCRIPTOR MADT_FIELDS[] = {
     ACPI_PLAIN_HEADER_FIELDS,
-    {"Local Interrupt Controller Address", 4, 36, u"0x%x", nullptr, nullptr, nullptr, nullptr},
-    {"Flags", 4, 40, u"0x%x", nullptr, nullptr, nullptr, nullptr},
+    {"Local Interrupt Controller Address", 4, 36, "0x%x", nullptr, nullptr, nullptr, nullptr},
+    {"Flags", 4, 40, "0x%x", nullptr, nullptr, nullptr, nullptr},
 };
 
 #define MADT_STRUCTURE_HEADER                                      \
-  {"Type", 1, 0, u"0x%x", nullptr, nullptr, nullptr, nullptr},    \
-      {"Length", 1, 1, u"%d", nullptr, nullptr, nullptr, nullptr}
+  {"Type", 1, 0, "0x%x", nullptr, nullptr, nullptr, nullptr},    \
+      {"Length", 1, 1, "%d", nullptr, nullptr, nullptr, nullptr}
 
 constexpr ACPI_FIELD_DESCRIPTOR LOCAL_APIC_FIELDS[] = {
     MADT_STRUCTURE_HEADER,
-    {"ACPI Processor UID", 1, 2, u"0x%x", nullptr, nullptr, nullptr, nullptr},
-    {"APIC ID", 1, 3, u"0x%x", nullptr, nullptr, nullptr, nullptr},
-    {"Flags", 4, 4, u"0x%x", DumpLocalApicFlags, nullptr, nullptr, nullptr},
+    {"ACPI Processor UID", 1, 2, "0x%x", nullptr, nullptr, nullptr, nullptr},
+    {"APIC ID", 1, 3, "0x%x", nullptr, nullptr, nullptr, nullptr},
+    {"Flags", 4, 4, "0x%x", DumpLocalApicFlags, nullptr, nullptr, nullptr},
 };
 
 constexpr ACPI_FIELD_DESCRIPTOR IO_APIC_FIELDS[] = {
     MADT_STRUCTURE_HEADER,
-    {"I/O APIC ID", 1, 2, u"0x%x", nullptr, nullptr, nullptr, nullptr},
-    {"Reserved", 1, 3, u"0x%x", nullptr, nullptr, nullptr, nullptr},
-    {"I/O APIC Address", 4, 4, u"0x%x", nullptr, nullptr, nullptr, nullptr},
-    {"Global System Interrupt Base", 4, 8, u"0x%x", nullptr, nullptr, nullptr, nullptr},
+    {"I/O APIC ID", 1, 2, "0x%x", nullptr, nullptr, nullptr, nullptr},
+    {"Reserved", 1, 3, "0x%x", nullptr, nullptr, nullptr, nullptr},
+    {"I/O APIC Address", 4, 4, "0x%x", nullptr, nullptr, nullptr, nullptr},
+    {"Global System Interrupt Base", 4, 8, "0x%x", nullptr, nullptr, nullptr, nullptr},
 };
 
 constexpr ACPI_FIELD_DESCRIPTOR INTERRUPT_SOURCE_OVERRIDE_FIELDS[] = {
     MADT_STRUCTURE_HEADER,
-    {"Bus", 1, 2, u"0x%x", nullptr, nullptr, nullptr, nullptr},
-    {"Source", 1, 3, u"0x%x", nullptr, nullptr, nullptr, nullptr},
-    {"Global System Interrupt", 4, 4, u"0x%x", nullptr, nullptr, nullptr, nullptr},
-    {"Flags", 2, 8, u"0x%x", nullptr, nullptr, nullptr, nullptr},
+    {"Bus", 1, 2, "0x%x", nullptr, nullptr, nullptr, nullptr},
+    {"Source", 1, 3, "0x%x", nullptr, nullptr, nullptr, nullptr},
+    {"Global System Interrupt", 4, 4, "0x%x", nullptr, nullptr, nullptr, nullptr},
+    {"Flags", 2, 8, "0x%x", nullptr, nullptr, nullptr, nullptr},
 };
 
 constexpr ACPI_FIELD_DESCRIPTOR LOCAL_X2APIC_FIELDS[] = {
     MADT_STRUCTURE_HEADER,
-    {"Reserved", 2, 2, u"0x%x", nullptr, nullptr, nullptr, nullptr},
-    {"X2APIC ID", 4, 4, u"0x%x", nullptr, nullptr, nullptr, nullptr},
-    {"Flags", 4, 8, u"0x%x", DumpLocalApicFlags, nullptr, nullptr, nullptr},
-    {"ACPI Processor UID", 4, 12, u"0x%x", nullptr, nullptr, nullptr, nullptr},
+    {"Reserved", 2, 2, "0x%x", nullptr, nullptr, nullptr, nullptr},
+    {"X2APIC ID", 4, 4, "0x%x", nullptr, nullptr, nullptr, nullptr},
+    {"Flags", 4, 8, "0x%x", DumpLocalApicFlags, nullptr, nullptr, nullptr},
+    {"ACPI Processor UID", 4, 12, "0x%x", nullptr, nullptr, nullptr, nullptr},
 };
 
 constexpr ACPI_FIELD_DESCRIPTOR LOCAL_X2APIC_NMI_FIELDS[] = {
     MADT_STRUCTURE_HEADER,
-    {"Flags", 2, 2, u"0x%x", nullptr, nullptr, nullptr, nullptr},
-    {"ACPI Processor UID", 4, 4, u"0x%x", nullptr, nullptr, nullptr, nullptr},
-    {"Local x2APIC LINT#", 1, 8, u"0x%x", nullptr, nullptr, nullptr, nullptr},
-    {"Reserved", 3, 9, u"0x%x", DumpUint24, nullptr, nullptr, nullptr},
+    {"Flags", 2, 2, "0x%x", nullptr, nullptr, nullptr, nullptr},
+    {"ACPI Processor UID", 4, 4, "0x%x", nullptr, nullptr, nullptr, nullptr},
+    {"Local x2APIC LINT#", 1, 8, "0x%x", nullptr, nullptr, nullptr, nullptr},
+    {"Reserved", 3, 9, "0x%x", DumpUint24, nullptr, nullptr, nullptr},
 };
 
 constexpr ACPI_FIELD_DESCRIPTOR GICC_FIELDS[] = {
     MADT_STRUCTURE_HEADER,
-    {"Reserved", 2, 2, u"0x%x", nullptr, nullptr, nullptr, nullptr},
-    {"CPU Interface Number", 4, 4, u"0x%x", nullptr, nullptr, nullptr, nullptr},
-    {"ACPI Processor UID", 4, 8, u"0x%x", nullptr, nullptr, nullptr, nullptr},
-    {"Flags", 4, 12, u"0x%x", nullptr, nullptr, nullptr, nullptr},
-    {"Parking Protocol Version", 4, 16, u"0x%x", nullptr, nullptr, nullptr, nullptr},
-    {"Performance Interrupt GSIV", 4, 20, u"0x%x", nullptr, nullptr, nullptr, nullptr},
-    {"Parked Address", 8, 24, u"0x%lx", nullptr, nullptr, nullptr, nullptr},
-    {"Physical Base Address", 8, 32, u"0x%lx", nullptr, nullptr, nullptr, nullptr},
-    {"GICV", 8, 40, u"0x%lx", nullptr, nullptr, nullptr, nullptr},
-    {"GICH", 8, 48, u"0x%lx", nullptr, nullptr, nullptr, nullptr},
-    {"VGIC Maintenance interrupt", 4, 56, u"0x%x", nullptr, nullptr, nullptr, nullptr},
-    {"GICR Base Address", 8, 60, u"0x%lx", nullptr, nullptr, nullptr, nullptr},
-    {"MPIDR", 8, 68, u"0x%lx", nullptr, nullptr, nullptr, nullptr},
-    {"Processor Power Efficiency Class", 1, 76, u"0x%x", nullptr, nullptr, nullptr, nullptr},
-    {"Reserved", 1, 77, u"0x%x", nullptr, nullptr, nullptr, nullptr},
-    {"SPE overflow Interrupt", 2, 78, u"0x%x", nullptr, nullptr, ValidateSpeOverflowInterrupt, nullptr},
-    {"TRBE Interrupt", 2, 80, u"0x%x", nullptr, nullptr, ValidateTrbeInterrupt, nullptr},
+    {"Reserved", 2, 2, "0x%x", nullptr, nullptr, nullptr, nullptr},
+    {"CPU Interface Number", 4, 4, "0x%x", nullptr, nullptr, nullptr, nullptr},
+    {"ACPI Processor UID", 4, 8, "0x%x", nullptr, nullptr, nullptr, nullptr},
+    {"Flags", 4, 12, "0x%x", nullptr, nullptr, nullptr, nullptr},
+    {"Parking Protocol Version", 4, 16, "0x%x", nullptr, nullptr, nullptr, nullptr},
+    {"Performance Interrupt GSIV", 4, 20, "0x%x", nullptr, nullptr, nullptr, nullptr},
+    {"Parked Address", 8, 24, "0x%lx", nullptr, nullptr, nullptr, nullptr},
+    {"Physical Base Address", 8, 32, "0x%lx", nullptr, nullptr, nullptr, nullptr},
+    {"GICV", 8, 40, "0x%lx", nullptr, nullptr, nullptr, nullptr},
+    {"GICH", 8, 48, "0x%lx", nullptr, nullptr, nullptr, nullptr},
+    {"VGIC Maintenance interrupt", 4, 56, "0x%x", nullptr, nullptr, nullptr, nullptr},
+    {"GICR Base Address", 8, 60, "0x%lx", nullptr, nullptr, nullptr, nullptr},
+    {"MPIDR", 8, 68, "0x%lx", nullptr, nullptr, nullptr, nullptr},
+    {"Processor Power Efficiency Class", 1, 76, "0x%x", nullptr, nullptr, nullptr, nullptr},
+    {"Reserved", 1, 77, "0x%x", nullptr, nullptr, nullptr, nullptr},
+    {"SPE overflow Interrupt", 2, 78, "0x%x", nullptr, nullptr, ValidateSpeOverflowInterrupt, nullptr},
+    {"TRBE Interrupt", 2, 80, "0x%x", nullptr, nullptr, ValidateTrbeInterrupt, nullptr},
 };
 
 constexpr ACPI_FIELD_DESCRIPTOR GICD_FIELDS[] = {
     MADT_STRUCTURE_HEADER,
-    {"Reserved", 2, 2, u"0x%x", nullptr, nullptr, nullptr, nullptr},
-    {"GIC ID", 4, 4, u"0x%x", nullptr, nullptr, nullptr, nullptr},
-    {"Physical Base Address", 8, 8, u"0x%lx", nullptr, nullptr, nullptr, nullptr},
-    {"System Vector Base", 4, 16, u"0x%x", nullptr, nullptr, ValidateSystemVectorBase, nullptr},
-    {"GIC Version", 1, 20, u"%d", nullptr, nullptr, nullptr, nullptr},
-    {"Reserved", 3, 21, u"0x%x", DumpUint24, nullptr, nullptr, nullptr},
+    {"Reserved", 2, 2, "0x%x", nullptr, nullptr, nullptr, nullptr},
+    {"GIC ID", 4, 4, "0x%x", nullptr, nullptr, nullptr, nullptr},
+    {"Physical Base Address", 8, 8, "0x%lx", nullptr, nullptr, nullptr, nullptr},
+    {"System Vector Base", 4, 16, "0x%x", nullptr, nullptr, ValidateSystemVectorBase, nullptr},
+    {"GIC Version", 1, 20, "%d", nullptr, nullptr, nullptr, nullptr},
+    {"Reserved", 3, 21, "0x%x", DumpUint24, nullptr, nullptr, nullptr},
 };
 
 constexpr ACPI_FIELD_DESCRIPTOR GIC_MSI_FRAME_FIELDS[] = {
     MADT_STRUCTURE_HEADER,
-    {"Reserved", 2, 2, u"0x%x", nullptr, nullptr, nullptr, nullptr},
-    {"MSI Frame ID", 4, 4, u"0x%x", nullptr, nullptr, nullptr, nullptr},
-    {"Physical Base Address", 8, 8, u"0x%lx", nullptr, nullptr, nullptr, nullptr},
-    {"Flags", 4, 16, u"0x%x", nullptr, nullptr, nullptr, nullptr},
-    {"SPI Count", 2, 20, u"%d", nullptr, nullptr, nullptr, nullptr},
-    {"SPI Base", 2, 22, u"%d", nullptr, nullptr, nullptr, nullptr},
+    {"Reserved", 2, 2, "0x%x", nullptr, nullptr, nullptr, nullptr},
+    {"MSI Frame ID", 4, 4, "0x%x", nullptr, nullptr, nullptr, nullptr},
+    {"Physical Base Address", 8, 8, "0x%lx", nullptr, nullptr, nullptr, nullptr},
+    {"Flags", 4, 16, "0x%x", nullptr, nullptr, nullptr, nullptr},
+    {"SPI Count", 2, 20, "%d", nullptr, nullptr, nullptr, nullptr},
+    {"SPI Base", 2, 22, "%d", nullptr, nullptr, nullptr, nullptr},
 };
 
 constexpr ACPI_FIELD_DESCRIPTOR GICR_FIELDS[] = {
     MADT_STRUCTURE_HEADER,
-    {"Reserved", 2, 2, u"0x%x", nullptr, nullptr, nullptr, nullptr},
-    {"Discovery Range Base Address", 8, 4, u"0x%lx", nullptr, nullptr, nullptr, nullptr},
-    {"Discovery Range Length", 4, 12, u"0x%x", nullptr, nullptr, nullptr, nullptr},
+    {"Reserved", 2, 2, "0x%x", nullptr, nullptr, nullptr, nullptr},
+    {"Discovery Range Base Address", 8, 4, "0x%lx", nullptr, nullptr, nullptr, nullptr},
+    {"Discovery Range Length", 4, 12, "0x%x", nullptr, nullptr, nullptr, nullptr},
 };
 
 constexpr ACPI_FIELD_DESCRIPTOR GIC_ITS_FIELDS[] = {
     MADT_STRUCTURE_HEADER,
-    {"Reserved", 2, 2, u"0x%x", nullptr, nullptr, nullptr, nullptr},
-    {"GIC ITS ID", 4, 4, u"0x%x", nullptr, nullptr, nullptr, nullptr},
-    {"Physical Base Address", 8, 8, u"0x%lx", nullptr, nullptr, nullptr, nullptr},
-    {"Reserved", 4, 16, u"0x%x", nullptr, nullptr, nullptr, nullptr},
+    {"Reserved", 2, 2, "0x%x", nullptr, nullptr, nullptr, nullptr},
+    {"GIC ITS ID", 4, 4, "0x%x", nullptr, nullptr, nullptr, nullptr},
+    {"Physical Base Address", 8, 8, "0x%lx", nullptr, nullptr, nullptr, nullptr},
+    {"Reserved", 4, 16, "0x%x", nullptr, nullptr, nullptr, nullptr},
 };
 
 constexpr UINT32 GICD_TYPE = 12;

@@ -8,15 +8,15 @@ namespace {
 
 constexpr ACPI_FIELD_DESCRIPTOR MCFG_FIELDS[] = {
     ACPI_PLAIN_HEADER_FIELDS,
-    {"Reserved", 8, 36, u"0x%lx", nullptr, nullptr, nullptr, nullptr},
+    {"Reserved", 8, 36, "0x%lx", nullptr, nullptr, nullptr, nullptr},
 };
 
 constexpr ACPI_FIELD_DESCRIPTOR CONFIGURATION_SPACE_FIELDS[] = {
-    {"Base Address", 8, 0, u"0x%lx", nullptr, nullptr, nullptr, nullptr},
-    {"PCI Segment Group No.", 2, 8, u"0x%x", nullptr, nullptr, nullptr, nullptr},
-    {"Start Bus No.", 1, 10, u"0x%x", nullptr, nullptr, nullptr, nullptr},
-    {"End Bus No.", 1, 11, u"0x%x", nullptr, nullptr, nullptr, nullptr},
-    {"Reserved", 4, 12, u"0x%x", nullptr, nullptr, nullptr, nullptr},
+    {"Base Address", 8, 0, "0x%lx", nullptr, nullptr, nullptr, nullptr},
+    {"PCI Segment Group No.", 2, 8, "0x%x", nullptr, nullptr, nullptr, nullptr},
+    {"Start Bus No.", 1, 10, "0x%x", nullptr, nullptr, nullptr, nullptr},
+    {"End Bus No.", 1, 11, "0x%x", nullptr, nullptr, nullptr, nullptr},
+    {"Reserved", 4, 12, "0x%x", nullptr, nullptr, nullptr, nullptr},
 };
 
 constexpr UINT32 ENTRY_LENGTH = 16;

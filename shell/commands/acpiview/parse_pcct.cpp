@@ -89,22 +89,23 @@ void ValidateMemoryRange32(const UINT8* Field, const VOID*) {
 
 constexpr ACPI_FIELD_DESCRIPTOR PCCT_FIELDS[] = {
     ACPI_PLAIN_HEADER_FIELDS,
-    {"Flags", 4, 36, u"0x%x", nullptr, &gTableFlags, nullptr, nullptr},
-    {"Reserved", 8, 40, u"0x%lx", nullptr, nullptr, nullptr, nullptr},
+    {"Flags", 4, 36, "0x%x", nullptr, &gTableFlags, nullptr, nullptr},
+    {"Reserved", 8, 40, "0x%lx", nullptr, nullptr, nullptr, nullptr},
 };
 
 #define PCCT_SUBSPACE_HEADER                                       \
-  {"Type", 1, 0, u"0x%x", nullptr, nullptr, nullptr, nullptr},    \
-      {"Length", 1, 1, u"%u", nullptr, nullptr, nullptr, nullptr}
+  {"Type", 1, 0, "0x%x", nullptr, nullptr, nullptr, nullptr},    \
+      {"Length", 1, 1, "%u", nullptr, nullptr, nullptr, nullptr}
 
 #define PCCT_GAS(Name, Offset, Validator) {Name, 12, Offset, nullptr, DumpGas, nullptr, Validator, nullptr}
-#define PCCT_VALUE(Name, Size, Offset) {Name, Size, Offset, (Size) == 8 ? u"0x%lx" : u"0x%x", nullptr, nullptr, nullptr, nullptr}
+#define PCCT_VALUE(Name, Size, Offset) \
+  {Name, Size, Offset, (Size) == 8 ? FIELD_FORMAT("0x%lx") : FIELD_FORMAT("0x%x"), nullptr, nullptr, nullptr, nullptr}
 
 constexpr ACPI_FIELD_DESCRIPTOR GENERIC_FIELDS[] = {
     PCCT_SUBSPACE_HEADER,
     {"Reserved", 6, 2, nullptr, nullptr, nullptr, nullptr, nullptr},
     PCCT_VALUE("Base Address", 8, 8),
-    {"Memory Range Length", 8, 16, u"0x%lx", nullptr, nullptr, ValidateMemoryRange64, nullptr},
+    {"Memory Range Length", 8, 16, "0x%lx", nullptr, nullptr, ValidateMemoryRange64, nullptr},
     PCCT_GAS("Doorbell Register", 24, ValidateMemorySpace),
     PCCT_VALUE("Doorbell Preserve", 8, 36),
     PCCT_VALUE("Doorbell Write", 8, 44),
@@ -115,9 +116,9 @@ constexpr ACPI_FIELD_DESCRIPTOR GENERIC_FIELDS[] = {
 
 #define PCCT_REDUCED_FIELDS                                                                            \
   PCCT_SUBSPACE_HEADER, PCCT_VALUE("Platform Interrupt", 4, 2),                                       \
-      {"Platform Interrupt Flags", 1, 6, u"0x%x", nullptr, &gInterruptFlags, nullptr, nullptr},       \
+      {"Platform Interrupt Flags", 1, 6, "0x%x", nullptr, &gInterruptFlags, nullptr, nullptr},       \
       PCCT_VALUE("Reserved", 1, 7), PCCT_VALUE("Base Address", 8, 8),                               \
-      {"Memory Range Length", 8, 16, u"0x%lx", nullptr, nullptr, ValidateMemoryRange64, nullptr},     \
+      {"Memory Range Length", 8, 16, "0x%lx", nullptr, nullptr, ValidateMemoryRange64, nullptr},     \
       PCCT_GAS("Doorbell Register", 24, ValidateMemoryOrFixedSpace), PCCT_VALUE("Doorbell Preserve", 8, 36), \
       PCCT_VALUE("Doorbell Write", 8, 44), PCCT_VALUE("Nominal Latency", 4, 52),                     \
       PCCT_VALUE("Maximum Periodic Access Rate", 4, 56), PCCT_VALUE("Minimum Request Turnaround Time", 2, 60)
@@ -133,11 +134,11 @@ constexpr ACPI_FIELD_DESCRIPTOR REDUCED_TYPE_2_FIELDS[] = {
 
 constexpr ACPI_FIELD_DESCRIPTOR EXTENDED_FIELDS[] = {
     PCCT_SUBSPACE_HEADER,
-    {"Platform Interrupt", 4, 2, u"0x%x", nullptr, nullptr, ValidatePlatformInterrupt, nullptr},
-    {"Platform Interrupt Flags", 1, 6, u"0x%x", nullptr, &gInterruptFlags, nullptr, nullptr},
+    {"Platform Interrupt", 4, 2, "0x%x", nullptr, nullptr, ValidatePlatformInterrupt, nullptr},
+    {"Platform Interrupt Flags", 1, 6, "0x%x", nullptr, &gInterruptFlags, nullptr, nullptr},
     PCCT_VALUE("Reserved", 1, 7),
     PCCT_VALUE("Base Address", 8, 8),
-    {"Memory Range Length", 4, 16, u"0x%x", nullptr, nullptr, ValidateMemoryRange32, nullptr},
+    {"Memory Range Length", 4, 16, "0x%x", nullptr, nullptr, ValidateMemoryRange32, nullptr},
     PCCT_GAS("Doorbell Register", 20, ValidateExtendedDoorbell),
     PCCT_VALUE("Doorbell Preserve", 8, 32),
     PCCT_VALUE("Doorbell Write", 8, 40),

@@ -101,28 +101,28 @@ void ValidateCacheId(const UINT8* Field, const VOID*) {
 constexpr ACPI_FIELD_DESCRIPTOR PPTT_FIELDS[] = {ACPI_PLAIN_HEADER_FIELDS};
 
 #define PPTT_STRUCTURE_HEADER                                          \
-  {"Type", 1, 0, u"0x%x", nullptr, nullptr, nullptr, nullptr},        \
-      {"Length", 1, 1, u"%d", nullptr, nullptr, nullptr, nullptr},    \
-      {"Reserved", 2, 2, u"0x%x", nullptr, nullptr, nullptr, nullptr}
+  {"Type", 1, 0, "0x%x", nullptr, nullptr, nullptr, nullptr},        \
+      {"Length", 1, 1, "%d", nullptr, nullptr, nullptr, nullptr},    \
+      {"Reserved", 2, 2, "0x%x", nullptr, nullptr, nullptr, nullptr}
 
 constexpr ACPI_FIELD_DESCRIPTOR PROCESSOR_NODE_FIELDS[] = {
     PPTT_STRUCTURE_HEADER,
-    {"Flags", 4, 4, u"0x%x", nullptr, nullptr, nullptr, nullptr},
-    {"Parent", 4, 8, u"0x%x", nullptr, nullptr, nullptr, nullptr},
-    {"ACPI Processor ID", 4, 12, u"0x%x", nullptr, nullptr, nullptr, nullptr},
-    {"Number of private resources", 4, 16, u"%u", nullptr, &gPrivateResourceCount, nullptr, nullptr},
+    {"Flags", 4, 4, "0x%x", nullptr, nullptr, nullptr, nullptr},
+    {"Parent", 4, 8, "0x%x", nullptr, nullptr, nullptr, nullptr},
+    {"ACPI Processor ID", 4, 12, "0x%x", nullptr, nullptr, nullptr, nullptr},
+    {"Number of private resources", 4, 16, "%u", nullptr, &gPrivateResourceCount, nullptr, nullptr},
 };
 
 constexpr ACPI_FIELD_DESCRIPTOR CACHE_FIELDS[] = {
     PPTT_STRUCTURE_HEADER,
-    {"Flags", 4, 4, u"0x%x", nullptr, &gCacheFlags, ValidateCacheFlags, nullptr},
-    {"Next Level of Cache", 4, 8, u"0x%x", nullptr, nullptr, nullptr, nullptr},
-    {"Size", 4, 12, u"0x%x", nullptr, nullptr, nullptr, nullptr},
-    {"Number of sets", 4, 16, u"%u", nullptr, nullptr, ValidateNumberOfSets, nullptr},
-    {"Associativity", 1, 20, u"%d", nullptr, nullptr, ValidateAssociativity, nullptr},
-    {"Attributes", 1, 21, u"0x%x", nullptr, nullptr, ValidateAttributes, nullptr},
-    {"Line size", 2, 22, u"%d", nullptr, nullptr, ValidateLineSize, nullptr},
-    {"Cache ID", 4, 24, u"%u", nullptr, nullptr, ValidateCacheId, nullptr},
+    {"Flags", 4, 4, "0x%x", nullptr, &gCacheFlags, ValidateCacheFlags, nullptr},
+    {"Next Level of Cache", 4, 8, "0x%x", nullptr, nullptr, nullptr, nullptr},
+    {"Size", 4, 12, "0x%x", nullptr, nullptr, nullptr, nullptr},
+    {"Number of sets", 4, 16, "%u", nullptr, nullptr, ValidateNumberOfSets, nullptr},
+    {"Associativity", 1, 20, "%d", nullptr, nullptr, ValidateAssociativity, nullptr},
+    {"Attributes", 1, 21, "0x%x", nullptr, nullptr, ValidateAttributes, nullptr},
+    {"Line size", 2, 22, "%d", nullptr, nullptr, ValidateLineSize, nullptr},
+    {"Cache ID", 4, 24, "%u", nullptr, nullptr, ValidateCacheId, nullptr},
 };
 
 constexpr UINT32 PRIVATE_RESOURCE_LENGTH = 4;

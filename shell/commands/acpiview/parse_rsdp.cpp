@@ -30,14 +30,14 @@ void ValidateXsdtAddress(const UINT8* Field, const VOID*) {
 
 constexpr ACPI_FIELD_DESCRIPTOR RSDP_FIELDS[] = {
     {"Signature", 8, 0, nullptr, Dump8Chars, nullptr, nullptr, nullptr},
-    {"Checksum", 1, 8, u"0x%x", nullptr, nullptr, nullptr, nullptr},
+    {"Checksum", 1, 8, "0x%x", nullptr, nullptr, nullptr, nullptr},
     {"Oem ID", 6, 9, nullptr, Dump6Chars, nullptr, nullptr, nullptr},
-    {"Revision", 1, 15, u"%d", nullptr, nullptr, nullptr, nullptr},
-    {"RSDT Address", 4, 16, u"0x%x", nullptr, nullptr, ValidateRsdtAddress, nullptr},
-    {"Length", 4, 20, u"%u", nullptr, nullptr, nullptr, nullptr},
-    {"XSDT Address", 8, 24, u"0x%lx", nullptr, &gXsdtAddress, ValidateXsdtAddress, nullptr},
-    {"Extended Checksum", 1, 32, u"0x%x", nullptr, nullptr, nullptr, nullptr},
-    {"Reserved", 3, 33, u"0x%x", DumpUint24, nullptr, nullptr, nullptr},
+    {"Revision", 1, 15, "%d", nullptr, nullptr, nullptr, nullptr},
+    {"RSDT Address", 4, 16, "0x%x", nullptr, nullptr, ValidateRsdtAddress, nullptr},
+    {"Length", 4, 20, "%u", nullptr, nullptr, nullptr, nullptr},
+    {"XSDT Address", 8, 24, "0x%lx", nullptr, &gXsdtAddress, ValidateXsdtAddress, nullptr},
+    {"Extended Checksum", 1, 32, "0x%x", nullptr, nullptr, nullptr, nullptr},
+    {"Reserved", 3, 33, "0x%x", DumpUint24, nullptr, nullptr, nullptr},
 };
 
 }  // namespace

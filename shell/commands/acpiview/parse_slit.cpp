@@ -19,7 +19,7 @@ constinit const UINT8* gLocalityCount = nullptr;
 
 constexpr ACPI_FIELD_DESCRIPTOR SLIT_FIELDS[] = {
     ACPI_PLAIN_HEADER_FIELDS,
-    {"Number of System Localities", 8, 36, u"0x%lx", nullptr, &gLocalityCount, nullptr, nullptr},
+    {"Number of System Localities", 8, 36, "0x%lx", nullptr, &gLocalityCount, nullptr, nullptr},
 };
 
 void PrintMatrix(const UINT8* Matrix, UINT64 Count) {

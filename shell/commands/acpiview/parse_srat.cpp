@@ -33,31 +33,31 @@ void ValidateDeviceHandleType(const UINT8* Field, const VOID*) {
 }
 
 constexpr ACPI_FIELD_DESCRIPTOR ACPI_HANDLE_FIELDS[] = {
-    {"ACPI_HID", 8, 0, u"0x%lx", nullptr, nullptr, nullptr, nullptr},
-    {"ACPI_UID", 4, 8, u"0x%x", nullptr, nullptr, nullptr, nullptr},
-    {"Reserved", 4, 12, u"0x%x", nullptr, nullptr, nullptr, nullptr},
+    {"ACPI_HID", 8, 0, "0x%lx", nullptr, nullptr, nullptr, nullptr},
+    {"ACPI_UID", 4, 8, "0x%x", nullptr, nullptr, nullptr, nullptr},
+    {"Reserved", 4, 12, "0x%x", nullptr, nullptr, nullptr, nullptr},
 };
 
 constexpr ACPI_FIELD_DESCRIPTOR PCI_BDF_BITS[] = {
-    {"PCI Function Number", 3, 0, u"0x%x", nullptr, nullptr, nullptr, nullptr},
-    {"PCI Device Number", 5, 3, u"0x%x", nullptr, nullptr, nullptr, nullptr},
-    {"PCI Bus Number", 8, 8, u"0x%x", nullptr, nullptr, nullptr, nullptr},
+    {"PCI Function Number", 3, 0, "0x%x", nullptr, nullptr, nullptr, nullptr},
+    {"PCI Device Number", 5, 3, "0x%x", nullptr, nullptr, nullptr, nullptr},
+    {"PCI Bus Number", 8, 8, "0x%x", nullptr, nullptr, nullptr, nullptr},
 };
 
-void DumpPciBdf(const CHAR16* Format, const UINT8* Field) {
+void DumpPciBdf(const CHAR8* Format, const UINT8* Field) {
   ViewPrint(Format, ReadU16(Field));
   ParseBitFields(ReadU16(Field), PCI_BDF_BITS);
 }
 
 constexpr ACPI_FIELD_DESCRIPTOR PCI_HANDLE_FIELDS[] = {
-    {"PCI Segment", 2, 0, u"0x%x", nullptr, nullptr, nullptr, nullptr},
-    {"PCI BDF Number", 2, 2, u"0x%x", DumpPciBdf, nullptr, nullptr, nullptr},
-    {"Reserved", 4, 4, u"0x%x", nullptr, nullptr, nullptr, nullptr},
-    {"Reserved", 8, 8, u"0x%lx", nullptr, nullptr, nullptr, nullptr},
+    {"PCI Segment", 2, 0, "0x%x", nullptr, nullptr, nullptr, nullptr},
+    {"PCI BDF Number", 2, 2, "0x%x", DumpPciBdf, nullptr, nullptr, nullptr},
+    {"Reserved", 4, 4, "0x%x", nullptr, nullptr, nullptr, nullptr},
+    {"Reserved", 8, 8, "0x%lx", nullptr, nullptr, nullptr, nullptr},
 };
 
 // The 16-byte handle is read by the type captured just before it.
-void DumpDeviceHandle(const CHAR16*, const UINT8* Field) {
+void DumpDeviceHandle(const CHAR8*, const UINT8* Field) {
   if (gDeviceHandleType == nullptr) {
     CountError();
     ViewPrint("\nERROR: Device Handle Type read incorrectly.\n");
@@ -78,70 +78,70 @@ void DumpDeviceHandle(const CHAR16*, const UINT8* Field) {
 
 constexpr ACPI_FIELD_DESCRIPTOR SRAT_FIELDS[] = {
     ACPI_PLAIN_HEADER_FIELDS,
-    {"Reserved", 4, 36, u"0x%x", nullptr, nullptr, ValidateReserved, nullptr},
-    {"Reserved", 8, 40, u"0x%lx", nullptr, nullptr, nullptr, nullptr},
+    {"Reserved", 4, 36, "0x%x", nullptr, nullptr, ValidateReserved, nullptr},
+    {"Reserved", 8, 40, "0x%lx", nullptr, nullptr, nullptr, nullptr},
 };
 
 #define SRAT_STRUCTURE_HEADER                                      \
-  {"Type", 1, 0, u"0x%x", nullptr, nullptr, nullptr, nullptr},    \
-      {"Length", 1, 1, u"%d", nullptr, nullptr, nullptr, nullptr}
+  {"Type", 1, 0, "0x%x", nullptr, nullptr, nullptr, nullptr},    \
+      {"Length", 1, 1, "%d", nullptr, nullptr, nullptr, nullptr}
 
 constexpr ACPI_FIELD_DESCRIPTOR APIC_SAPIC_FIELDS[] = {
     SRAT_STRUCTURE_HEADER,
-    {"Proximity Domain [7:0]", 1, 2, u"0x%x", nullptr, nullptr, nullptr, nullptr},
-    {"APIC ID", 1, 3, u"0x%x", nullptr, nullptr, nullptr, nullptr},
-    {"Flags", 4, 4, u"0x%x", nullptr, nullptr, nullptr, nullptr},
-    {"Local SAPIC EID", 1, 8, u"0x%x", nullptr, nullptr, nullptr, nullptr},
-    {"Proximity Domain [31:8]", 3, 9, u"0x%x", DumpUint24, nullptr, nullptr, nullptr},
-    {"Clock Domain", 4, 12, u"0x%x", nullptr, nullptr, nullptr, nullptr},
+    {"Proximity Domain [7:0]", 1, 2, "0x%x", nullptr, nullptr, nullptr, nullptr},
+    {"APIC ID", 1, 3, "0x%x", nullptr, nullptr, nullptr, nullptr},
+    {"Flags", 4, 4, "0x%x", nullptr, nullptr, nullptr, nullptr},
+    {"Local SAPIC EID", 1, 8, "0x%x", nullptr, nullptr, nullptr, nullptr},
+    {"Proximity Domain [31:8]", 3, 9, "0x%x", DumpUint24, nullptr, nullptr, nullptr},
+    {"Clock Domain", 4, 12, "0x%x", nullptr, nullptr, nullptr, nullptr},
 };
 
 constexpr ACPI_FIELD_DESCRIPTOR MEMORY_FIELDS[] = {
     SRAT_STRUCTURE_HEADER,
-    {"Proximity Domain", 4, 2, u"0x%x", nullptr, nullptr, nullptr, nullptr},
-    {"Reserved", 2, 6, u"0x%x", nullptr, nullptr, nullptr, nullptr},
-    {"Base Address Low", 4, 8, u"0x%x", nullptr, nullptr, nullptr, nullptr},
-    {"Base Address High", 4, 12, u"0x%x", nullptr, nullptr, nullptr, nullptr},
-    {"Length Low", 4, 16, u"0x%x", nullptr, nullptr, nullptr, nullptr},
-    {"Length High", 4, 20, u"0x%x", nullptr, nullptr, nullptr, nullptr},
-    {"Reserved", 4, 24, u"0x%x", nullptr, nullptr, nullptr, nullptr},
-    {"Flags", 4, 28, u"0x%x", nullptr, nullptr, nullptr, nullptr},
-    {"Reserved", 8, 32, u"0x%lx", nullptr, nullptr, nullptr, nullptr},
+    {"Proximity Domain", 4, 2, "0x%x", nullptr, nullptr, nullptr, nullptr},
+    {"Reserved", 2, 6, "0x%x", nullptr, nullptr, nullptr, nullptr},
+    {"Base Address Low", 4, 8, "0x%x", nullptr, nullptr, nullptr, nullptr},
+    {"Base Address High", 4, 12, "0x%x", nullptr, nullptr, nullptr, nullptr},
+    {"Length Low", 4, 16, "0x%x", nullptr, nullptr, nullptr, nullptr},
+    {"Length High", 4, 20, "0x%x", nullptr, nullptr, nullptr, nullptr},
+    {"Reserved", 4, 24, "0x%x", nullptr, nullptr, nullptr, nullptr},
+    {"Flags", 4, 28, "0x%x", nullptr, nullptr, nullptr, nullptr},
+    {"Reserved", 8, 32, "0x%lx", nullptr, nullptr, nullptr, nullptr},
 };
 
 constexpr ACPI_FIELD_DESCRIPTOR X2APIC_FIELDS[] = {
     SRAT_STRUCTURE_HEADER,
-    {"Reserved", 2, 2, u"0x%x", nullptr, nullptr, nullptr, nullptr},
-    {"Proximity Domain", 4, 4, u"0x%x", nullptr, nullptr, nullptr, nullptr},
-    {"X2APIC ID", 4, 8, u"0x%x", nullptr, nullptr, nullptr, nullptr},
-    {"Flags", 4, 12, u"0x%x", nullptr, nullptr, nullptr, nullptr},
-    {"Clock Domain", 4, 16, u"0x%x", nullptr, nullptr, nullptr, nullptr},
-    {"Reserved", 4, 20, u"0x%x", nullptr, nullptr, nullptr, nullptr},
+    {"Reserved", 2, 2, "0x%x", nullptr, nullptr, nullptr, nullptr},
+    {"Proximity Domain", 4, 4, "0x%x", nullptr, nullptr, nullptr, nullptr},
+    {"X2APIC ID", 4, 8, "0x%x", nullptr, nullptr, nullptr, nullptr},
+    {"Flags", 4, 12, "0x%x", nullptr, nullptr, nullptr, nullptr},
+    {"Clock Domain", 4, 16, "0x%x", nullptr, nullptr, nullptr, nullptr},
+    {"Reserved", 4, 20, "0x%x", nullptr, nullptr, nullptr, nullptr},
 };
 
 constexpr ACPI_FIELD_DESCRIPTOR GICC_FIELDS[] = {
     SRAT_STRUCTURE_HEADER,
-    {"Proximity Domain", 4, 2, u"0x%x", nullptr, nullptr, nullptr, nullptr},
-    {"ACPI Processor UID", 4, 6, u"0x%x", nullptr, nullptr, nullptr, nullptr},
-    {"Flags", 4, 10, u"0x%x", nullptr, nullptr, nullptr, nullptr},
-    {"Clock Domain", 4, 14, u"0x%x", nullptr, nullptr, nullptr, nullptr},
+    {"Proximity Domain", 4, 2, "0x%x", nullptr, nullptr, nullptr, nullptr},
+    {"ACPI Processor UID", 4, 6, "0x%x", nullptr, nullptr, nullptr, nullptr},
+    {"Flags", 4, 10, "0x%x", nullptr, nullptr, nullptr, nullptr},
+    {"Clock Domain", 4, 14, "0x%x", nullptr, nullptr, nullptr, nullptr},
 };
 
 constexpr ACPI_FIELD_DESCRIPTOR GIC_ITS_FIELDS[] = {
     SRAT_STRUCTURE_HEADER,
-    {"Proximity Domain", 4, 2, u"0x%x", nullptr, nullptr, nullptr, nullptr},
-    {"Reserved", 2, 6, u"0x%x", nullptr, nullptr, nullptr, nullptr},
-    {"ITS Id", 4, 8, u"0x%x", nullptr, nullptr, nullptr, nullptr},
+    {"Proximity Domain", 4, 2, "0x%x", nullptr, nullptr, nullptr, nullptr},
+    {"Reserved", 2, 6, "0x%x", nullptr, nullptr, nullptr, nullptr},
+    {"ITS Id", 4, 8, "0x%x", nullptr, nullptr, nullptr, nullptr},
 };
 
 constexpr ACPI_FIELD_DESCRIPTOR GENERIC_INITIATOR_FIELDS[] = {
     SRAT_STRUCTURE_HEADER,
-    {"Reserved", 1, 2, u"0x%x", nullptr, nullptr, nullptr, nullptr},
-    {"Device Handle Type", 1, 3, u"%d", nullptr, &gDeviceHandleType, ValidateDeviceHandleType, nullptr},
-    {"Proximity Domain", 4, 4, u"0x%x", nullptr, nullptr, nullptr, nullptr},
-    {"Device Handle", 16, 8, u"%s", DumpDeviceHandle, nullptr, nullptr, nullptr},
-    {"Flags", 4, 24, u"0x%x", nullptr, nullptr, nullptr, nullptr},
-    {"Reserved", 4, 28, u"0x%x", nullptr, nullptr, nullptr, nullptr},
+    {"Reserved", 1, 2, "0x%x", nullptr, nullptr, nullptr, nullptr},
+    {"Device Handle Type", 1, 3, "%d", nullptr, &gDeviceHandleType, ValidateDeviceHandleType, nullptr},
+    {"Proximity Domain", 4, 4, "0x%x", nullptr, nullptr, nullptr, nullptr},
+    {"Device Handle", 16, 8, "%s", DumpDeviceHandle, nullptr, nullptr, nullptr},
+    {"Flags", 4, 24, "0x%x", nullptr, nullptr, nullptr, nullptr},
+    {"Reserved", 4, 28, "0x%x", nullptr, nullptr, nullptr, nullptr},
 };
 
 constexpr STRUCTURE_KIND KINDS[] = {

@@ -4,17 +4,17 @@
 #include "shell/commands/acpiview/field_parser.h"
 
 // That many bytes as characters.
-void Dump3Chars(const CHAR16* Format, const UINT8* Field);
-void Dump4Chars(const CHAR16* Format, const UINT8* Field);
-void Dump6Chars(const CHAR16* Format, const UINT8* Field);
-void Dump8Chars(const CHAR16* Format, const UINT8* Field);
-void Dump12Chars(const CHAR16* Format, const UINT8* Field);
+void Dump3Chars(const CHAR8* Format, const UINT8* Field);
+void Dump4Chars(const CHAR8* Format, const UINT8* Field);
+void Dump6Chars(const CHAR8* Format, const UINT8* Field);
+void Dump8Chars(const CHAR8* Format, const UINT8* Field);
+void Dump12Chars(const CHAR8* Format, const UINT8* Field);
 // 16 bytes in hexadecimal, eight on the label's line and eight below.
-void Dump16Bytes(const CHAR16* Format, const UINT8* Field);
+void Dump16Bytes(const CHAR8* Format, const UINT8* Field);
 // Three bytes combined little-endian, printed with Format.
-void DumpUint24(const CHAR16* Format, const UINT8* Field);
+void DumpUint24(const CHAR8* Format, const UINT8* Field);
 // A Generic Address Structure (12 bytes), its five fields on lines below.
-void DumpGas(const CHAR16* Format, const UINT8* Field);
+void DumpGas(const CHAR8* Format, const UINT8* Field);
 // The same structure as a table's own field list, 2 characters in.
 UINT32 DumpGasStruct(const UINT8* Data, UINT32 Length);
 
@@ -33,14 +33,14 @@ const CHAR16* NameOfValue(UINT64 Value, const VALUE_RANGE_NAME* Ranges, UINT32 R
 // a table's descriptors, capturing into the four given pointers (or nullptr).
 #define ACPI_HEADER_FIELDS(SignatureCapture, LengthCapture, RevisionCapture, OemTableIdCapture) \
   {"Signature", 4, 0, nullptr, Dump4Chars, SignatureCapture, nullptr, nullptr},                 \
-      {"Length", 4, 4, u"%d", nullptr, LengthCapture, nullptr, nullptr},                         \
-      {"Revision", 1, 8, u"%d", nullptr, RevisionCapture, nullptr, nullptr},                     \
-      {"Checksum", 1, 9, u"0x%X", nullptr, nullptr, nullptr, nullptr},                           \
+      {"Length", 4, 4, "%d", nullptr, LengthCapture, nullptr, nullptr},                         \
+      {"Revision", 1, 8, "%d", nullptr, RevisionCapture, nullptr, nullptr},                     \
+      {"Checksum", 1, 9, "0x%X", nullptr, nullptr, nullptr, nullptr},                           \
       {"Oem ID", 6, 10, nullptr, Dump6Chars, nullptr, nullptr, nullptr},                         \
       {"Oem Table ID", 8, 16, nullptr, Dump8Chars, OemTableIdCapture, nullptr, nullptr},         \
-      {"Oem Revision", 4, 24, u"0x%X", nullptr, nullptr, nullptr, nullptr},                      \
+      {"Oem Revision", 4, 24, "0x%X", nullptr, nullptr, nullptr, nullptr},                      \
       {"Creator ID", 4, 28, nullptr, Dump4Chars, nullptr, nullptr, nullptr},                     \
-      {"Creator Revision", 4, 32, u"0x%X", nullptr, nullptr, nullptr, nullptr}
+      {"Creator Revision", 4, 32, "0x%X", nullptr, nullptr, nullptr, nullptr}
 #define ACPI_PLAIN_HEADER_FIELDS ACPI_HEADER_FIELDS(nullptr, nullptr, nullptr, nullptr)
 
 constexpr UINT32 ACPI_HEADER_LENGTH = 36;

@@ -17,9 +17,9 @@ const UINT8* gSecond = nullptr;
 const UINT8* gThird = nullptr;
 
 constexpr ACPI_FIELD_DESCRIPTOR FIELDS[] = {
-    {"First", 4, 0, u"0x%x", nullptr, &gFirst, nullptr, nullptr},
-    {"Second", 8, 4, u"0x%lx", nullptr, &gSecond, nullptr, nullptr},
-    {"Third", 2, 12, u"%d", nullptr, &gThird, nullptr, nullptr},
+    {"First", 4, 0, "0x%x", nullptr, &gFirst, nullptr, nullptr},
+    {"Second", 8, 4, "0x%lx", nullptr, &gSecond, nullptr, nullptr},
+    {"Third", 2, 12, "%d", nullptr, &gThird, nullptr, nullptr},
 };
 
 // Data that ends inside "Second": "Third" would fit at the running offset,
@@ -39,8 +39,8 @@ TEST_F(FIELD_PARSER_TEST, AFieldThatDoesNotFitEndsTheWalkWithoutAnError) {
 
 TEST_F(FIELD_PARSER_TEST, AFieldAwayFromItsOffsetIsAnErrorWhenChecksAreOn) {
   constexpr ACPI_FIELD_DESCRIPTOR MISPLACED[] = {
-      {"A", 2, 0, u"%d", nullptr, nullptr, nullptr, nullptr},
-      {"B", 2, 4, u"%d", nullptr, nullptr, nullptr, nullptr},
+      {"A", 2, 0, "%d", nullptr, nullptr, nullptr, nullptr},
+      {"B", 2, 4, "%d", nullptr, nullptr, nullptr, nullptr},
   };
   const UINT8 Data[4] = {};
   for (BOOLEAN Checks : {TRUE, FALSE}) {
@@ -57,9 +57,9 @@ TEST_F(FIELD_PARSER_TEST, AFieldAwayFromItsOffsetIsAnErrorWhenChecksAreOn) {
 
 TEST_F(FIELD_PARSER_TEST, BitFieldsShowEachPartOnItsOwnLine) {
   constexpr ACPI_FIELD_DESCRIPTOR BITS[] = {
-      {"Low", 4, 0, u"%d", nullptr, nullptr, nullptr, nullptr},
-      {"High", 28, 4, u"0x%x", nullptr, nullptr, nullptr, nullptr},
-      {"Beyond", 1, 32, u"%d", nullptr, nullptr, nullptr, nullptr},
+      {"Low", 4, 0, "%d", nullptr, nullptr, nullptr, nullptr},
+      {"High", 28, 4, "0x%x", nullptr, nullptr, nullptr, nullptr},
+      {"Beyond", 1, 32, "%d", nullptr, nullptr, nullptr, nullptr},
   };
   ResetAcpiView(ACPI_VIEW_SETTINGS{});
   const size_t Before = Transcript().size();
