@@ -1,5 +1,7 @@
 #include "shell/lib/protocol_name_table.h"
 
+#include "platform/runtime/pool.h"
+
 #include "shell/lib/protocol_name_formats.h"
 
 namespace {
@@ -478,32 +480,21 @@ constexpr UINTN DETAIL_FORMAT_COUNT = sizeof(DETAIL_FORMATS) / sizeof(DETAIL_FOR
 
 constexpr UINTN PACKAGE_STRING_COUNT = 331;  // strings 2 to 332, without gaps
 
-struct PACKAGE_STRINGS {
-  HII_STRING Strings[PACKAGE_STRING_COUNT];
-};
-
-constexpr PACKAGE_STRINGS BuildPackageStrings() {
-  PACKAGE_STRINGS Package{};
-  for (UINTN Slot = 0; Slot < PACKAGE_STRING_COUNT; ++Slot) {
-    const auto Id = static_cast<EFI_STRING_ID>(Slot + 2);
-    Package.Strings[Slot] = {Id, nullptr};
-    for (const KNOWN_PROTOCOL& Entry : KNOWN.Entries) {
-      if (Entry.StringId == Id) {
-        Package.Strings[Slot] = {Id, Entry.Name};
-        break;
-      }
-    }
-    for (const HII_STRING& Format : DETAIL_FORMATS) {
-      if (Format.Id == Id) Package.Strings[Slot] = Format;
-    }
+// Fills the PACKAGE_STRING_COUNT rows of the package: a name's first entry
+// gives its string, and a detail format takes the number reserved for it.
+constexpr void FillPackageStrings(HII_STRING* Strings) {
+  for (UINTN Slot = 0; Slot < PACKAGE_STRING_COUNT; ++Slot) Strings[Slot] = {static_cast<EFI_STRING_ID>(Slot + 2), nullptr};
+  for (const KNOWN_PROTOCOL& Entry : KNOWN.Entries) {
+    HII_STRING& Row = Strings[Entry.StringId - 2];
+    if (!Row.HasText()) Row = {Entry.StringId, Entry.Name};
   }
-  return Package;
+  for (const HII_STRING& Format : DETAIL_FORMATS) Strings[Format.Id - 2] = Format;
 }
 
-constexpr PACKAGE_STRINGS PACKAGE = BuildPackageStrings();
-
 constexpr bool EveryStringFilled() {
-  for (const HII_STRING& String : PACKAGE.Strings) {
+  HII_STRING Strings[PACKAGE_STRING_COUNT] = {};
+  FillPackageStrings(Strings);
+  for (const HII_STRING& String : Strings) {
     if (!String.HasText()) return false;
   }
   return true;
@@ -515,6 +506,13 @@ static_assert(DETAIL_FORMAT_COUNT == 50);
 
 const KNOWN_PROTOCOL* KnownProtocols() { return KNOWN.Entries; }
 
-constinit const HII_STRING_TABLE PROTOCOL_NAME_STRING_TABLES[PROTOCOL_NAME_STRING_TABLE_COUNT] = {
-    {"en-US", u"English", PACKAGE.Strings, PACKAGE_STRING_COUNT},
-};
+// The rows are made when the package is first wanted: kept as a constant
+// table they would be some five kilobytes of the image for a package that
+// many runs never add.
+EFI_STATUS AddProtocolNamePackage(const EFI_GUID& PackageListGuid, EFI_HII_HANDLE* Handle) {
+  POOL_PTR<HII_STRING> Strings = AllocateArray<HII_STRING>(PACKAGE_STRING_COUNT);
+  if (!Strings) return EFI_OUT_OF_RESOURCES;
+  FillPackageStrings(Strings.Get());
+  const HII_STRING_TABLE Table = {"en-US", u"English", Strings.Get(), PACKAGE_STRING_COUNT};
+  return AddStringPackages(PackageListGuid, &Table, 1, Handle);
+}

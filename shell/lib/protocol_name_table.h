@@ -21,6 +21,7 @@ constexpr UINTN KNOWN_PROTOCOL_COUNT = EMULATOR_PROTOCOL_COUNT + MAIN_PROTOCOL_C
 // table order.
 const KNOWN_PROTOCOL* KnownProtocols();
 
-// The protocol-name package: every name and every detail format, "en-US".
-extern const HII_STRING_TABLE PROTOCOL_NAME_STRING_TABLES[];
-constexpr UINTN PROTOCOL_NAME_STRING_TABLE_COUNT = 1;
+// Adds the protocol-name package, every name and every detail format in
+// "en-US", as the package list PackageListGuid; the caller removes it with
+// RemoveStringPackages.
+EFI_STATUS AddProtocolNamePackage(const EFI_GUID& PackageListGuid, EFI_HII_HANDLE* Handle);

@@ -59,8 +59,7 @@ CHAR16* KnownName(const KNOWN_PROTOCOL& Entry, const CHAR8* Language) {
 EFI_HII_HANDLE ProtocolNamePackage() {
   if (!gPackageTried) {
     gPackageTried = true;
-    if (EFI_ERROR(AddStringPackages(PROTOCOL_NAME_PACKAGE_GUID, PROTOCOL_NAME_STRING_TABLES,
-                                    PROTOCOL_NAME_STRING_TABLE_COUNT, &gPackage))) {
+    if (EFI_ERROR(AddProtocolNamePackage(PROTOCOL_NAME_PACKAGE_GUID, &gPackage))) {
       gPackage = nullptr;
     }
   }
