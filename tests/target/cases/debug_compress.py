@@ -10,6 +10,7 @@ from .common import SHELL, QUIET, typed
 
 _SYSTEM = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "system")
 sys.path.insert(0, os.path.join(_SYSTEM, "debug"))
+sys.path.insert(0, os.path.join(_SYSTEM, "..", "..", "tools"))
 import lz_huffman  # noqa: E402
 import option_rom  # noqa: E402
 

@@ -4,7 +4,8 @@ matches of 3 to 256 bytes, per-block Huffman tables: literal/length alphabet
 of 510 symbols, position alphabet of 14, code-length alphabet of 19), behind
 the 8-byte header (CompressedSize, UncompressedSize). Written from the format
 alone, to check the shell's encoder and decoder against something that is
-not themselves; plain and slow is fine."""
+not themselves, and used by the build to pack the help pages
+(pack-help-pages); plain and slow is fine."""
 
 import heapq
 import struct
