@@ -1,5 +1,6 @@
 #include "shell/lib/command_library.h"
 
+#include "platform/compression/decompress.h"
 #include "platform/runtime/pool.h"
 #include "platform/runtime/status_or.h"
 #include "shell/lib/hii_text.h"
@@ -40,21 +41,67 @@ EFI_STATUS WithoutGaps(const HII_STRING* Sorted, UINTN Count, HII_STRING_TABLE* 
   return EFI_SUCCESS;
 }
 
-using COLLECT_ROWS = EFI_STATUS (*)(const SHELL_COMMAND_LIBRARY& Library, HII_STRING_TABLE* Table);
-
-EFI_STATUS AddPackage(const SHELL_COMMAND_LIBRARY& Library, COLLECT_ROWS Collect, const EFI_GUID& Guid,
-                      EFI_HII_HANDLE* Handle) {
+EFI_STATUS AddStringsPackage(const SHELL_COMMAND_LIBRARY& Library) {
   HII_STRING_TABLE Table = {};
-  TRY_STATUS(Collect(Library, &Table));
+  TRY_STATUS(CollectLibraryStrings(Library, &Table));
   POOL_PTR<HII_STRING> Rows(const_cast<HII_STRING*>(Table.Strings));
-  return AddStringPackages(Guid, &Table, 1, Handle);
+  return AddStringPackages(*Library.PackageListGuid, &Table, 1, Library.HiiHandle);
 }
 
-// A package list of its own needs a GUID of its own.
-EFI_GUID HelpPackageListGuid(const SHELL_COMMAND_LIBRARY& Library) {
+EFI_STATUS AddHelpPackage(const SHELL_COMMAND_LIBRARY& Library) {
+  HII_STRING_TABLE Table = {};
+  POOL_PTR<CHAR8> Pages;
+  TRY_STATUS(CollectHelpPages(Library, &Table, &Pages));
+  POOL_PTR<HII_STRING> Rows(const_cast<HII_STRING*>(Table.Strings));
+  // A package list of its own needs a GUID of its own.
   EFI_GUID Guid = *Library.PackageListGuid;
   Guid.Data4[7] = static_cast<UINT8>(~Guid.Data4[7]);
-  return Guid;
+  return AddStringPackages(Guid, &Table, 1, Library.HelpHiiHandle);
+}
+
+// The library's archives expanded one after another into one pool buffer of
+// *Size bytes, every page ended by its NUL.
+EFI_STATUS ExpandHelpArchives(const SHELL_COMMAND_LIBRARY& Library, POOL_PTR<CHAR8>* Pages, UINTN* Size) {
+  UINT64 Total = 0;
+  UINT32 LargestScratch = 0;
+  for (const HELP_ARCHIVE* Archive : Library.HelpArchives) {
+    if (Archive->Size == 0) continue;
+    UINT32 Expanded = 0;
+    UINT32 Scratch = 0;
+    TRY_STATUS(GetDecompressInfo(Archive->Stream, Archive->Size, &Expanded, &Scratch));
+    Total += Expanded;
+    if (Scratch > LargestScratch) LargestScratch = Scratch;
+  }
+  if (Total > 0xFFFFFFFFU) return EFI_INVALID_PARAMETER;
+  POOL_PTR<CHAR8> Text = AllocateArray<CHAR8>(static_cast<UINTN>(Total));
+  POOL_PTR<UINT8> Scratch = AllocateArray<UINT8>(LargestScratch);
+  if ((Total != 0 && !Text) || (LargestScratch != 0 && !Scratch)) return EFI_OUT_OF_RESOURCES;
+  UINT32 Offset = 0;
+  for (const HELP_ARCHIVE* Archive : Library.HelpArchives) {
+    if (Archive->Size == 0) continue;
+    UINT32 Expanded = 0;
+    UINT32 ScratchSize = 0;
+    TRY_STATUS(GetDecompressInfo(Archive->Stream, Archive->Size, &Expanded, &ScratchSize));
+    TRY_STATUS(Decompress(Archive->Stream, Archive->Size, Text.Get() + Offset, Expanded, Scratch.Get(), ScratchSize));
+    // Every page ends with its NUL, so the last byte of each archive is one.
+    if (Expanded == 0 || Text.Get()[Offset + Expanded - 1] != '\0') return EFI_INVALID_PARAMETER;
+    Offset += Expanded;
+  }
+  *Size = Offset;
+  Pages->Reset(Text.Release());
+  return EFI_SUCCESS;
+}
+
+// The page of Pages (Size bytes of NUL-ended pages) with the fingerprint of
+// Page; nullptr when none has it.
+const CHAR8* FindHelpPage(const CHAR8* Pages, UINTN Size, const HELP_PAGE& Page) {
+  for (UINTN Start = 0; Start < Size;) {
+    UINTN End = Start;
+    while (Pages[End] != '\0') ++End;
+    if (HelpPageFingerprint(Pages + Start, End - Start) == Page.Fingerprint) return Pages + Start;
+    Start = End + 1;
+  }
+  return nullptr;
 }
 
 void RegisterLibrary(const SHELL_COMMAND_LIBRARY& Library, const CHAR16* ProfileName) {
@@ -75,7 +122,7 @@ EFI_STATUS Construct(const SHELL_COMMAND_LIBRARY& Library, const CHAR16* AskingP
   const bool HasPackage = Library.PackageListGuid != nullptr;
   if (HasPackage && *Library.HiiHandle == nullptr) {
     if (Library.Prepare != nullptr) TRY_STATUS(Library.Prepare());
-    TRY_STATUS(AddPackage(Library, CollectLibraryStrings, *Library.PackageListGuid, Library.HiiHandle));
+    TRY_STATUS(AddStringsPackage(Library));
   }
   const CHAR16* ProfileName = Library.ProfileName != nullptr ? Library.ProfileName : AskingProfile;
   if (HasPackage) RegisterLibrary(Library, ProfileName);
@@ -98,21 +145,27 @@ EFI_STATUS CollectLibraryStrings(const SHELL_COMMAND_LIBRARY& Library, HII_STRIN
   return WithoutGaps(Rows.Get(), Count, Table);
 }
 
-EFI_STATUS CollectHelpPages(const SHELL_COMMAND_LIBRARY& Library, HII_STRING_TABLE* Table) {
+EFI_STATUS CollectHelpPages(const SHELL_COMMAND_LIBRARY& Library, HII_STRING_TABLE* Table, POOL_PTR<CHAR8>* Pages) {
+  POOL_PTR<CHAR8> Text;
+  UINTN Size = 0;
+  TRY_STATUS(ExpandHelpArchives(Library, &Text, &Size));
   POOL_PTR<HII_STRING> Rows = AllocateArray<HII_STRING>(Library.Commands.Count);
   if (!Rows) return EFI_OUT_OF_RESOURCES;
   UINTN Count = 0;
-  for (const SHELL_COMMAND_DEFINITION* Command : Library.Commands) InsertByNumber(Rows.Get(), &Count, Command->HelpPage);
-  return WithoutGaps(Rows.Get(), Count, Table);
+  for (const SHELL_COMMAND_DEFINITION* Command : Library.Commands) {
+    const CHAR8* Page = FindHelpPage(Text.Get(), Size, Command->HelpPage);
+    if (Page == nullptr) return EFI_NOT_FOUND;
+    InsertByNumber(Rows.Get(), &Count, HII_STRING{Command->HelpPage.Id, Page});
+  }
+  TRY_STATUS(WithoutGaps(Rows.Get(), Count, Table));
+  Pages->Reset(Text.Release());
+  return EFI_SUCCESS;
 }
 
 CHAR16* GetCommandHelpPage(const SHELL_COMMAND_ENTRY& Command) {
   const SHELL_COMMAND_LIBRARY* Library = Command.Library;
   if (Library == nullptr) return GetHiiString(Command.HiiHandle, Command.HelpStringId, nullptr);
-  if (*Library->HelpHiiHandle == nullptr &&
-      EFI_ERROR(AddPackage(*Library, CollectHelpPages, HelpPackageListGuid(*Library), Library->HelpHiiHandle))) {
-    return nullptr;
-  }
+  if (*Library->HelpHiiHandle == nullptr && EFI_ERROR(AddHelpPackage(*Library))) return nullptr;
   return GetHiiString(*Library->HelpHiiHandle, Command.HelpStringId, nullptr);
 }
 

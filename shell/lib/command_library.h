@@ -2,14 +2,16 @@
 // and the messages only it prints, the messages its commands share, and its
 // built-in aliases. The library constructor builds the library's string
 // package from the messages and, only when that worked, registers the rest.
-// The help pages, most of the text and seldom read, become a second package
-// only when a page is first asked for, so start-up neither builds nor
-// registers them.
+// The help pages, most of the text and seldom read, are kept compressed and
+// become a second package only when a page is first asked for, so start-up
+// neither builds nor registers them.
 #pragma once
 
 #include "platform/hii/string_package.h"
+#include "platform/runtime/pool.h"
 #include "platform/runtime/span.h"
 #include "shell/lib/command_registry.h"
+#include "shell/lib/help_pages.h"
 
 // One command, defined in the command's own file.
 struct SHELL_COMMAND_DEFINITION {
@@ -17,8 +19,9 @@ struct SHELL_COMMAND_DEFINITION {
   SHELL_COMMAND_HANDLER Handler;
   UINT32 MinimumLevel;
   BOOLEAN CanAffectLastError;
-  // The page in man form; its number is the command's help string id.
-  HII_STRING HelpPage;
+  // The page in man form, found in its library's help archives; its number
+  // is the command's help string id.
+  HELP_PAGE HelpPage;
   // The messages no other command of the library prints.
   SPAN<HII_STRING> Strings;
   // The command owns the screen and reads every key itself (the editors
@@ -57,6 +60,9 @@ struct SHELL_COMMAND_LIBRARY {
   // Runs before the package is added; a failure (which it reports itself)
   // leaves the library unregistered. nullptr: nothing to prepare.
   EFI_STATUS (*Prepare)() = nullptr;
+  // The archives holding its commands' help pages: those of the folders its
+  // commands come from.
+  SPAN<const HELP_ARCHIVE*> HelpArchives = {};
 };
 
 // Adds the library's package (every string number once, ascending) and
@@ -78,8 +84,10 @@ void DestructCommandLibraries(SPAN<const SHELL_COMMAND_LIBRARY*> Libraries);
 // library's numbering; their numbers, and any other gap, are blank rows.
 EFI_STATUS CollectLibraryStrings(const SHELL_COMMAND_LIBRARY& Library, HII_STRING_TABLE* Table);
 // Its commands' help pages likewise, the strings' numbers blank: the rows of
-// its help package.
-EFI_STATUS CollectHelpPages(const SHELL_COMMAND_LIBRARY& Library, HII_STRING_TABLE* Table);
+// its help package. The rows' texts lie in *Pages, the archives expanded,
+// which the caller frees after the rows. EFI_NOT_FOUND when a command's page
+// is in none of the archives; EFI_INVALID_PARAMETER for a damaged archive.
+EFI_STATUS CollectHelpPages(const SHELL_COMMAND_LIBRARY& Library, HII_STRING_TABLE* Table, POOL_PTR<CHAR8>* Pages);
 
 // The command's help page, newly allocated (the caller frees it); nullptr
 // when there is none or its package cannot be added.

@@ -61,7 +61,7 @@ SHELL_STATUS CommandAcpiView(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
   return ViewAcpiTables(Settings);
 }
 
-constexpr HII_STRING ACPIVIEW_HELP = {
+constexpr HELP_PAGE ACPIVIEW_HELP = {
     7,
     ".TH acpiview 0 \"Display ACPI Table information.\"\r\n"
     ".SH NAME\r\n"

@@ -27,6 +27,8 @@ EFI_STATUS RegisterParsers() {
 
 constexpr const SHELL_COMMAND_DEFINITION* ACPIVIEW_COMMANDS[] = {&ACPIVIEW_COMMAND};
 
+constexpr const HELP_ARCHIVE* ACPIVIEW_HELP_ARCHIVES[] = {&ACPIVIEW_HELP_PAGES};
+
 }  // namespace
 
 constinit const SHELL_COMMAND_LIBRARY ACPIVIEW_COMMAND_LIBRARY = {
@@ -40,4 +42,5 @@ constinit const SHELL_COMMAND_LIBRARY ACPIVIEW_COMMAND_LIBRARY = {
     .HelpHiiHandle = &gHelpHiiHandle,
     .AskedFor = nullptr,
     .Prepare = RegisterParsers,
+    .HelpArchives = ACPIVIEW_HELP_ARCHIVES,
 };

@@ -72,7 +72,7 @@ SHELL_STATUS CommandBcfg(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
   return CarryOut(Request);
 }
 
-constexpr HII_STRING BCFG_HELP = {
+constexpr HELP_PAGE BCFG_HELP = {
     27, ".TH bcfg 0 \"configure boot and driver\"\r\n"
         ".SH NAME\r\n"
         "Manages the boot and driver options.\r\n"

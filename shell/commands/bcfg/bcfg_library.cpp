@@ -16,6 +16,8 @@ const CHAR16* ManFileName() { return u"ShellCommands"; }
 
 constexpr const SHELL_COMMAND_DEFINITION* BCFG_COMMANDS[] = {&BCFG_COMMAND};
 
+constexpr const HELP_ARCHIVE* BCFG_HELP_ARCHIVES[] = {&BCFG_HELP_PAGES};
+
 }  // namespace
 
 constinit const SHELL_COMMAND_LIBRARY BCFG_COMMAND_LIBRARY = {
@@ -28,6 +30,7 @@ constinit const SHELL_COMMAND_LIBRARY BCFG_COMMAND_LIBRARY = {
     .HiiHandle = &gBcfgHiiHandle,
     .HelpHiiHandle = &gHelpHiiHandle,
     .AskedFor = nullptr,
+    .HelpArchives = BCFG_HELP_ARCHIVES,
 };
 
 constinit const SHELL_COMMAND_LIBRARY INSTALL1_COMMAND_LIBRARY = {

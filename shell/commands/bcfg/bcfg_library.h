@@ -7,3 +7,6 @@
 extern const SHELL_COMMAND_LIBRARY BCFG_COMMAND_LIBRARY;
 // install1 has no package and no command of its own: it only asks for bcfg.
 extern const SHELL_COMMAND_LIBRARY INSTALL1_COMMAND_LIBRARY;
+
+// The help pages of the folder, packed by the build.
+extern const HELP_ARCHIVE BCFG_HELP_PAGES;

@@ -236,7 +236,7 @@ SHELL_STATUS CommandComp(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
   return SHELL_SUCCESS;
 }
 
-constexpr HII_STRING COMP_HELP = {800,
+constexpr HELP_PAGE COMP_HELP = {800,
                                   ".TH comp 0 \"compares two files\"\r\n"
                                   ".SH NAME\r\n"
                                   "Compares two files byte by byte and shows where they differ.\r\n"

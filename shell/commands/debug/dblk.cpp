@@ -94,7 +94,7 @@ SHELL_STATUS CommandDblk(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
   return DumpBlocks(Device, Lba, Blocks);
 }
 
-constexpr HII_STRING DBLK_HELP = {814,
+constexpr HELP_PAGE DBLK_HELP = {814,
                                   ".TH dblk 0 \"dumps blocks of a block device\"\r\n"
                                   ".SH NAME\r\n"
                                   "Shows the contents of blocks of a block device.\r\n"

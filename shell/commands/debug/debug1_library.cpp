@@ -44,6 +44,10 @@ constexpr SHELL_ALIAS_DEFINITION DEBUG1_ALIASES[] = {
     {u"dmem", u"mem"},
 };
 
+constexpr const HELP_ARCHIVE* DEBUG1_HELP_ARCHIVES[] = {
+    &DEBUG_HELP_PAGES, &SMBIOS_HELP_PAGES, &PCI_HELP_PAGES, &EDIT_HELP_PAGES, &HEXEDIT_HELP_PAGES,
+};
+
 }  // namespace
 
 // bcfg keeps a package of its own and registers right after these commands,
@@ -58,4 +62,5 @@ constinit const SHELL_COMMAND_LIBRARY DEBUG1_COMMAND_LIBRARY = {
     .HiiHandle = &gDebug1HiiHandle,
     .HelpHiiHandle = &gHelpHiiHandle,
     .AskedFor = &BCFG_COMMAND_LIBRARY,
+    .HelpArchives = DEBUG1_HELP_ARCHIVES,
 };

@@ -121,7 +121,7 @@ SHELL_STATUS CommandDmem(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
   return SHELL_SUCCESS;
 }
 
-constexpr HII_STRING DMEM_HELP = {806,
+constexpr HELP_PAGE DMEM_HELP = {806,
                                   ".TH dmem 0 \"Displays the contents of system or device memory.\"\r\n"
                                   ".SH NAME\r\n"
                                   "Displays the contents of system or device memory.\r\n"

@@ -190,7 +190,7 @@ SHELL_STATUS CommandDmpstore(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
   return SHELL_NOT_FOUND;
 }
 
-constexpr HII_STRING DMPSTORE_HELP = {
+constexpr HELP_PAGE DMPSTORE_HELP = {
     813,
     ".TH dmpstore 0 \"Manages all UEFI variables.\"\r\n"
     ".SH NAME\r\n"

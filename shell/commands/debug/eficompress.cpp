@@ -50,7 +50,7 @@ SHELL_STATUS CommandEfiCompress(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
   return SHELL_SUCCESS;
 }
 
-constexpr HII_STRING EFICOMPRESS_HELP = {804,
+constexpr HELP_PAGE EFICOMPRESS_HELP = {804,
                                          ".TH eficompress 0 \"compresses a file\"\r\n"
                                          ".SH NAME\r\n"
                                          "Compresses a file into the UEFI compressed format.\r\n"

@@ -66,7 +66,7 @@ SHELL_STATUS CommandEfiDecompress(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
   return SHELL_SUCCESS;
 }
 
-constexpr HII_STRING EFIDECOMPRESS_HELP = {805,
+constexpr HELP_PAGE EFIDECOMPRESS_HELP = {805,
                                            ".TH efidecompress 0 \"decompresses a file\"\r\n"
                                            ".SH NAME\r\n"
                                            "Decompresses a file of the UEFI compressed format.\r\n"

@@ -158,7 +158,7 @@ SHELL_STATUS CommandLoadPciRom(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
   return Result;
 }
 
-constexpr HII_STRING LOADPCIROM_HELP = {808,
+constexpr HELP_PAGE LOADPCIROM_HELP = {808,
                                         ".TH loadpcirom 0 \"loads the drivers of PCI option ROM files\"\r\n"
                                         ".SH NAME\r\n"
                                         "Loads and starts the UEFI drivers that PCI option ROM files hold.\r\n"

@@ -195,7 +195,7 @@ SHELL_STATUS CommandMemmap(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
   return SHELL_SUCCESS;
 }
 
-constexpr HII_STRING MEMMAP_HELP = {803,
+constexpr HELP_PAGE MEMMAP_HELP = {803,
                                     ".TH memmap 0 \"Displays the memory map.\"\r\n"
                                     ".SH NAME\r\n"
                                     "Displays the memory map that the firmware keeps.\r\n"

@@ -222,7 +222,7 @@ SHELL_STATUS CommandMm(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
   return SHELL_SUCCESS;
 }
 
-constexpr HII_STRING MM_HELP = {807,
+constexpr HELP_PAGE MM_HELP = {807,
                                 ".TH mm 0 \"Displays or modifies memory, I/O ports or PCI configuration space.\"\r\n"
                                 ".SH NAME\r\n"
                                 "Displays or modifies memory, memory-mapped I/O, I/O ports or PCI\r\n"

@@ -66,7 +66,7 @@ SHELL_STATUS CommandMode(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
   return SHELL_INVALID_PARAMETER;
 }
 
-constexpr HII_STRING MODE_HELP = {802,
+constexpr HELP_PAGE MODE_HELP = {802,
                                   ".TH mode 0 \"lists or sets the console's text mode\"\r\n"
                                   ".SH NAME\r\n"
                                   "Lists the text modes of the console output, or sets one.\r\n"

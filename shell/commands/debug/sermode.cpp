@@ -152,7 +152,7 @@ SHELL_STATUS CommandSermode(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
   return ShowPorts(Ports.Value(), Handle);
 }
 
-constexpr HII_STRING SERMODE_HELP = {810,
+constexpr HELP_PAGE SERMODE_HELP = {810,
                                      ".TH sermode 0 \"shows or sets serial port attributes\"\r\n"
                                      ".SH NAME\r\n"
                                      "Shows or sets the attributes of serial ports.\r\n"

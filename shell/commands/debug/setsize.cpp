@@ -56,7 +56,7 @@ SHELL_STATUS CommandSetSize(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
   return SHELL_SUCCESS;
 }
 
-constexpr HII_STRING SETSIZE_HELP = {801,
+constexpr HELP_PAGE SETSIZE_HELP = {801,
                                      ".TH setsize 0 \"sets the size of files\"\r\n"
                                      ".SH NAME\r\n"
                                      "Sets the size of files, creating those that do not exist.\r\n"

@@ -164,7 +164,7 @@ SHELL_STATUS CommandSetvar(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
   return SHELL_SUCCESS;
 }
 
-constexpr HII_STRING SETVAR_HELP = {
+constexpr HELP_PAGE SETVAR_HELP = {
     809,
     ".TH setvar 0 \"Displays or modifies a UEFI variable.\"\r\n"
     ".SH NAME\r\n"

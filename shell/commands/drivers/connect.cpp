@@ -85,7 +85,7 @@ SHELL_STATUS CommandConnect(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
   return SHELL_SUCCESS;
 }
 
-constexpr HII_STRING CONNECT_HELP = {93,
+constexpr HELP_PAGE CONNECT_HELP = {93,
                                      ".TH connect 0 \"connect a driver\"\r\n"
                                      ".SH NAME\r\n"
                                      "Connects drivers to devices.\r\n"

@@ -92,7 +92,7 @@ SHELL_STATUS CommandDevices(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
   return SHELL_SUCCESS;
 }
 
-constexpr HII_STRING DEVICES_HELP = {92,
+constexpr HELP_PAGE DEVICES_HELP = {92,
                                      ".TH devices 0 \"display a list of devices\"\r\n"
                                      ".SH NAME\r\n"
                                      "Displays the devices that the drivers of the driver model manage.\r\n"

@@ -111,7 +111,7 @@ SHELL_STATUS CommandDevtree(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
   return SHELL_SUCCESS;
 }
 
-constexpr HII_STRING DEVTREE_HELP = {91,
+constexpr HELP_PAGE DEVTREE_HELP = {91,
                                      ".TH devtree 0 \"display device tree\"\r\n"
                                      ".SH NAME\r\n"
                                      "Displays the tree of devices that the drivers built.\r\n"

@@ -152,7 +152,7 @@ SHELL_STATUS CommandDh(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
   return DisplayHandleList(&Guid, Settings);
 }
 
-constexpr HII_STRING DH_HELP = {90,
+constexpr HELP_PAGE DH_HELP = {90,
                                 ".TH dh 0 \"displays list of handles\"\r\n"
                                 ".SH NAME\r\n"
                                 "Displays the handles of the system, their protocols and their relations.\r\n"

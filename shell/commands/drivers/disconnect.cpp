@@ -56,7 +56,7 @@ SHELL_STATUS CommandDisconnect(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
   return ShellStatusOfDriverResult(Status);
 }
 
-constexpr HII_STRING DISCONNECT_HELP = {89,
+constexpr HELP_PAGE DISCONNECT_HELP = {89,
                                         ".TH disconnect 0 \"disconnect a driver\"\r\n"
                                         ".SH NAME\r\n"
                                         "Disconnects drivers from devices.\r\n"

@@ -21,6 +21,8 @@ constexpr const SHELL_COMMAND_DEFINITION* DRIVER1_COMMANDS[] = {
     &DRVCFG_COMMAND,
 };
 
+constexpr const HELP_ARCHIVE* DRIVER1_HELP_ARCHIVES[] = {&DRIVERS_HELP_PAGES};
+
 }  // namespace
 
 constinit const SHELL_COMMAND_LIBRARY DRIVER1_COMMAND_LIBRARY = {
@@ -33,4 +35,5 @@ constinit const SHELL_COMMAND_LIBRARY DRIVER1_COMMAND_LIBRARY = {
     .HiiHandle = &gDriver1HiiHandle,
     .HelpHiiHandle = &gHelpHiiHandle,
     .AskedFor = nullptr,
+    .HelpArchives = DRIVER1_HELP_ARCHIVES,
 };

@@ -126,7 +126,7 @@ SHELL_STATUS CommandDrivers(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
   return SHELL_SUCCESS;
 }
 
-constexpr HII_STRING DRIVERS_HELP = {88,
+constexpr HELP_PAGE DRIVERS_HELP = {88,
                                      ".TH drivers 0 \"display a list of drivers\"\r\n"
                                      ".SH NAME\r\n"
                                      "Displays the drivers of the driver model.\r\n"

@@ -290,7 +290,7 @@ SHELL_STATUS CommandDrvcfg(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
   return ListConfigurable(Request);
 }
 
-constexpr HII_STRING DRVCFG_HELP = {87,
+constexpr HELP_PAGE DRVCFG_HELP = {87,
                                     ".TH drvcfg 0 \"configure a UEFI driver.\"\r\n"
                                     ".SH NAME\r\n"
                                     "Configures drivers: their HII settings, or their configuration options.\r\n"

@@ -139,7 +139,7 @@ SHELL_STATUS CommandDrvdiag(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
   return ShellStatusOfDriverResult(Work.Last);
 }
 
-constexpr HII_STRING DRVDIAG_HELP = {95,
+constexpr HELP_PAGE DRVDIAG_HELP = {95,
                                      ".TH drvdiag 0 \"diagnose a driver\"\r\n"
                                      ".SH NAME\r\n"
                                      "Runs the diagnostics of drivers.\r\n"

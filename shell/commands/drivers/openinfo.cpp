@@ -88,7 +88,7 @@ SHELL_STATUS CommandOpeninfo(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
   return SHELL_SUCCESS;
 }
 
-constexpr HII_STRING OPENINFO_HELP = {94,
+constexpr HELP_PAGE OPENINFO_HELP = {94,
                                       ".TH openinfo 0 \"display info about a handle.\"\r\n"
                                       ".SH NAME\r\n"
                                       "Displays the protocols of a handle and who has each of them open.\r\n"

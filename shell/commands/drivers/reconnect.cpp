@@ -20,7 +20,7 @@ SHELL_STATUS CommandReconnect(EFI_HANDLE ImageHandle, EFI_SYSTEM_TABLE* SystemTa
   return CONNECT_COMMAND.Handler(ImageHandle, SystemTable);
 }
 
-constexpr HII_STRING RECONNECT_HELP = {96,
+constexpr HELP_PAGE RECONNECT_HELP = {96,
                                        ".TH reconnect 0 \"reconnect drivers\"\r\n"
                                        ".SH NAME\r\n"
                                        "Disconnects drivers and connects them again.\r\n"

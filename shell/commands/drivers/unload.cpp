@@ -49,7 +49,7 @@ SHELL_STATUS CommandUnload(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
   return ShellStatusOfDriverResult(Status);
 }
 
-constexpr HII_STRING UNLOAD_HELP = {97,
+constexpr HELP_PAGE UNLOAD_HELP = {97,
                                     ".TH unload 0 \"unload a driver\"\r\n"
                                     ".SH NAME\r\n"
                                     "Unloads a driver image.\r\n"

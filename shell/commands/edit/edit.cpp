@@ -83,7 +83,7 @@ SHELL_STATUS CommandEdit(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
   return SHELL_SUCCESS;
 }
 
-constexpr HII_STRING EDIT_HELP = {
+constexpr HELP_PAGE EDIT_HELP = {
     815,
     ".TH edit 0 \"Full screen editor for ASCII or UCS-2 files.\"\r\n"
     ".SH NAME\r\n"

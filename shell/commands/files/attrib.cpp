@@ -111,7 +111,7 @@ SHELL_STATUS CommandAttrib(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
   return SHELL_SUCCESS;
 }
 
-constexpr HII_STRING ATTRIB_HELP = {135,
+constexpr HELP_PAGE ATTRIB_HELP = {135,
                                     ".TH attrib 0 \"Displays or modifies the attributes of files or directories.\"\r\n"
                                     ".SH NAME\r\n"
                                     "Shows or changes the attributes of files and directories.\r\n"

@@ -104,7 +104,7 @@ SHELL_STATUS CommandCd(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
   return SHELL_SUCCESS;
 }
 
-constexpr HII_STRING CD_HELP = {
+constexpr HELP_PAGE CD_HELP = {
     136,
     ".TH cd 0 \"Displays or changes the current directory.\"\r\n"
     ".SH NAME\r\n"

@@ -89,7 +89,7 @@ SHELL_STATUS CommandCp(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
   return Result;
 }
 
-constexpr HII_STRING CP_HELP = {137,
+constexpr HELP_PAGE CP_HELP = {137,
                                 ".TH cp 0 \"Copies files or directories.\"\r\n"
                                 ".SH NAME\r\n"
                                 "Copies one or more files or directories to another location.\r\n"

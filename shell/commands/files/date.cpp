@@ -58,7 +58,7 @@ SHELL_STATUS CommandDate(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
   return SHELL_INVALID_PARAMETER;
 }
 
-constexpr HII_STRING DATE_HELP = {145,
+constexpr HELP_PAGE DATE_HELP = {145,
                                   ".TH date 0 \"Displays and sets the current date for the system.\"\r\n"
                                   ".SH NAME\r\n"
                                   "Shows or sets the date of the firmware clock.\r\n"

@@ -26,6 +26,8 @@ constexpr SHELL_ALIAS_DEFINITION LEVEL2_ALIASES[] = {
     {u"cd \\", u"cd\\"}, {u"mv", u"ren"}, {u"mv", u"move"}, {u"map", u"mount"},
 };
 
+constexpr const HELP_ARCHIVE* LEVEL2_HELP_ARCHIVES[] = {&FILES_HELP_PAGES};
+
 }  // namespace
 
 constinit const SHELL_COMMAND_LIBRARY LEVEL2_COMMAND_LIBRARY = {
@@ -38,4 +40,5 @@ constinit const SHELL_COMMAND_LIBRARY LEVEL2_COMMAND_LIBRARY = {
     .HiiHandle = &gLevel2HiiHandle,
     .HelpHiiHandle = &gHelpHiiHandle,
     .AskedFor = nullptr,
+    .HelpArchives = LEVEL2_HELP_ARCHIVES,
 };

@@ -98,7 +98,7 @@ SHELL_STATUS CommandLoad(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
   return Failed ? SHELL_DEVICE_ERROR : SHELL_SUCCESS;
 }
 
-constexpr HII_STRING LOAD_HELP = {149,
+constexpr HELP_PAGE LOAD_HELP = {149,
                                   ".TH load 0 \"Loads a UEFI driver into memory.\"\r\n"
                                   ".SH NAME\r\n"
                                   "Loads and starts driver images.\r\n"

@@ -125,7 +125,7 @@ SHELL_STATUS CommandLs(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
   return Result;
 }
 
-constexpr HII_STRING LS_HELP = {148,
+constexpr HELP_PAGE LS_HELP = {148,
                                 ".TH ls 0 \"Lists the contents of a directory or file information.\"\r\n"
                                 ".SH NAME\r\n"
                                 "Lists the contents of a directory or file information.\r\n"

@@ -254,7 +254,7 @@ SHELL_STATUS CommandMap(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
   return ListByTypes(Args, Sfo);
 }
 
-constexpr HII_STRING MAP_HELP = {
+constexpr HELP_PAGE MAP_HELP = {
     138,
     ".TH map 0 \"Displays or defines file system mappings\"\r\n"
     ".SH NAME\r\n"

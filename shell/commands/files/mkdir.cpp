@@ -72,7 +72,7 @@ SHELL_STATUS CommandMkdir(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
   return Result;
 }
 
-constexpr HII_STRING MKDIR_HELP = {139,
+constexpr HELP_PAGE MKDIR_HELP = {139,
                                    ".TH mkdir 0 \"Creates directories.\"\r\n"
                                    ".SH NAME\r\n"
                                    "Creates one or more new directories.\r\n"

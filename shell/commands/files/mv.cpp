@@ -69,7 +69,7 @@ SHELL_STATUS CommandMv(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
   return Result;
 }
 
-constexpr HII_STRING MV_HELP = {140,
+constexpr HELP_PAGE MV_HELP = {140,
                                 ".TH mv 0 \"Moves files.\"\r\n"
                                 ".SH NAME\r\n"
                                 "Moves or renames files and directories.\r\n"

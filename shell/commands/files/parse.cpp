@@ -118,7 +118,7 @@ SHELL_STATUS CommandParse(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
   return ParseSource(Source, FromStdIn, Table, Column, Instance, Section);
 }
 
-constexpr HII_STRING PARSE_HELP = {
+constexpr HELP_PAGE PARSE_HELP = {
     141,
     ".TH parse 0 \"Parses standard format output files.\"\r\n"
     ".SH NAME\r\n"

@@ -64,7 +64,7 @@ SHELL_STATUS CommandReset(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
   return SHELL_DEVICE_ERROR;
 }
 
-constexpr HII_STRING RESET_HELP = {142,
+constexpr HELP_PAGE RESET_HELP = {142,
                                    ".TH reset 0 \"Reset the system.\"\r\n"
                                    ".SH NAME\r\n"
                                    "Restarts or powers off the machine.\r\n"

@@ -87,7 +87,7 @@ SHELL_STATUS CommandRm(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
   return Result;
 }
 
-constexpr HII_STRING RM_HELP = {143,
+constexpr HELP_PAGE RM_HELP = {143,
                                 ".TH rm 0 \"Deletes one or more files or directories.\"\r\n"
                                 ".SH NAME\r\n"
                                 "Deletes one or more files or directories.\r\n"

@@ -80,7 +80,7 @@ SHELL_STATUS CommandSet(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
   return SHELL_SUCCESS;
 }
 
-constexpr HII_STRING SET_HELP = {144,
+constexpr HELP_PAGE SET_HELP = {144,
                                  ".TH set 0 \"Displays or modifies UEFI Shell environment variables.\"\r\n"
                                  ".SH NAME\r\n"
                                  "Shows, creates, changes or deletes environment variables.\r\n"

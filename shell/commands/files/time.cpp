@@ -133,7 +133,7 @@ SHELL_STATUS CommandTime(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
   return SHELL_INVALID_PARAMETER;
 }
 
-constexpr HII_STRING TIME_HELP = {146,
+constexpr HELP_PAGE TIME_HELP = {146,
                                   ".TH time 0 \"Displays or sets the time for the system.\"\r\n"
                                   ".SH NAME\r\n"
                                   "Shows or sets the time, time zone and daylight-saving state of the clock.\r\n"

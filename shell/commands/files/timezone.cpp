@@ -140,7 +140,7 @@ SHELL_STATUS CommandTimeZone(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
   return SHELL_SUCCESS;
 }
 
-constexpr HII_STRING TIMEZONE_HELP = {
+constexpr HELP_PAGE TIMEZONE_HELP = {
     147,
     ".TH timezone 0 \"Displays or sets time zone information.\"\r\n"
     ".SH NAME\r\n"

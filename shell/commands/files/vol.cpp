@@ -133,7 +133,7 @@ SHELL_STATUS CommandVol(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
   return SHELL_SUCCESS;
 }
 
-constexpr HII_STRING VOL_HELP = {150,
+constexpr HELP_PAGE VOL_HELP = {150,
                                  ".TH vol 0 \"Displays or modifies information about a disk volume.\"\r\n"
                                  ".SH NAME\r\n"
                                  "Shows a volume's label and sizes, or sets or clears its label.\r\n"

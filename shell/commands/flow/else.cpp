@@ -27,7 +27,7 @@ SHELL_STATUS CommandElse(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
   return SHELL_SUCCESS;
 }
 
-constexpr HII_STRING ELSE_HELP = {23,
+constexpr HELP_PAGE ELSE_HELP = {23,
                                   ".TH else 0 \"part of an 'if' conditional statement\"\n"
                                   ".SH NAME\n"
                                   "Starts the lines an IF runs when its condition does not hold.\n"

@@ -20,7 +20,7 @@ SHELL_STATUS CommandEndFor(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
   return SHELL_SUCCESS;
 }
 
-constexpr HII_STRING ENDFOR_HELP = {18,
+constexpr HELP_PAGE ENDFOR_HELP = {18,
                                     ".TH endfor 0 \"ends a for loop\"\n"
                                     ".SH NAME\n"
                                     "Ends the body of a FOR loop.\n"

@@ -20,7 +20,7 @@ SHELL_STATUS CommandEndIf(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
   return SHELL_SUCCESS;
 }
 
-constexpr HII_STRING ENDIF_HELP = {20,
+constexpr HELP_PAGE ENDIF_HELP = {20,
                                    ".TH endif 0 \"ends an if block\"\n"
                                    ".SH NAME\n"
                                    "Ends the block of an IF, with or without an ELSE.\n"

@@ -26,7 +26,7 @@ SHELL_STATUS CommandExit(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
   return SHELL_SUCCESS;
 }
 
-constexpr HII_STRING EXIT_HELP = {
+constexpr HELP_PAGE EXIT_HELP = {
     16,
     ".TH exit 0 \"exits the script or shell\"\n"
     ".SH NAME\n"

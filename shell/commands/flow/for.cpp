@@ -137,7 +137,7 @@ SHELL_STATUS CommandFor(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
   return Continue ? SHELL_SUCCESS : EndLoop(State);
 }
 
-constexpr HII_STRING FOR_HELP = {17,
+constexpr HELP_PAGE FOR_HELP = {17,
                                  ".TH for 0 \"starts a for loop\"\n"
                                  ".SH NAME\n"
                                  "Repeats the lines up to the matching ENDFOR for each element of a set.\n"

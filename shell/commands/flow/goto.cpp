@@ -26,7 +26,7 @@ SHELL_STATUS CommandGoto(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
   return SHELL_SUCCESS;
 }
 
-constexpr HII_STRING GOTO_HELP = {19,
+constexpr HELP_PAGE GOTO_HELP = {19,
                                   ".TH goto 0 \"moves to a label\"\n"
                                   ".SH NAME\n"
                                   "Continues a script at the line after a label.\n"

@@ -105,7 +105,7 @@ SHELL_STATUS CommandIf(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
   return EvaluateCondition(Argv, Argc, First, Flags);
 }
 
-constexpr HII_STRING IF_HELP = {
+constexpr HELP_PAGE IF_HELP = {
     21,
     ".TH if 0 \"controls the execution of a block of a script\"\n"
     ".SH NAME\n"

@@ -20,6 +20,8 @@ constexpr const SHELL_COMMAND_DEFINITION* LEVEL1_COMMANDS[] = {
     &EXIT_COMMAND,  &ELSE_COMMAND, &ENDIF_COMMAND, &ENDFOR_COMMAND,
 };
 
+constexpr const HELP_ARCHIVE* LEVEL1_HELP_ARCHIVES[] = {&FLOW_HELP_PAGES};
+
 }  // namespace
 
 constinit const SHELL_COMMAND_LIBRARY LEVEL1_COMMAND_LIBRARY = {
@@ -32,4 +34,5 @@ constinit const SHELL_COMMAND_LIBRARY LEVEL1_COMMAND_LIBRARY = {
     .HiiHandle = &gLevel1HiiHandle,
     .HelpHiiHandle = &gHelpHiiHandle,
     .AskedFor = nullptr,
+    .HelpArchives = LEVEL1_HELP_ARCHIVES,
 };

@@ -15,7 +15,7 @@ SHELL_STATUS CommandShift(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
   return SHELL_SUCCESS;
 }
 
-constexpr HII_STRING SHIFT_HELP = {22,
+constexpr HELP_PAGE SHIFT_HELP = {22,
                                    ".TH shift 0 \"move parameters 1 down\"\n"
                                    ".SH NAME\n"
                                    "Moves the positional parameters of a script down by one.\n"

@@ -30,7 +30,7 @@ SHELL_STATUS CommandStall(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
   return SHELL_SUCCESS;
 }
 
-constexpr HII_STRING STALL_HELP = {
+constexpr HELP_PAGE STALL_HELP = {
     24,
     ".TH stall 0 \"stall the operation\"\n"
     ".SH NAME\n"

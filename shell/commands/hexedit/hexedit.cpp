@@ -145,7 +145,7 @@ SHELL_STATUS CommandHexedit(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
   return SHELL_UNSUPPORTED;
 }
 
-constexpr HII_STRING HEXEDIT_HELP = {
+constexpr HELP_PAGE HEXEDIT_HELP = {
     816,
     ".TH hexedit 0 \"Full screen hex editor for files, block devices, or memory.\"\r\n"
     ".SH NAME\r\n"

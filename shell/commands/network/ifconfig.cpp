@@ -127,7 +127,7 @@ SHELL_STATUS CommandIfconfig(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
   return SHELL_SUCCESS;
 }
 
-constexpr HII_STRING IFCONFIG_HELP = {
+constexpr HELP_PAGE IFCONFIG_HELP = {
     52,
     ".TH ifconfig 0 \"Modifies the default IP address of the UEFI IPv4 Network Stack.\"\r\n"
     ".SH NAME\r\n"

@@ -17,6 +17,8 @@ const CHAR16* ManFileName() { return u"ShellCommands"; }
 // Registration order; the registry sorts by name.
 constexpr const SHELL_COMMAND_DEFINITION* NETWORK1_COMMANDS[] = {&PING_COMMAND, &IFCONFIG_COMMAND};
 
+constexpr const HELP_ARCHIVE* NETWORK1_HELP_ARCHIVES[] = {&NETWORK_HELP_PAGES};
+
 }  // namespace
 
 constinit const SHELL_COMMAND_LIBRARY NETWORK1_COMMAND_LIBRARY = {
@@ -29,4 +31,5 @@ constinit const SHELL_COMMAND_LIBRARY NETWORK1_COMMAND_LIBRARY = {
     .HiiHandle = &gNetwork1HiiHandle,
     .HelpHiiHandle = &gHelpHiiHandle,
     .AskedFor = nullptr,
+    .HelpArchives = NETWORK1_HELP_ARCHIVES,
 };

@@ -117,7 +117,7 @@ SHELL_STATUS CommandPing(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
   return RunEchoSession(Chosen.Value().Nic, Request);
 }
 
-constexpr HII_STRING PING_HELP = {
+constexpr HELP_PAGE PING_HELP = {
     51,
     ".TH ping 0 \"Ping the target host with an IPv4 stack.\"\r\n"
     ".SH NAME\r\n"

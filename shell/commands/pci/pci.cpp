@@ -218,7 +218,7 @@ SHELL_STATUS CommandPci(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
   return ShowFunction(Bridge, Segment, At, Args, Id);
 }
 
-constexpr HII_STRING PCI_HELP = {
+constexpr HELP_PAGE PCI_HELP = {
     811,
     ".TH pci 0 \"Displays PCI device information.\"\r\n"
     ".SH NAME\r\n"

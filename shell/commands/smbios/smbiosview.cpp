@@ -244,7 +244,7 @@ SHELL_STATUS CommandSmbiosView(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
   return Result;
 }
 
-constexpr HII_STRING SMBIOSVIEW_HELP = {
+constexpr HELP_PAGE SMBIOSVIEW_HELP = {
     812,
     ".TH smbiosview 0 \"Displays SMBIOS information.\"\r\n"
     ".SH NAME\r\n"

@@ -95,7 +95,7 @@ SHELL_STATUS CommandAlias(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
   return ListAliases();
 }
 
-constexpr HII_STRING ALIAS_HELP = {
+constexpr HELP_PAGE ALIAS_HELP = {
     33,
     ".TH alias 0 \"Handles aliases in the Shell.\"\r\n"
     ".SH NAME\r\n"

@@ -71,7 +71,7 @@ SHELL_STATUS CommandCls(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
   return SHELL_SUCCESS;
 }
 
-constexpr HII_STRING CLS_HELP = {34,
+constexpr HELP_PAGE CLS_HELP = {34,
                                  ".TH cls 0 \"clear screen\"\r\n"
                                  ".SH NAME\r\n"
                                  "Clears the console and sets its colours.\r\n"

@@ -41,7 +41,7 @@ SHELL_STATUS CommandEcho(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
   return SHELL_SUCCESS;
 }
 
-constexpr HII_STRING ECHO_HELP = {35,
+constexpr HELP_PAGE ECHO_HELP = {35,
                                   ".TH echo 0 \"display text or control text output\"\r\n"
                                   ".SH NAME\r\n"
                                   "Prints a message, or turns the echo of script lines on or off.\r\n"

@@ -22,7 +22,7 @@ SHELL_STATUS CommandGetMtc(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
   return SHELL_SUCCESS;
 }
 
-constexpr HII_STRING GETMTC_HELP = {36,
+constexpr HELP_PAGE GETMTC_HELP = {36,
                                     ".TH getmtc 0 \"gets the MTC count\"\r\n"
                                     ".SH NAME\r\n"
                                     "Prints the firmware's next monotonic count.\r\n"

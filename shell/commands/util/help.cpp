@@ -179,7 +179,7 @@ SHELL_STATUS CommandHelp(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
   return SHELL_SUCCESS;
 }
 
-constexpr HII_STRING HELP_HELP = {32,
+constexpr HELP_PAGE HELP_HELP = {32,
                                   ".TH help 0 \"Displays help information from the UEFI Shell.\"\r\n"
                                   ".SH NAME\r\n"
                                   "Displays the help pages of the shell's commands.\r\n"

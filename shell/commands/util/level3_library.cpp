@@ -24,6 +24,8 @@ constexpr SHELL_ALIAS_DEFINITION LEVEL3_ALIASES[] = {
     {u"type", u"cat"},
 };
 
+constexpr const HELP_ARCHIVE* LEVEL3_HELP_ARCHIVES[] = {&UTIL_HELP_PAGES};
+
 }  // namespace
 
 constinit const SHELL_COMMAND_LIBRARY LEVEL3_COMMAND_LIBRARY = {
@@ -36,4 +38,5 @@ constinit const SHELL_COMMAND_LIBRARY LEVEL3_COMMAND_LIBRARY = {
     .HiiHandle = &gLevel3HiiHandle,
     .HelpHiiHandle = &gHelpHiiHandle,
     .AskedFor = nullptr,
+    .HelpArchives = LEVEL3_HELP_ARCHIVES,
 };

@@ -41,7 +41,7 @@ SHELL_STATUS CommandPause(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
   return SHELL_ABORTED;
 }
 
-constexpr HII_STRING PAUSE_HELP = {37,
+constexpr HELP_PAGE PAUSE_HELP = {37,
                                    ".TH pause 0 \"pauses scripts\"\r\n"
                                    ".SH NAME\r\n"
                                    "Waits for a key inside a script.\r\n"

@@ -95,7 +95,7 @@ SHELL_STATUS CommandTouch(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
   return ForEachMatchingFile(u"touch", Start.Arguments(), STR_L3_INVALID_ARGUMENT, TouchOneFile, &Recursive);
 }
 
-constexpr HII_STRING TOUCH_HELP = {38,
+constexpr HELP_PAGE TOUCH_HELP = {38,
                                    ".TH touch 0 \"Touch a file to update a directory\"\r\n"
                                    ".SH NAME\r\n"
                                    "Sets the time of files to the current time.\r\n"

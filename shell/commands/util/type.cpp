@@ -131,7 +131,7 @@ SHELL_STATUS CommandType(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
   return ForEachMatchingFile(u"type", Args, STR_L3_CANNOT_OPEN, PrintOneFile, &Mode);
 }
 
-constexpr HII_STRING TYPE_HELP = {39,
+constexpr HELP_PAGE TYPE_HELP = {39,
                                   ".TH type 0 \"print a file to StdOut\"\r\n"
                                   ".SH NAME\r\n"
                                   "Prints the contents of files.\r\n"

@@ -49,7 +49,7 @@ SHELL_STATUS CommandVer(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
   return SHELL_SUCCESS;
 }
 
-constexpr HII_STRING VER_HELP = {40,
+constexpr HELP_PAGE VER_HELP = {40,
                                  ".TH ver 0 \"prints out version info\"\r\n"
                                  ".SH NAME\r\n"
                                  "Prints the versions of the shell and of the firmware.\r\n"
