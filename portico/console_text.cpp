@@ -56,7 +56,8 @@ void ShowBoxUntilEnter(UINTN Attribute, const CHAR16* const* Lines, UINTN LineCo
   DrawRow(Column, Top, Width, BOXDRAW_DOWN_RIGHT, BOXDRAW_HORIZONTAL, BOXDRAW_DOWN_LEFT, nullptr);
   for (UINTN I = 0; I < LineCount; ++I) {
     // A text wider than the box shows its start.
-    POOL_PTR<CHAR16> Shown(StrnDup(Lines[I], Width));
+    const UINTN Length = StrLen(Lines[I]);
+    POOL_PTR<CHAR16> Shown(StrnDup(Lines[I], Length < Width ? Length : Width));
     DrawRow(Column, Top + 1 + I, Width, BOXDRAW_VERTICAL, u' ', BOXDRAW_VERTICAL, Shown.Get());
   }
   DrawRow(Column, Top + Height - 1, Width, BOXDRAW_UP_RIGHT, BOXDRAW_HORIZONTAL, BOXDRAW_UP_LEFT, nullptr);
