@@ -34,9 +34,11 @@ reproducible: aa64
 	ninja -C $(REPRODUCED_BUILD) -j $(JOBS) > /dev/null
 	cd $(REPRODUCED_BUILD)/images && sha256sum --quiet -c ../../../$(AA64_BUILD)/SHA256SUMS
 
-# The bootable disk with the shell, the other images and the demo files.
+# The bootable disk with the shell, the other images and the demo files;
+# BOOT=portico makes it start the front page first.
+BOOT ?= shell
 esp: deps aa64
-	tools/make-esp $(AA64_BUILD) $(AA64_BUILD)/esp.img
+	tools/make-esp --boot $(BOOT) $(AA64_BUILD) $(AA64_BUILD)/esp.img
 
 # Boots that disk on U-Boot under QEMU on this terminal; Ctrl-A X ends it.
 run-aa64: esp
@@ -60,9 +62,21 @@ clang: $(CLANG_BUILD)/build.ninja
 	ninja -C $(CLANG_BUILD) -j $(JOBS)
 
 # Only what the demo needs, so a first start does not wait for every test.
+# BOOT=portico starts the front page instead (through the form browser and
+# Lantern), with a second volume whose removable-media file is the shell: the
+# boot manager's automatic option for it starts the shell.
+DEMO_FIRMWARE := --fs demo --acpi demo/acpi --smbios demo/smbios/ts1-smbios3.bin --smbios demo/smbios/legacy-smbios2.bin --pci demo/pci/ts1.txt --vars $(HOST_BUILD)/demo-vars.bin
+DEMO_BOOT := $(HOST_BUILD)/demo-boot
 run: deps $(HOST_BUILD)/build.ninja
+ifeq ($(BOOT),portico)
+	ninja -C $(HOST_BUILD) -j $(JOBS) uefi-host Shell Browser Lantern Portico
+	mkdir -p $(DEMO_BOOT)/EFI/BOOT
+	cp $(HOST_BUILD)/images/Shell.efi $(DEMO_BOOT)/EFI/BOOT/BOOTAA64.EFI
+	$(HOST_BUILD)/uefi-host $(DEMO_FIRMWARE) --fs $(DEMO_BOOT) --driver $(HOST_BUILD)/images/Browser.efi --driver $(HOST_BUILD)/images/Lantern.efi $(HOST_BUILD)/images/Portico.efi
+else
 	ninja -C $(HOST_BUILD) -j $(JOBS) uefi-host Shell
-	$(HOST_BUILD)/uefi-host --fs demo --acpi demo/acpi --smbios demo/smbios/ts1-smbios3.bin --smbios demo/smbios/legacy-smbios2.bin --pci demo/pci/ts1.txt --vars $(HOST_BUILD)/demo-vars.bin $(HOST_BUILD)/images/Shell.efi
+	$(HOST_BUILD)/uefi-host $(DEMO_FIRMWARE) $(HOST_BUILD)/images/Shell.efi
+endif
 
 test: deps host aa64 optimised reproducible clang
 	ctest --test-dir $(HOST_BUILD) -j $(JOBS) --output-on-failure

@@ -1,7 +1,8 @@
 """The target cases: files on the boot disk, then steps. A file's source is a
 fixture beside this file, "image:NAME" (an image of the build under test) or
 its bytes. "esp": True starts from the files of the disk that `make esp`
-ships and adds the case's own. "bootargs" puts a U-Boot boot script on the
+ships and adds the case's own; "esp": "portico" from those of
+`make esp BOOT=portico`. "bootargs" puts a U-Boot boot script on the
 disk that starts the shell (or the file "start" names) with that text as its
 load options and powers off when it returns; "drivers" lists files of driver
 images the script starts first, in order.
