@@ -182,6 +182,10 @@ EFI_STATUS Boot(BOOT_MANAGER& Manager, EFI_QUESTION_ID Question) {
     if (Text) PrintText(Text.Get());
     (void)WaitForKey();
   }
+  // The display engine repaints its rows, not the rest of the screen, where
+  // the booted image's text would stay.
+  (void)Out->SetAttribute(Out, BOOT_ATTRIBUTE);
+  (void)Out->ClearScreen(Out);
   // What the booted image changed in BootOrder shows when the menu comes back.
   return BuildMenu(Manager);
 }
