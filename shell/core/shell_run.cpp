@@ -206,8 +206,9 @@ EFI_STATUS RunShell(EFI_HANDLE ImageHandle, EFI_SYSTEM_TABLE* SystemTable,
                     SPAN<const SHELL_COMMAND_LIBRARY*> Libraries) {
   BindFirmware(ImageHandle, SystemTable);
   InitializeShellLibrary();
-  ConstructCommandLibraries(Libraries);
-  EFI_STATUS Status = gST->ConOut->ClearScreen(gST->ConOut);
+  // Start-up fails whole rather than run a shell without some of its commands.
+  EFI_STATUS Status = ConstructCommandLibraries(Libraries);
+  if (!EFI_ERROR(Status)) Status = gST->ConOut->ClearScreen(gST->ConOut);
   if (EFI_ERROR(Status)) {
     DestructCommandLibraries(Libraries);
     return Status;
