@@ -67,12 +67,17 @@ EFI_STATUS RunApplication(const CHAR16* Path, const CHAR16* Line, UINT64* Comman
   return Status;
 }
 
-// A script's status is the code its own `exit /b` gave, else success.
+// A script's status is the code its own `exit /b` gave, or the error that
+// stopped it or kept it from running, else success.
 EFI_STATUS RunScriptFile(const CHAR16* Path, const CHAR16* Line, EFI_SHELL_PARAMETERS_PROTOCOL* Parameters,
                          UINT64* CommandStatus) {
   POOL_PTR<CHAR16> Qualified(QualifyPath(Path));
   const EFI_STATUS Status = ExecuteScript(Qualified ? Qualified.Get() : Path, Line, Parameters);
-  if (CommandStatus != nullptr) *CommandStatus = LastScriptExitCode();
+  // A script that could not run leaves no command of its own to set
+  // "lasterror": the refusal does, or the previous command's success would
+  // stand for it.
+  if (EFI_ERROR(Status)) (void)RecordLastError(StatusTo32Bits(Status));
+  if (CommandStatus != nullptr) *CommandStatus = EFI_ERROR(Status) ? Status : LastScriptExitCode();
   return Status;
 }
 
@@ -92,7 +97,7 @@ EFI_STATUS RunWithRedirections(COMMAND_WORD_KIND Kind, const CHAR16* Word, CHAR1
   SaveStandardHandles(Parameters, &Saved);
   EFI_STATUS Status = ApplyRedirections(Line, Parameters, &Saved);
   if (!EFI_ERROR(Status) && (gST->ConIn == nullptr || gST->ConOut == nullptr)) {
-    CloseRedirections(Parameters, &Saved);
+    (void)CloseRedirections(Parameters, &Saved);
     Status = EFI_OUT_OF_RESOURCES;
   }
   if (EFI_ERROR(Status)) {
@@ -101,9 +106,12 @@ EFI_STATUS RunWithRedirections(COMMAND_WORD_KIND Kind, const CHAR16* Word, CHAR1
     return Status;
   }
   TrimBlanks(Line);
+  (void)TakePrintFailure();
   Status = RunClassified(Kind, Word, Line, Parameters, CommandStatus);
-  CloseRedirections(Parameters, &Saved);
-  RestoreStandardHandles(Parameters, &Saved);
+  const EFI_STATUS Unprinted = TakePrintFailure();
+  const EFI_STATUS Lost = CloseRedirections(Parameters, &Saved);
+  if (EFI_ERROR(Lost)) return ReportLostOutput(Lost, TRUE, CommandStatus);
+  if (EFI_ERROR(Unprinted)) return ReportLostOutput(Unprinted, FALSE, CommandStatus);
   return Status;
 }
 
@@ -123,21 +131,33 @@ void ForgetVanishedDirectory() {
 
 }  // namespace
 
-void ReportLineStatus(EFI_STATUS Status) {
-  if (!EFI_ERROR(Status)) return;
+EFI_STATUS ReportLostOutput(EFI_STATUS Lost, BOOLEAN Redirected, UINT64* CommandStatus) {
+  // The break that a failed write signalled to stop the command is spent.
+  if (gShellCore.ExecutionBreak != nullptr) (void)gBS->CheckEvent(gShellCore.ExecutionBreak);
+  if (Redirected) PrintCoreMessage(STR_SHELL_REDIRECT_FAILED);
+  (void)RecordLastError(Lost);
+  if (CommandStatus != nullptr) *CommandStatus = Lost;
+  return Lost;
+}
+
+EFI_STATUS ReportLineStatus(EFI_STATUS Status) {
+  if (!EFI_ERROR(Status)) return Status;
   const UINTN LineNumber = ScriptCurrentLineNumber();
   if (IsScriptRunning() && LineNumber != 0) {
     PrintCoreMessage(STR_SHELL_SCRIPT_ERROR, Status, LineNumber);
   } else {
     PrintCoreMessage(STR_SHELL_COMMAND_ERROR, Status);
   }
+  return Status;
 }
 
 EFI_STATUS RunExpandedCommandLine(const CHAR16* ExpandedLine, UINT64* CommandStatus) {
   if (ExpandedLine == nullptr || ExpandedLine[0] == 0) return EFI_SUCCESS;
   POOL_PTR<CHAR16> Line(StrDup(ExpandedLine));
   POOL_PTR<CHAR16> Word(static_cast<CHAR16*>(AllocatePool(StrSize(ExpandedLine))));
-  if (!Line || !Word) return EFI_OUT_OF_RESOURCES;
+  // A line that cannot even start says so: a script stopping without a word
+  // would look like one that finished.
+  if (!Line || !Word) return ReportLineStatus(EFI_OUT_OF_RESOURCES);
 
   const CHAR16* Cursor = Line.Get();
   if (EFI_ERROR(GetNextArgument(&Cursor, Word.Get(), StrSize(ExpandedLine), TRUE))) {
@@ -167,7 +187,7 @@ EFI_STATUS RunExpandedCommandLine(const CHAR16* ExpandedLine, UINT64* CommandSta
 EFI_STATUS RunCommandLine(const CHAR16* CommandLine, UINT64* CommandStatus) {
   if (CommandLine == nullptr || CommandLine[0] == 0) return EFI_SUCCESS;
   CHAR16* Line = StrDup(CommandLine);
-  if (Line == nullptr) return EFI_OUT_OF_RESOURCES;
+  if (Line == nullptr) return ReportLineStatus(EFI_OUT_OF_RESOURCES);
   TrimBlanks(Line);
   CutComment(Line);
   TrimBlanks(Line);
@@ -177,11 +197,8 @@ EFI_STATUS RunCommandLine(const CHAR16* CommandLine, UINT64* CommandStatus) {
   }
   EFI_STATUS Status = ExpandCommandLine(&Line);
   POOL_PTR<CHAR16> Expanded(Line);
-  if (EFI_ERROR(Status)) {
-    // The line runs in no part at all; say why rather than fail silently.
-    ReportLineStatus(Status);
-    return Status;
-  }
+  // The line runs in no part at all; say why rather than fail silently.
+  if (EFI_ERROR(Status)) return ReportLineStatus(Status);
   if (ContainsPipe(Expanded.Get())) {
     Status = RunPipe(Expanded.Get(), CommandStatus);
   } else {
