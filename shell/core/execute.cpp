@@ -29,9 +29,12 @@
 
 namespace {
 
-void ReportNotRecognized(const CHAR16* Word) {
+// The line's status too, so that a file run with -exit that is not there
+// ends the shell with an error rather than success.
+void ReportNotRecognized(const CHAR16* Word, UINT64* CommandStatus) {
   PrintCoreMessage(STR_SHELL_NOT_RECOGNIZED, Word);
   (void)RecordLastError(SHELL_NOT_FOUND);
+  if (CommandStatus != nullptr) *CommandStatus = EncodeError(SHELL_NOT_FOUND);
 }
 
 // The first word as typed, for the message about a word that cannot be
@@ -106,12 +109,16 @@ EFI_STATUS RunWithRedirections(COMMAND_WORD_KIND Kind, const CHAR16* Word, CHAR1
     return Status;
   }
   TrimBlanks(Line);
-  (void)TakePrintFailure();
+  const UINTN FailuresBefore = PoolFailureCount();
   Status = RunClassified(Kind, Word, Line, Parameters, CommandStatus);
-  const EFI_STATUS Unprinted = TakePrintFailure();
   const EFI_STATUS Lost = CloseRedirections(Parameters, &Saved);
-  if (EFI_ERROR(Lost)) return ReportLostOutput(Lost, TRUE, CommandStatus);
-  if (EFI_ERROR(Unprinted)) return ReportLostOutput(Unprinted, FALSE, CommandStatus);
+  if (EFI_ERROR(Lost)) return FailCommandResult(Lost, TRUE, CommandStatus);
+  // A command that ran short of memory and went on may have left out a line
+  // of its output or a step of its work without a word (so may a script
+  // whose line did): its result is in doubt and the line fails.
+  if (!EFI_ERROR(Status) && PoolFailureCount() != FailuresBefore) {
+    return FailCommandResult(EFI_OUT_OF_RESOURCES, FALSE, CommandStatus);
+  }
   return Status;
 }
 
@@ -131,7 +138,7 @@ void ForgetVanishedDirectory() {
 
 }  // namespace
 
-EFI_STATUS ReportLostOutput(EFI_STATUS Lost, BOOLEAN Redirected, UINT64* CommandStatus) {
+EFI_STATUS FailCommandResult(EFI_STATUS Lost, BOOLEAN Redirected, UINT64* CommandStatus) {
   // The break that a failed write signalled to stop the command is spent.
   if (gShellCore.ExecutionBreak != nullptr) (void)gBS->CheckEvent(gShellCore.ExecutionBreak);
   if (Redirected) PrintCoreMessage(STR_SHELL_REDIRECT_FAILED);
@@ -159,16 +166,21 @@ EFI_STATUS RunExpandedCommandLine(const CHAR16* ExpandedLine, UINT64* CommandSta
   // would look like one that finished.
   if (!Line || !Word) return ReportLineStatus(EFI_OUT_OF_RESOURCES);
 
+  const UINTN FailuresBefore = PoolFailureCount();
   const CHAR16* Cursor = Line.Get();
   if (EFI_ERROR(GetNextArgument(&Cursor, Word.Get(), StrSize(ExpandedLine), TRUE))) {
     POOL_PTR<CHAR16> Raw(RawFirstWord(Line.Get()));
-    ReportNotRecognized(Raw ? Raw.Get() : Line.Get());
+    ReportNotRecognized(Raw ? Raw.Get() : Line.Get(), CommandStatus);
     return EFI_SUCCESS;
   }
   const COMMAND_WORD_KIND Kind = ClassifyCommandWord(Word.Get());
   if (Kind == COMMAND_WORD_FILE_SYSTEM_CHANGE) return ChangeFileSystem(Word.Get());
   if (Kind == COMMAND_WORD_NOT_FOUND) {
-    ReportNotRecognized(Word.Get());
+    // A search that ran out of memory proves nothing missing.
+    if (PoolFailureCount() != FailuresBefore) {
+      return ReportLineStatus(FailCommandResult(EFI_OUT_OF_RESOURCES, FALSE, CommandStatus));
+    }
+    ReportNotRecognized(Word.Get(), CommandStatus);
     return EFI_SUCCESS;
   }
   // A quote left open: running the line cut short could do harm, so it fails

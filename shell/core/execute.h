@@ -19,10 +19,10 @@ EFI_STATUS RunExpandedCommandLine(const CHAR16* Line, UINT64* CommandStatus);
 // with the script's current line number while a script runs. Returns Status.
 EFI_STATUS ReportLineStatus(EFI_STATUS Status);
 
-// Output of the command that could not be written or not even formatted
-// (Lost, a failing status) fails the line whatever the command returned: the
-// console, file, variable or pipe does not hold what the command printed.
-// With Redirected, message 14 goes to the console (the output is the console
-// again by now); Lost goes to "lasterror" and to *CommandStatus; returns Lost
-// for the caller to report as the line's status.
-EFI_STATUS ReportLostOutput(EFI_STATUS Lost, BOOLEAN Redirected, UINT64* CommandStatus);
+// A command whose result cannot stand fails the line whatever it returned:
+// its output could not be written (Lost, a failing status: the console,
+// file, variable or pipe does not hold what it printed) or memory ran short
+// while it ran. With Redirected, message 14 goes to the console (the output
+// is the console again by now); Lost goes to "lasterror" and to
+// *CommandStatus; returns Lost for the caller to report as the line's status.
+EFI_STATUS FailCommandResult(EFI_STATUS Lost, BOOLEAN Redirected, UINT64* CommandStatus);

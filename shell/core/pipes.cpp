@@ -107,7 +107,7 @@ EFI_STATUS RunStage(CHAR16_VIEW Line, SHELL_FILE_HANDLE Input, UINT64* CommandSt
 
   EFI_STATUS Status = RunExpandedCommandLine(Left.Get(), nullptr);
   if (const EFI_STATUS Lost = WatchedOutputFailure(Buffer); EFI_ERROR(Lost) && !EFI_ERROR(Status)) {
-    Status = ReportLineStatus(ReportLostOutput(Lost, TRUE, CommandStatus));
+    Status = ReportLineStatus(FailCommandResult(Lost, TRUE, CommandStatus));
   }
   // Turned round: the right side reads what the left wrote and writes to
   // the output it has anyway (the outer stage's buffer when pipes nest).

@@ -51,9 +51,11 @@ class LINE_BUFFERS {
 // The echo is part of the line: one that cannot be printed for lack of
 // memory fails the line as the command would.
 EFI_STATUS EchoLine(const CHAR16* Line) {
+  const UINTN FailuresBefore = PoolFailureCount();
   PrintPromptText();
-  const EFI_STATUS Status = PrintAt(-1, -1, u"%s\r\n", Line);
-  return Status == EFI_OUT_OF_RESOURCES ? ReportLineStatus(Status) : EFI_SUCCESS;
+  (void)PrintAt(-1, -1, u"%s\r\n", Line);
+  if (PoolFailureCount() == FailuresBefore) return EFI_SUCCESS;
+  return ReportLineStatus(FailCommandResult(EFI_OUT_OF_RESOURCES, FALSE, nullptr));
 }
 
 // The code of the last finished script's own `exit /b`: the script's status

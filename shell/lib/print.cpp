@@ -13,15 +13,6 @@ namespace {
 
 constexpr UINTN BACKGROUND_MASK = 0x70;
 
-// The first print since the shell last asked that could not be made for lack
-// of memory (TakePrintFailure).
-constinit EFI_STATUS gPrintFailure = EFI_SUCCESS;
-
-EFI_STATUS NotePrintFailure(EFI_STATUS Status) {
-  if (Status == EFI_OUT_OF_RESOURCES && !EFI_ERROR(gPrintFailure)) gPrintFailure = Status;
-  return Status;
-}
-
 bool IsMarkUp(CHAR16 Letter) {
   return Letter == u'N' || Letter == u'E' || Letter == u'H' || Letter == u'B' || Letter == u'V';
 }
@@ -116,7 +107,7 @@ EFI_STATUS PrintAtV(INTN Column, INTN Row, const CHAR16* Format, VA_LIST Marker)
   if (Format == nullptr) return EFI_INVALID_PARAMETER;
   POOL_PTR<CHAR16> Protected(static_cast<CHAR16*>(AllocatePool(PRINT_WORK_BUFFER_SIZE)));
   POOL_PTR<CHAR16> Formatted(static_cast<CHAR16*>(AllocatePool(PRINT_WORK_BUFFER_SIZE)));
-  if (!Protected || !Formatted) return NotePrintFailure(EFI_OUT_OF_RESOURCES);
+  if (!Protected || !Formatted) return EFI_OUT_OF_RESOURCES;
 
   COLOUR_STATE Colour = {static_cast<UINTN>(gST->ConOut->Mode->Attribute), false};
   ProtectMarkUps(Format, Protected.Get(), PRINT_WORK_BUFFER_SIZE);
@@ -156,16 +147,10 @@ EFI_STATUS PrintAt(INTN Column, INTN Row, const CHAR16* Format, ...) {
 EFI_STATUS PrintMessageAt(INTN Column, INTN Row, const CHAR8* Language, EFI_HII_HANDLE HiiHandle, UINTN StringId, ...) {
   EFI_STATUS Missing = EFI_SUCCESS;
   POOL_PTR<CHAR16> Format(GetHiiString(HiiHandle, static_cast<EFI_STRING_ID>(StringId), Language, &Missing));
-  if (!Format) return NotePrintFailure(Missing == EFI_OUT_OF_RESOURCES ? Missing : EFI_DEVICE_ERROR);
+  if (!Format) return Missing == EFI_OUT_OF_RESOURCES ? Missing : EFI_DEVICE_ERROR;
   VA_LIST Marker;
   VA_START(Marker, StringId);
   const EFI_STATUS Status = PrintAtV(Column, Row, Format.Get(), Marker);
   VA_END(Marker);
-  return Status;
-}
-
-EFI_STATUS TakePrintFailure() {
-  const EFI_STATUS Status = gPrintFailure;
-  gPrintFailure = EFI_SUCCESS;
   return Status;
 }

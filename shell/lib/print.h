@@ -34,8 +34,3 @@ EFI_STATUS PrintAscii(const CHAR8* Format, ...);
 // that undergoes argument promotion.
 EFI_STATUS PrintMessageAt(INTN Column, INTN Row, const CHAR8* Language, EFI_HII_HANDLE HiiHandle, UINTN StringId, ...);
 
-// The first print since the last call that was lost for lack of memory
-// (EFI_OUT_OF_RESOURCES), else EFI_SUCCESS; taking it clears it. Commands
-// print on a best-effort basis, so the shell asks after each command: output
-// with a line missing must not pass for a command that worked.
-EFI_STATUS TakePrintFailure();
