@@ -34,6 +34,7 @@ constexpr SWEEP SWEEPS[] = {
     {"FlowControlUnderAllocationFailure", "flow.nsh", FAULT::ALLOCATION, false},
     {"RedirectionUnderAllocationFailure", "output.nsh", FAULT::ALLOCATION, false},
     {"CopyMoveAndRedirectionUnderWriteFailure", "output.nsh", FAULT::WRITE, true},
+    {"VariableSaveFileUnderWriteFailure", "save.nsh", FAULT::WRITE, true},
 };
 
 constexpr unsigned WORKERS = 4;
