@@ -296,6 +296,7 @@ int Run(const RUN_OPTIONS& Options) {
     Loaded->LoadOptionsSize = static_cast<UINT32>((LoadOptions.size() + 1) * sizeof(char16_t));
   }
   // The memory failure counts from the image's start, not the firmware's.
+  const uint64_t RequestsBefore = Firmware->Memory().AllocationRequests();
   if (Options.FailAllocationAt != 0) Firmware->Memory().FailAllocation(Options.FailAllocationAt);
 
   UINTN ExitDataSize = 0;
@@ -315,6 +316,12 @@ int Run(const RUN_OPTIONS& Options) {
                  static_cast<unsigned long long>(Status), Name.c_str(), Data.empty() ? "" : ": ", Data.c_str());
   }
   if (ExitData != nullptr) (void)BS->FreePool(ExitData);
+  // A sweep over every allocation learns from this where the run's end is.
+  if (Options.FailAllocationAt != 0 && Firmware->Memory().FailurePending()) {
+    std::fprintf(stderr, "uefi-host: --fail-alloc %llu not reached: the run made %llu allocations\n",
+                 static_cast<unsigned long long>(Options.FailAllocationAt),
+                 static_cast<unsigned long long>(Firmware->Memory().AllocationRequests() - RequestsBefore));
+  }
   UninstallDevices();
   CloseFirmwareLog();
   Firmware.reset();

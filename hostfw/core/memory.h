@@ -32,6 +32,8 @@ class MEMORY {
   // EFI_OUT_OF_RESOURCES. 0 switches injection off.
   void FailAllocation(uint64_t N);
   uint64_t AllocationRequests() const { return Requests; }
+  // TRUE while an armed failure has not come yet.
+  bool FailurePending() const { return FailAt != 0; }
 
   // Every live allocation carries the serial number of its request, so a test
   // can ask what was allocated after a point and never freed.

@@ -42,6 +42,12 @@ VOLUME::VOLUME(std::string TheRoot, const VOLUME_OPTIONS& Options) : Root(std::m
 }
 
 VOLUME::~VOLUME() {
+  // A sweep over every write learns from this where the run's end is.
+  if (TheOptions.FailWriteAt && Writes < *TheOptions.FailWriteAt) {
+    std::fprintf(stderr, "uefi-host: fail-write=%llu not reached on %s: the run made %llu writes\n",
+                 static_cast<unsigned long long>(*TheOptions.FailWriteAt), Root.c_str(),
+                 static_cast<unsigned long long>(Writes));
+  }
   // Handles the image never closed go with the volume.
   while (!Handles.empty()) DestroyFileHandle(*Handles.begin());
 }

@@ -1,10 +1,21 @@
 #include "platform/runtime/pool.h"
 
+namespace {
+
+constinit UINTN gPoolFailures = 0;
+
+}  // namespace
+
 void* AllocatePool(UINTN Size) {
   void* Buffer = nullptr;
-  if (EFI_ERROR(gBS->AllocatePool(EfiBootServicesData, Size, &Buffer))) return nullptr;
+  if (EFI_ERROR(gBS->AllocatePool(EfiBootServicesData, Size, &Buffer))) {
+    ++gPoolFailures;
+    return nullptr;
+  }
   return Buffer;
 }
+
+UINTN PoolFailureCount() { return gPoolFailures; }
 
 void* AllocateZeroPool(UINTN Size) {
   void* Buffer = AllocatePool(Size);

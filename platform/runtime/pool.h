@@ -9,6 +9,11 @@ void* AllocateZeroPool(UINTN Size);
 void FreePool(void* Buffer);
 void* ReallocatePool(void* Old, UINTN OldSize, UINTN NewSize);
 void* AllocateCopyPool(const void* Source, UINTN Size);
+// How many allocations have failed since the image started. Code that copes
+// with a failure on the spot (a lookup that then finds nothing, a line left
+// unprinted) still leaves its result in doubt; whoever runs it can tell by
+// the count changing.
+UINTN PoolFailureCount();
 
 void CopyMem(void* Destination, const void* Source, UINTN Size);
 void SetMem(void* Buffer, UINTN Size, UINT8 Value);

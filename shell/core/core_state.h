@@ -36,6 +36,8 @@ struct SHELL_CORE_STATE {
   BOOLEAN HaltSuspended;
   // Signalled by Ctrl-C; polled (and cleared) by IsBreakRequested.
   EFI_EVENT ExecutionBreak;
+  // Levels of scripts, Execute calls and enclosing shell images (nesting.h).
+  UINTN NestingDepth;
 };
 
 extern SHELL_CORE_STATE gShellCore;

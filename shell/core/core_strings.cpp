@@ -29,6 +29,9 @@ constexpr HII_STRING SHELL_CORE_STRINGS_EN[] = {
     {STR_SHELL_BANNER_FIRMWARE, "UEFI v%d.%02d (%s, 0x%08x)\r\n"},
     {STR_SHELL_NO_INPUT_EX, "No SimpleTextInputEx was found. CTRL-based features are not usable.\r\n"},
     {STR_SHELL_NOT_APPLICATION, "The image is not an application.\r\n"},
+    {STR_SHELL_NESTED_TOO_DEEP, "%NScripts and shells nest too deeply (at most %d levels): '%s' is not run.\r\n"},
+    {STR_SHELL_LINE_TOO_LONG, "%NLine %d is longer than %d characters and is not run.\r\n"},
+    {STR_SHELL_SCRIPT_HOLDS_NUL, "%NLine %d of '%s' holds a NUL character: the script is not run.\r\n"},
 };
 
 constexpr HII_STRING_TABLE SHELL_CORE_TABLES[] = {

@@ -29,9 +29,12 @@
 
 namespace {
 
-void ReportNotRecognized(const CHAR16* Word) {
+// The line's status too, so that a file run with -exit that is not there
+// ends the shell with an error rather than success.
+void ReportNotRecognized(const CHAR16* Word, UINT64* CommandStatus) {
   PrintCoreMessage(STR_SHELL_NOT_RECOGNIZED, Word);
   (void)RecordLastError(SHELL_NOT_FOUND);
+  if (CommandStatus != nullptr) *CommandStatus = EncodeError(SHELL_NOT_FOUND);
 }
 
 // The first word as typed, for the message about a word that cannot be
@@ -67,12 +70,17 @@ EFI_STATUS RunApplication(const CHAR16* Path, const CHAR16* Line, UINT64* Comman
   return Status;
 }
 
-// A script's status is the code its own `exit /b` gave, else success.
+// A script's status is the code its own `exit /b` gave, or the error that
+// stopped it or kept it from running, else success.
 EFI_STATUS RunScriptFile(const CHAR16* Path, const CHAR16* Line, EFI_SHELL_PARAMETERS_PROTOCOL* Parameters,
                          UINT64* CommandStatus) {
   POOL_PTR<CHAR16> Qualified(QualifyPath(Path));
   const EFI_STATUS Status = ExecuteScript(Qualified ? Qualified.Get() : Path, Line, Parameters);
-  if (CommandStatus != nullptr) *CommandStatus = LastScriptExitCode();
+  // A script that could not run leaves no command of its own to set
+  // "lasterror": the refusal does, or the previous command's success would
+  // stand for it.
+  if (EFI_ERROR(Status)) (void)RecordLastError(StatusTo32Bits(Status));
+  if (CommandStatus != nullptr) *CommandStatus = EFI_ERROR(Status) ? Status : LastScriptExitCode();
   return Status;
 }
 
@@ -92,7 +100,7 @@ EFI_STATUS RunWithRedirections(COMMAND_WORD_KIND Kind, const CHAR16* Word, CHAR1
   SaveStandardHandles(Parameters, &Saved);
   EFI_STATUS Status = ApplyRedirections(Line, Parameters, &Saved);
   if (!EFI_ERROR(Status) && (gST->ConIn == nullptr || gST->ConOut == nullptr)) {
-    CloseRedirections(Parameters, &Saved);
+    (void)CloseRedirections(Parameters, &Saved);
     Status = EFI_OUT_OF_RESOURCES;
   }
   if (EFI_ERROR(Status)) {
@@ -101,9 +109,16 @@ EFI_STATUS RunWithRedirections(COMMAND_WORD_KIND Kind, const CHAR16* Word, CHAR1
     return Status;
   }
   TrimBlanks(Line);
+  const UINTN FailuresBefore = PoolFailureCount();
   Status = RunClassified(Kind, Word, Line, Parameters, CommandStatus);
-  CloseRedirections(Parameters, &Saved);
-  RestoreStandardHandles(Parameters, &Saved);
+  const EFI_STATUS Lost = CloseRedirections(Parameters, &Saved);
+  if (EFI_ERROR(Lost)) return FailCommandResult(Lost, TRUE, CommandStatus);
+  // A command that ran short of memory and went on may have left out a line
+  // of its output or a step of its work without a word (so may a script
+  // whose line did): its result is in doubt and the line fails.
+  if (!EFI_ERROR(Status) && PoolFailureCount() != FailuresBefore) {
+    return FailCommandResult(EFI_OUT_OF_RESOURCES, FALSE, CommandStatus);
+  }
   return Status;
 }
 
@@ -123,32 +138,49 @@ void ForgetVanishedDirectory() {
 
 }  // namespace
 
-void ReportLineStatus(EFI_STATUS Status) {
-  if (!EFI_ERROR(Status)) return;
+EFI_STATUS FailCommandResult(EFI_STATUS Lost, BOOLEAN Redirected, UINT64* CommandStatus) {
+  // The break that a failed write signalled to stop the command is spent.
+  if (gShellCore.ExecutionBreak != nullptr) (void)gBS->CheckEvent(gShellCore.ExecutionBreak);
+  if (Redirected) PrintCoreMessage(STR_SHELL_REDIRECT_FAILED);
+  (void)RecordLastError(Lost);
+  if (CommandStatus != nullptr) *CommandStatus = Lost;
+  return Lost;
+}
+
+EFI_STATUS ReportLineStatus(EFI_STATUS Status) {
+  if (!EFI_ERROR(Status)) return Status;
   const UINTN LineNumber = ScriptCurrentLineNumber();
   if (IsScriptRunning() && LineNumber != 0) {
     PrintCoreMessage(STR_SHELL_SCRIPT_ERROR, Status, LineNumber);
   } else {
     PrintCoreMessage(STR_SHELL_COMMAND_ERROR, Status);
   }
+  return Status;
 }
 
 EFI_STATUS RunExpandedCommandLine(const CHAR16* ExpandedLine, UINT64* CommandStatus) {
   if (ExpandedLine == nullptr || ExpandedLine[0] == 0) return EFI_SUCCESS;
   POOL_PTR<CHAR16> Line(StrDup(ExpandedLine));
   POOL_PTR<CHAR16> Word(static_cast<CHAR16*>(AllocatePool(StrSize(ExpandedLine))));
-  if (!Line || !Word) return EFI_OUT_OF_RESOURCES;
+  // A line that cannot even start says so: a script stopping without a word
+  // would look like one that finished.
+  if (!Line || !Word) return ReportLineStatus(EFI_OUT_OF_RESOURCES);
 
+  const UINTN FailuresBefore = PoolFailureCount();
   const CHAR16* Cursor = Line.Get();
   if (EFI_ERROR(GetNextArgument(&Cursor, Word.Get(), StrSize(ExpandedLine), TRUE))) {
     POOL_PTR<CHAR16> Raw(RawFirstWord(Line.Get()));
-    ReportNotRecognized(Raw ? Raw.Get() : Line.Get());
+    ReportNotRecognized(Raw ? Raw.Get() : Line.Get(), CommandStatus);
     return EFI_SUCCESS;
   }
   const COMMAND_WORD_KIND Kind = ClassifyCommandWord(Word.Get());
   if (Kind == COMMAND_WORD_FILE_SYSTEM_CHANGE) return ChangeFileSystem(Word.Get());
   if (Kind == COMMAND_WORD_NOT_FOUND) {
-    ReportNotRecognized(Word.Get());
+    // A search that ran out of memory proves nothing missing.
+    if (PoolFailureCount() != FailuresBefore) {
+      return ReportLineStatus(FailCommandResult(EFI_OUT_OF_RESOURCES, FALSE, CommandStatus));
+    }
+    ReportNotRecognized(Word.Get(), CommandStatus);
     return EFI_SUCCESS;
   }
   // A quote left open: running the line cut short could do harm, so it fails
@@ -167,7 +199,7 @@ EFI_STATUS RunExpandedCommandLine(const CHAR16* ExpandedLine, UINT64* CommandSta
 EFI_STATUS RunCommandLine(const CHAR16* CommandLine, UINT64* CommandStatus) {
   if (CommandLine == nullptr || CommandLine[0] == 0) return EFI_SUCCESS;
   CHAR16* Line = StrDup(CommandLine);
-  if (Line == nullptr) return EFI_OUT_OF_RESOURCES;
+  if (Line == nullptr) return ReportLineStatus(EFI_OUT_OF_RESOURCES);
   TrimBlanks(Line);
   CutComment(Line);
   TrimBlanks(Line);
@@ -177,11 +209,8 @@ EFI_STATUS RunCommandLine(const CHAR16* CommandLine, UINT64* CommandStatus) {
   }
   EFI_STATUS Status = ExpandCommandLine(&Line);
   POOL_PTR<CHAR16> Expanded(Line);
-  if (EFI_ERROR(Status)) {
-    // The line runs in no part at all; say why rather than fail silently.
-    ReportLineStatus(Status);
-    return Status;
-  }
+  // The line runs in no part at all; say why rather than fail silently.
+  if (EFI_ERROR(Status)) return ReportLineStatus(Status);
   if (ContainsPipe(Expanded.Get())) {
     Status = RunPipe(Expanded.Get(), CommandStatus);
   } else {

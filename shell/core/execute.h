@@ -16,5 +16,13 @@ EFI_STATUS RunCommandLine(const CHAR16* CommandLine, UINT64* CommandStatus);
 EFI_STATUS RunExpandedCommandLine(const CHAR16* Line, UINT64* CommandStatus);
 
 // A line that ends with an error: message 10 with the status, or message 11
-// with the script's current line number while a script runs.
-void ReportLineStatus(EFI_STATUS Status);
+// with the script's current line number while a script runs. Returns Status.
+EFI_STATUS ReportLineStatus(EFI_STATUS Status);
+
+// A command whose result cannot stand fails the line whatever it returned:
+// its output could not be written (Lost, a failing status: the console,
+// file, variable or pipe does not hold what it printed) or memory ran short
+// while it ran. With Redirected, message 14 goes to the console (the output
+// is the console again by now); Lost goes to "lasterror" and to
+// *CommandStatus; returns Lost for the caller to report as the line's status.
+EFI_STATUS FailCommandResult(EFI_STATUS Lost, BOOLEAN Redirected, UINT64* CommandStatus);

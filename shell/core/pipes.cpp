@@ -12,6 +12,7 @@
 #include "shell/core/execute.h"
 #include "shell/core/last_error.h"
 #include "shell/core/memory_file.h"
+#include "shell/core/watched_output.h"
 #include "shell/lib/library_state.h"
 #include "shell/lib/print.h"
 
@@ -92,13 +93,22 @@ EFI_STATUS RunStage(CHAR16_VIEW Line, SHELL_FILE_HANDLE Input, UINT64* CommandSt
   POOL_PTR<CHAR16> Right(Split.Right.Dup());
   POOL_PTR<PIPE_STAGE> Stage(PoolNew<PIPE_STAGE>());
   if (!Left || !Right || !Stage) return ReportPipeFailure(EFI_OUT_OF_RESOURCES);
-  EFI_FILE_PROTOCOL* Buffer = CreateMemFile(!Split.Ascii);
-  if (Buffer == nullptr) return ReportPipeFailure(EFI_OUT_OF_RESOURCES);
+  // The buffer is watched as redirected output is: the right side must not
+  // run on a part of what the left side printed.
+  EFI_FILE_PROTOCOL* Memory = CreateMemFile(!Split.Ascii);
+  EFI_FILE_PROTOCOL* Buffer = CreateWatchedOutput(Memory);
+  if (Buffer == nullptr) {
+    if (Memory != nullptr) (void)Memory->Close(Memory);
+    return ReportPipeFailure(EFI_OUT_OF_RESOURCES);
+  }
   Stage->PipeInput = Input;
   Stage->PipeOutput = Buffer;
   InsertHeadList(&gShellCore.PipeStack, &Stage->Link);
 
   EFI_STATUS Status = RunExpandedCommandLine(Left.Get(), nullptr);
+  if (const EFI_STATUS Lost = WatchedOutputFailure(Buffer); EFI_ERROR(Lost) && !EFI_ERROR(Status)) {
+    Status = ReportLineStatus(FailCommandResult(Lost, TRUE, CommandStatus));
+  }
   // Turned round: the right side reads what the left wrote and writes to
   // the output it has anyway (the outer stage's buffer when pipes nest).
   Stage->PipeInput = Buffer;

@@ -91,7 +91,7 @@ CHAR16* ReturnLine(EFI_FILE_PROTOCOL* File, BOOLEAN* Ascii) {
   return Line;
 }
 
-CHAR16* ReadWholeText(EFI_FILE_PROTOCOL* File) {
+CHAR16* ReadWholeText(EFI_FILE_PROTOCOL* File, UINTN* Length) {
   constexpr UINTN BLOCK_SIZE = 16000;
   if (File == nullptr || EFI_ERROR(File->SetPosition(File, 0))) return nullptr;
   UINTN Capacity = BLOCK_SIZE;
@@ -112,14 +112,15 @@ CHAR16* ReadWholeText(EFI_FILE_PROTOCOL* File) {
     Size += Read;
   }
   const bool Unicode = Size >= 2 && Bytes.Get()[0] == 0xFF && Bytes.Get()[1] == 0xFE;
-  const UINTN Length = Unicode ? (Size - 2) / sizeof(CHAR16) : Size;
-  auto* Text = static_cast<CHAR16*>(AllocatePool((Length + 1) * sizeof(CHAR16)));
+  const UINTN Characters = Unicode ? (Size - 2) / sizeof(CHAR16) : Size;
+  auto* Text = static_cast<CHAR16*>(AllocatePool((Characters + 1) * sizeof(CHAR16)));
   if (Text == nullptr) return nullptr;
   if (Unicode) {
-    CopyMem(Text, Bytes.Get() + 2, Length * sizeof(CHAR16));
+    CopyMem(Text, Bytes.Get() + 2, Characters * sizeof(CHAR16));
   } else {
-    for (UINTN Index = 0; Index < Length; ++Index) Text[Index] = Bytes.Get()[Index];
+    for (UINTN Index = 0; Index < Characters; ++Index) Text[Index] = Bytes.Get()[Index];
   }
-  Text[Length] = 0;
+  Text[Characters] = 0;
+  if (Length != nullptr) *Length = Characters;
   return Text;
 }

@@ -20,5 +20,7 @@ CHAR16* ReturnLine(EFI_FILE_PROTOCOL* File, BOOLEAN* Ascii);
 // The whole file, decoded from either encoding, as one pool string the caller
 // frees (line ends as they are, the byte-order mark dropped); nullptr when out
 // of memory or when the file cannot be read. It is read in large blocks: a
-// long script loads without a read per character.
-CHAR16* ReadWholeText(EFI_FILE_PROTOCOL* File);
+// long script loads without a read per character. *Length, when asked for,
+// receives the characters decoded: fewer before the terminator means the
+// file holds a NUL.
+CHAR16* ReadWholeText(EFI_FILE_PROTOCOL* File, UINTN* Length = nullptr);

@@ -12,6 +12,7 @@
 #include "shell/core/pipes.h"
 #include "shell/core/redirection_parse.h"
 #include "shell/core/text_adapters.h"
+#include "shell/core/watched_output.h"
 #include "shell/lib/file_tests.h"
 #include "shell/lib/library_state.h"
 
@@ -148,13 +149,38 @@ SHELL_FILE_HANDLE* StreamSlot(EFI_SHELL_PARAMETERS_PROTOCOL* Parameters, REDIREC
   return Stream == REDIRECT_OUTPUT ? &Parameters->StdOut : &Parameters->StdErr;
 }
 
+// Every write to the target goes through a watch, so that a write that fails
+// (a full volume, a device error, a variable store that refuses) fails the
+// command instead of leaving a cut-off file behind a success.
+EFI_STATUS WatchOutput(SHELL_FILE_HANDLE* File) {
+  EFI_FILE_PROTOCOL* Watched = CreateWatchedOutput(FileFromShellHandle(*File));
+  if (Watched == nullptr) {
+    (void)gEfiShellProtocol->CloseFile(*File);
+    *File = nullptr;
+    return EFI_OUT_OF_RESOURCES;
+  }
+  RemoveHandlePath(*File);
+  *File = Watched;
+  return EFI_SUCCESS;
+}
+
 EFI_STATUS InstallOutput(EFI_SHELL_PARAMETERS_PROTOCOL* Parameters, REDIRECT_STREAM Stream, REDIRECT_KIND Kind,
                          const REDIRECT_TARGET& Target) {
   SHELL_FILE_HANDLE File = nullptr;
   TRY_STATUS(Kind == REDIRECT_FILE ? OpenOutputFile(Target, &File) : OpenOutputVariable(Target, &File));
+  TRY_STATUS(WatchOutput(&File));
   // Set before the adapter, so that a failing adapter still gets the file closed.
   *StreamSlot(Parameters, Stream) = File;
   return RouteConsoleOutput(Stream, File);
+}
+
+// Closes a handle that redirection opened; for an output, the first write
+// that failed, else the failure of the close (where a file system may write
+// its last data).
+EFI_STATUS CloseRedirected(SHELL_FILE_HANDLE Handle) {
+  const EFI_STATUS Failure = WatchedOutputFailure(Handle);
+  const EFI_STATUS Closed = gEfiShellProtocol->CloseFile(Handle);
+  return EFI_ERROR(Failure) ? Failure : Closed;
 }
 
 EFI_STATUS InstallInput(EFI_SHELL_PARAMETERS_PROTOCOL* Parameters, REDIRECT_KIND Kind, const REDIRECT_TARGET& Target) {
@@ -226,24 +252,27 @@ EFI_STATUS ApplyRedirections(CHAR16* Line, EFI_SHELL_PARAMETERS_PROTOCOL* Parame
     if (Status == EFI_NOT_FOUND) Status = EFI_INVALID_PARAMETER;
   }
   if (EFI_ERROR(Status)) {
-    CloseRedirections(Parameters, Saved);
+    (void)CloseRedirections(Parameters, Saved);
     return Status;
   }
   Line[Plan.CommandLength] = 0;
   return EFI_SUCCESS;
 }
 
-void CloseRedirections(EFI_SHELL_PARAMETERS_PROTOCOL* Parameters, const STANDARD_HANDLES* Saved) {
+EFI_STATUS CloseRedirections(EFI_SHELL_PARAMETERS_PROTOCOL* Parameters, const STANDARD_HANDLES* Saved) {
   const PIPE_STAGE* Stage = ActivePipeStage();
   const SHELL_FILE_HANDLE Current[] = {Parameters->StdIn, Parameters->StdOut, Parameters->StdErr};
   const SHELL_FILE_HANDLE Before[] = {Saved->ShellStdIn, Saved->ShellStdOut, Saved->ShellStdErr};
+  EFI_STATUS Lost = EFI_SUCCESS;
   for (UINTN Index = 0; Index < 3; ++Index) {
     SHELL_FILE_HANDLE Handle = Current[Index];
     if (Handle == nullptr || Handle == Before[Index] || BelongsToStage(Handle, Stage)) continue;
-    (void)gEfiShellProtocol->CloseFile(Handle);
+    const EFI_STATUS Status = CloseRedirected(Handle);
+    if (!EFI_ERROR(Lost)) Lost = Status;
   }
   if (gST->ConIn != Saved->ConIn) CloseTextInOnFile(gST->ConIn);
   if (gST->ConOut != Saved->ConOut) CloseTextOutOnFile(gST->ConOut);
   if (gST->StdErr != Saved->StdErr) CloseTextOutOnFile(gST->StdErr);
   RestoreStandardHandles(Parameters, Saved);
+  return Lost;
 }

@@ -16,5 +16,7 @@
 // empty. On failure nothing stays redirected.
 EFI_STATUS ApplyRedirections(CHAR16* Line, EFI_SHELL_PARAMETERS_PROTOCOL* Parameters, const STANDARD_HANDLES* Saved);
 // Closes every handle ApplyRedirections opened (not the pipe stage's) and
-// frees its adapters, and puts the saved handles back.
-void CloseRedirections(EFI_SHELL_PARAMETERS_PROTOCOL* Parameters, const STANDARD_HANDLES* Saved);
+// frees its adapters, and puts the saved handles back. The result is the
+// first failure of a write to a redirected output, or of closing a
+// redirected handle: what the command wrote is then not all there.
+EFI_STATUS CloseRedirections(EFI_SHELL_PARAMETERS_PROTOCOL* Parameters, const STANDARD_HANDLES* Saved);

@@ -56,12 +56,19 @@ EFI_STATUS RunInternalCommand(CHAR16* Line, EFI_SHELL_PARAMETERS_PROTOCOL* Param
       Status = static_cast<EFI_STATUS>(Result);
     } else if ((ScriptOnly && Result != SHELL_SUCCESS) || (Result == SHELL_ABORTED && IsScriptRunning())) {
       Status = EFI_ABORTED;
+    } else if (Result == SHELL_OUT_OF_RESOURCES) {
+      // Memory ran out: the shell says so whatever the command printed (it
+      // may have had no memory to), and a script stops here rather than run
+      // its next lines on a result that is not there.
+      Status = EFI_OUT_OF_RESOURCES;
     }
   }
   Parameters->Argv = SavedArgv;
   Parameters->Argc = SavedArgc;
   FreeArguments(Argv, Argc);
   // A failing ordinary command reports its own error and does not stop the script.
-  if (IsScriptRunning() && Status != EFI_ABORTED && !ScriptOnly) Status = EFI_SUCCESS;
+  if (IsScriptRunning() && Status != EFI_ABORTED && Status != EFI_OUT_OF_RESOURCES && !ScriptOnly) {
+    Status = EFI_SUCCESS;
+  }
   return Status;
 }

@@ -1,6 +1,7 @@
 #include "shell/core/script_line.h"
 
 #include "platform/runtime/pool.h"
+#include "platform/runtime/status_or.h"
 #include "platform/runtime/str16.h"
 
 namespace {
@@ -20,10 +21,10 @@ bool AppendPositional(STRING_BUILDER& Out, const SHELL_SCRIPT_FILE* Script, UINT
 
 // The line up to its comment, with "^:" written as ":"; a view of Text itself
 // when nothing is dropped, which is the common case.
-bool CutComment(const CHAR16* Text, STRING_BUILDER& Copy, CHAR16_VIEW* Line) {
+EFI_STATUS CutComment(const CHAR16* Text, STRING_BUILDER& Copy, CHAR16_VIEW* Line) {
   UINTN End = 0;
   bool Escaped = false;
-  while (Text[End] != 0 && End < SCRIPT_LINE_MAX_CHARACTERS) {
+  while (Text[End] != 0) {
     if (Text[End] == u'^' && Text[End + 1] == u':') Escaped = true;
     if (Text[End] == u'^' && Text[End + 1] == u'#') {
       End += 2;
@@ -32,25 +33,25 @@ bool CutComment(const CHAR16* Text, STRING_BUILDER& Copy, CHAR16_VIEW* Line) {
     if (Text[End] == u'#') break;
     ++End;
   }
-  if (End > SCRIPT_LINE_MAX_CHARACTERS) End = SCRIPT_LINE_MAX_CHARACTERS;
+  if (End > SCRIPT_LINE_MAX_CHARACTERS) return EFI_BUFFER_TOO_SMALL;
   if (!Escaped) {
     *Line = CHAR16_VIEW(Text, End);
-    return true;
+    return EFI_SUCCESS;
   }
   for (UINTN Index = 0; Index < End; ++Index) {
     if (Text[Index] == u'^' && Text[Index + 1] == u':') continue;
-    if (!Copy.TryAppendChar(Text[Index])) return false;
+    if (!Copy.TryAppendChar(Text[Index])) return EFI_OUT_OF_RESOURCES;
   }
   *Line = CHAR16_VIEW(Copy.Text(), Copy.Length());
-  return true;
+  return EFI_SUCCESS;
 }
 
 }  // namespace
 
-CHAR16* PrepareScriptLine(const CHAR16* Text, const SHELL_SCRIPT_FILE* Script) {
+EFI_STATUS PrepareScriptLine(const CHAR16* Text, const SHELL_SCRIPT_FILE* Script, CHAR16** Prepared) {
   STRING_BUILDER Copy;
   CHAR16_VIEW Line;
-  if (!CutComment(Text, Copy, &Line)) return nullptr;
+  TRY_STATUS(CutComment(Text, Copy, &Line));
   STRING_BUILDER Out;
   UINTN Run = 0;
   for (UINTN Index = 0; Index < Line.Length; ++Index) {
@@ -58,12 +59,14 @@ CHAR16* PrepareScriptLine(const CHAR16* Text, const SHELL_SCRIPT_FILE* Script) {
         Line.Data[Index + 1] > u'9') {
       continue;
     }
-    if (!Out.TryAppend(Line.Sub(Run, Index - Run))) return nullptr;
-    if (!AppendPositional(Out, Script, static_cast<UINTN>(Line.Data[Index + 1] - u'0'))) return nullptr;
+    if (!Out.TryAppend(Line.Sub(Run, Index - Run)) ||
+        !AppendPositional(Out, Script, static_cast<UINTN>(Line.Data[Index + 1] - u'0'))) {
+      return EFI_OUT_OF_RESOURCES;
+    }
     ++Index;
     Run = Index + 1;
   }
-  if (!Out.TryAppend(Line.Sub(Run, Line.Length - Run))) return nullptr;
-  if (Out.Length() == 0) return StrDup(u"");
-  return Out.Release();
+  if (!Out.TryAppend(Line.Sub(Run, Line.Length - Run))) return EFI_OUT_OF_RESOURCES;
+  *Prepared = Out.Length() == 0 ? StrDup(u"") : Out.Release();
+  return *Prepared == nullptr ? EFI_OUT_OF_RESOURCES : EFI_SUCCESS;
 }

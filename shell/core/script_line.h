@@ -3,12 +3,15 @@
 
 #include "shell/lib/script_file.h"
 
-// At most this many characters of a stored line are used; the rest is cut.
+// A stored line runs when its command (the text before its comment) holds at
+// most this many characters.
 constexpr UINTN SCRIPT_LINE_MAX_CHARACTERS = 7999;
 
-// A new pool string (the caller frees it), or nullptr when out of memory: the
-// text cut at its first "#" that no "^" escapes ("^:" loses its "^"), then
-// "%0" to "%9" replaced by the script's arguments in one pass over that text,
-// so that an argument holding "%2" arrives as typed. A parameter beyond the
-// arguments becomes "" (an empty argument).
-CHAR16* PrepareScriptLine(const CHAR16* Text, const SHELL_SCRIPT_FILE* Script);
+// *Line receives a new pool string (the caller frees it): the text cut at its
+// first "#" that no "^" escapes ("^:" loses its "^"), then "%0" to "%9"
+// replaced by the script's arguments in one pass over that text, so that an
+// argument holding "%2" arrives as typed. A parameter beyond the arguments
+// becomes "" (an empty argument). EFI_BUFFER_TOO_SMALL for a command longer
+// than the limit: running the part that fits could drop what ends the line
+// (a redirection, a closing quote); EFI_OUT_OF_RESOURCES.
+EFI_STATUS PrepareScriptLine(const CHAR16* Text, const SHELL_SCRIPT_FILE* Script, CHAR16** Line);

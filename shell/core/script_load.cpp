@@ -35,7 +35,8 @@ EFI_STATUS CopyArguments(SHELL_SCRIPT_FILE* Script, const CHAR16* Path, CHAR16* 
 
 }  // namespace
 
-EFI_STATUS LoadScriptFile(const CHAR16* Path, VOID* File, CHAR16* const* Argv, UINTN Argc, SHELL_SCRIPT_FILE** Script) {
+EFI_STATUS LoadScriptFile(const CHAR16* Path, VOID* File, CHAR16* const* Argv, UINTN Argc, SHELL_SCRIPT_FILE** Script,
+                          UINTN* NulLine) {
   auto* New = PoolNew<SHELL_SCRIPT_FILE>();
   if (New == nullptr) return EFI_OUT_OF_RESOURCES;
   InitializeListHead(&New->Lines);
@@ -44,21 +45,28 @@ EFI_STATUS LoadScriptFile(const CHAR16* Path, VOID* File, CHAR16* const* Argv, U
   New->ScriptName = StrDup(Path);
   EFI_STATUS Status = New->ScriptName != nullptr ? CopyArguments(New, Path, Argv, Argc) : EFI_OUT_OF_RESOURCES;
   POOL_PTR<CHAR16> Text;
+  UINTN TextLength = 0;
   if (!EFI_ERROR(Status)) {
-    Text.Reset(ReadWholeText(static_cast<EFI_FILE_PROTOCOL*>(File)));
+    Text.Reset(ReadWholeText(static_cast<EFI_FILE_PROTOCOL*>(File), &TextLength));
     if (!Text) Status = EFI_OUT_OF_RESOURCES;
   }
   const CHAR16* Next = Text.Get();
-  for (UINTN LineNumber = 1; !EFI_ERROR(Status) && Next != nullptr && *Next != 0; ++LineNumber) {
+  const CHAR16* const TextEnd = Next + TextLength;
+  for (UINTN LineNumber = 1; !EFI_ERROR(Status) && Next != TextEnd; ++LineNumber) {
     const CHAR16* End = Next;
-    while (*End != 0 && *End != u'\n') ++End;
+    while (End != TextEnd && *End != u'\n' && *End != 0) ++End;
+    if (End != TextEnd && *End == 0) {
+      *NulLine = LineNumber;
+      Status = EFI_LOAD_ERROR;
+      break;
+    }
     UINTN Length = static_cast<UINTN>(End - Next);
     while (Length != 0 && Next[Length - 1] == u'\r') --Length;
     if (Length != 0 && Next[0] != u'#') {
       CHAR16* Line = StrnDup(Next, Length);
       Status = Line != nullptr ? AppendLine(New, Line, LineNumber) : EFI_OUT_OF_RESOURCES;
     }
-    Next = *End == u'\n' ? End + 1 : End;
+    Next = End == TextEnd ? End : End + 1;
   }
   if (EFI_ERROR(Status)) {
     FreeScriptFile(New);

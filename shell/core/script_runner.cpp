@@ -11,6 +11,8 @@
 #include "shell/core/core_strings.h"
 #include "shell/core/environment.h"
 #include "shell/core/execute.h"
+#include "shell/core/last_error.h"
+#include "shell/core/nesting.h"
 #include "shell/core/prompt_loop.h"
 #include "shell/core/script_line.h"
 #include "shell/core/script_load.h"
@@ -46,9 +48,14 @@ class LINE_BUFFERS {
   LIST_ENTRY Saved;
 };
 
-void EchoLine(const CHAR16* Line) {
+// The echo is part of the line: one that cannot be printed for lack of
+// memory fails the line as the command would.
+EFI_STATUS EchoLine(const CHAR16* Line) {
+  const UINTN FailuresBefore = PoolFailureCount();
   PrintPromptText();
   (void)PrintAt(-1, -1, u"%s\r\n", Line);
+  if (PoolFailureCount() == FailuresBefore) return EFI_SUCCESS;
+  return ReportLineStatus(FailCommandResult(EFI_OUT_OF_RESOURCES, FALSE, nullptr));
 }
 
 // The code of the last finished script's own `exit /b`: the script's status
@@ -66,56 +73,80 @@ UINT64 FinishScriptOnlyExit() {
   return Code;
 }
 
-// Runs one prepared line; TRUE when the script must stop after it. A
-// script-only exit of this very script leaves its code in *ExitCode (an exit
-// of a script it ran was already finished by that script's own runner).
-bool RunScriptLine(CHAR16* Line, UINT64* ExitCode) {
+// Runs one prepared line; TRUE when the script must stop after it, with the
+// line's status in *Status. A script-only exit of this very script leaves its
+// code in *ExitCode (an exit of a script it ran was already finished by that
+// script's own runner).
+bool RunScriptLine(CHAR16* Line, UINT64* ExitCode, EFI_STATUS* Status) {
   CHAR16* Start = Line;
   while (*Start == u' ') ++Start;
+  *Status = EFI_SUCCESS;
   if (*Start == 0 || *Start == u':') return false;
-  EFI_STATUS Status;
   if (*Start == u'@') {
     const BOOLEAN Before = GetEchoState();
     SetEchoState(FALSE);
-    Status = RunCommandLine(Start + 1, nullptr);
+    *Status = RunCommandLine(Start + 1, nullptr);
     if (StrCmp(Start, u"@echo -off") != 0 && StrCmp(Start, u"@echo -on") != 0) SetEchoState(Before);
   } else {
-    if (GetEchoState()) EchoLine(Start);
-    Status = RunCommandLine(Start, nullptr);
+    if (GetEchoState()) *Status = EchoLine(Start);
+    if (EFI_ERROR(*Status)) return true;
+    *Status = RunCommandLine(Start, nullptr);
   }
   if (IsExitRequested() && IsScriptExitOnly()) {
     *ExitCode = FinishScriptOnlyExit();
     return true;
   }
-  return EFI_ERROR(Status) || IsExitRequested() || IsBreakRequested();
+  return EFI_ERROR(*Status) || IsExitRequested() || IsBreakRequested();
 }
 
-EFI_STATUS RunLines(SHELL_SCRIPT_FILE* Script, UINT64* ExitCode) {
+// A stored line that cannot be made into a command line is refused whole:
+// running a part of it could do what the whole line does not.
+EFI_STATUS PrepareLine(const SHELL_SCRIPT_LINE* Stored, const SHELL_SCRIPT_FILE* Script, CHAR16** Line) {
+  const EFI_STATUS Status = PrepareScriptLine(Stored->CommandLine, Script, Line);
+  if (!EFI_ERROR(Status)) return Status;
+  if (Status == EFI_BUFFER_TOO_SMALL) {
+    PrintCoreMessage(STR_SHELL_LINE_TOO_LONG, Stored->LineNumber, SCRIPT_LINE_MAX_CHARACTERS);
+  }
+  // No command ran to set "lasterror": the refusal does.
+  (void)RecordLastError(StatusTo32Bits(Status));
+  return ReportLineStatus(Status);
+}
+
+// The lines from the first on. *ExitCode receives the script's result for
+// whoever ran it: the code of its own `exit /b`, or the status of a line
+// that failed and so stopped it (already reported).
+void RunLines(SHELL_SCRIPT_FILE* Script, UINT64* ExitCode) {
   Script->CurrentLine = Script->Lines.ForwardLink;
   while (Script->CurrentLine != &Script->Lines) {
     LIST_ENTRY* Executed = Script->CurrentLine;
     bool Stop = false;
+    EFI_STATUS Status = EFI_SUCCESS;
     {
       LINE_BUFFERS Buffers;
-      POOL_PTR<CHAR16> Line(PrepareScriptLine(ScriptLineOf(Executed)->CommandLine, Script));
-      if (!Line) return EFI_OUT_OF_RESOURCES;
-      Stop = RunScriptLine(Line.Get(), ExitCode);
+      CHAR16* Prepared = nullptr;
+      Status = PrepareLine(ScriptLineOf(Executed), Script, &Prepared);
+      POOL_PTR<CHAR16> Line(Prepared);
+      Stop = EFI_ERROR(Status) || RunScriptLine(Line.Get(), ExitCode, &Status);
     }
-    if (Stop) return EFI_SUCCESS;
+    if (Stop) {
+      if (EFI_ERROR(Status)) *ExitCode = Status;
+      return;
+    }
     if (Script->CurrentLine == Executed) {
       Script->CurrentLine = Executed->ForwardLink;
       if (Script->CurrentLine != &Script->Lines) ScriptLineOf(Script->CurrentLine)->Reset = TRUE;
     }
   }
-  return EFI_SUCCESS;
 }
 
 EFI_STATUS LoadFromPath(const CHAR16* Path, CHAR16* const* Argv, UINTN Argc, SHELL_SCRIPT_FILE** Script) {
   SHELL_FILE_HANDLE File = nullptr;
   EFI_STATUS Status = gEfiShellProtocol->OpenFileByName(Path, &File, EFI_FILE_MODE_READ);
   if (EFI_ERROR(Status)) return EFI_INVALID_PARAMETER;
-  Status = LoadScriptFile(Path, File, Argv, Argc, Script);
+  UINTN NulLine = 0;
+  Status = LoadScriptFile(Path, File, Argv, Argc, Script, &NulLine);
   (void)gEfiShellProtocol->CloseFile(File);
+  if (Status == EFI_LOAD_ERROR) PrintCoreMessage(STR_SHELL_SCRIPT_HOLDS_NUL, NulLine, Path);
   return Status;
 }
 
@@ -162,6 +193,8 @@ UINT64 LastScriptExitCode() { return gLastScriptExitCode; }
 EFI_STATUS ExecuteScript(const CHAR16* Path, const CHAR16* CommandLine, EFI_SHELL_PARAMETERS_PROTOCOL* Parameters) {
   if (Path == nullptr || Parameters == nullptr || gEfiShellProtocol == nullptr) return EFI_INVALID_PARAMETER;
   if (EFI_ERROR(IsFilePath(Path))) return EFI_INVALID_PARAMETER;
+  const NESTING_LEVEL Level(NESTED_RUN_COST, Path);
+  if (EFI_ERROR(Level.Status())) return Level.Status();
   CHAR16** Argv = nullptr;
   UINTN Argc = 0;
   // Quotes stay: an argument "b c" reaches the lines as "b c", one argument.
@@ -181,7 +214,7 @@ EFI_STATUS ExecuteScript(const CHAR16* Path, const CHAR16* CommandLine, EFI_SHEL
       FreeScriptFile(Script);
     } else {
       UINT64 ExitCode = 0;
-      Status = RunLines(Script, &ExitCode);
+      RunLines(Script, &ExitCode);
       gLastScriptExitCode = ExitCode;
       PopScript();
       if (GetCurrentScript() == nullptr) SetEchoState(EchoBefore);

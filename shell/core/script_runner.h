@@ -8,8 +8,10 @@ struct EFI_SHELL_PARAMETERS_PROTOCOL;
 
 // Runs the script at Path; CommandLine is the whole line that named it, split
 // with its quotes kept into the script's arguments. EFI_INVALID_PARAMETER when
-// Path is no existing file, EFI_OUT_OF_RESOURCES, else EFI_SUCCESS: a failing
-// line has been reported by the executor and stops the script.
+// Path is no existing file, EFI_OUT_OF_RESOURCES (also for a script nested
+// beyond the limit, which is reported), EFI_LOAD_ERROR for a file holding a
+// NUL (reported), else EFI_SUCCESS: a failing line has been reported by the
+// executor and stops the script.
 EFI_STATUS ExecuteScript(const CHAR16* Path, const CHAR16* CommandLine, EFI_SHELL_PARAMETERS_PROTOCOL* Parameters);
 
 // The running script's substitutions in order, from Index 0; FALSE past the
@@ -17,6 +19,6 @@ EFI_STATUS ExecuteScript(const CHAR16* Path, const CHAR16* CommandLine, EFI_SHEL
 // of that line: its loop, left by `goto` or enclosing one of the same name,
 // still has it defined when the line runs again.
 BOOLEAN GetScriptSubstitution(UINTN Index, const CHAR16** Pattern, const CHAR16** Replacement);
-// The code the last finished script gave to its own `exit /b`, 0 when it
-// ended otherwise.
+// The result of the last finished script: the code it gave to its own
+// `exit /b`, the status of the line that failed and stopped it, else 0.
 UINT64 LastScriptExitCode();

@@ -9,6 +9,7 @@
 #include "shell/core/core_state.h"
 #include "shell/core/environment.h"
 #include "shell/core/execute.h"
+#include "shell/core/nesting.h"
 #include "shell/core/run_image.h"
 
 namespace {
@@ -20,6 +21,8 @@ bool NestingDisabled() {
 }
 
 EFI_STATUS RunHere(const CHAR16* CommandLine, const CHAR16* const* Environment, EFI_STATUS* StatusCode) {
+  const NESTING_LEVEL Level(NESTED_RUN_COST, CommandLine);
+  if (EFI_ERROR(Level.Status())) return Level.Status();
   LIST_ENTRY Saved;
   InitializeListHead(&Saved);
   if (Environment != nullptr) {
@@ -55,6 +58,8 @@ EFI_DEVICE_PATH_PROTOCOL* ShellImagePath() {
 
 EFI_STATUS RunNested(EFI_HANDLE Parent, const CHAR16* CommandLine, const CHAR16* const* Environment,
                      EFI_STATUS* StatusCode) {
+  const NESTING_LEVEL Level(NESTED_IMAGE_COST, CommandLine);
+  if (EFI_ERROR(Level.Status())) return Level.Status();
   DEVICE_PATH_PTR ImagePath(ShellImagePath());
   POOL_PTR<CHAR16> Escaped(EscapeForNestedShell(CommandLine));
   if (!ImagePath || !Escaped) return EFI_OUT_OF_RESOURCES;

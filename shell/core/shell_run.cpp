@@ -22,6 +22,7 @@
 #include "shell/core/guid_names.h"
 #include "shell/core/line_history.h"
 #include "shell/core/load_options.h"
+#include "shell/core/nesting.h"
 #include "shell/core/nul_console_in.h"
 #include "shell/core/prompt_loop.h"
 #include "shell/core/redirection.h"
@@ -111,6 +112,7 @@ EFI_STATUS SetVersionVariables() {
 // Steps after the screen is cleared, up to the choice of what runs first.
 EFI_STATUS StartShell(SHELL_RUN& Run) {
   ResetShellCoreState();
+  CountEnclosingImages();
   (void)gBS->SetWatchdogTimer(0, 0, 0, nullptr);
   TRY_STATUS(InstallConsoleLogger());
   (void)gST->ConOut->EnableCursor(gST->ConOut, TRUE);
@@ -153,13 +155,16 @@ EFI_STATUS StartShell(SHELL_RUN& Run) {
 // The file named on the command line, with its options. With -exit its
 // status becomes the shell's exit code; a file that itself ran `exit` already
 // asked for the exit, and asking again would cancel it (the request toggles).
+// A file that could not run at all (no memory for its line) has that failure
+// as its status, reported as any line's.
 void RunGivenFile(const SHELL_START_OPTIONS& Options) {
   STRING_BUILDER Line;
   bool Built = Line.TryAppend(Options.FileName);
   if (Options.FileOptions != nullptr) Built = Built && Line.TryAppendChar(u' ') && Line.TryAppend(Options.FileOptions);
-  if (!Built) return;
   UINT64 FileStatus = EFI_SUCCESS;
-  (void)RunCommandLine(Line.Text(), &FileStatus);
+  const EFI_STATUS Status =
+      Built ? RunCommandLine(Line.Text(), &FileStatus) : ReportLineStatus(EFI_OUT_OF_RESOURCES);
+  if (EFI_ERROR(Status) && FileStatus == EFI_SUCCESS) FileStatus = Status;
   if (HasStartOption(Options, START_OPTION_EXIT) && !IsExitRequested()) {
     RequestExit(IsScriptRunning(), FileStatus);
   }
@@ -206,8 +211,9 @@ EFI_STATUS RunShell(EFI_HANDLE ImageHandle, EFI_SYSTEM_TABLE* SystemTable,
                     SPAN<const SHELL_COMMAND_LIBRARY*> Libraries) {
   BindFirmware(ImageHandle, SystemTable);
   InitializeShellLibrary();
-  ConstructCommandLibraries(Libraries);
-  EFI_STATUS Status = gST->ConOut->ClearScreen(gST->ConOut);
+  // Start-up fails whole rather than run a shell without some of its commands.
+  EFI_STATUS Status = ConstructCommandLibraries(Libraries);
+  if (!EFI_ERROR(Status)) Status = gST->ConOut->ClearScreen(gST->ConOut);
   if (EFI_ERROR(Status)) {
     DestructCommandLibraries(Libraries);
     return Status;

@@ -104,17 +104,21 @@ const CHAR8* FindHelpPage(const CHAR8* Pages, UINTN Size, const HELP_PAGE& Page)
   return nullptr;
 }
 
-void RegisterLibrary(const SHELL_COMMAND_LIBRARY& Library, const CHAR16* ProfileName) {
+EFI_STATUS RegisterLibrary(const SHELL_COMMAND_LIBRARY& Library, const CHAR16* ProfileName) {
   for (const SHELL_COMMAND_DEFINITION* Command : Library.Commands) {
-    SHELL_COMMAND_ENTRY* Entry =
-        RegisterCommand(Command->Name, Command->Handler, Library.ManFileName, Command->MinimumLevel, ProfileName,
-                        Command->CanAffectLastError, *Library.HiiHandle, Command->HelpPage.Id);
+    SHELL_COMMAND_ENTRY* Entry = nullptr;
+    TRY_STATUS(RegisterCommand(Command->Name, Command->Handler, Library.ManFileName, Command->MinimumLevel,
+                               ProfileName, Command->CanAffectLastError, *Library.HiiHandle, Command->HelpPage.Id,
+                               &Entry));
     if (Entry != nullptr) {
       Entry->Library = &Library;
       Entry->FullScreen = Command->FullScreen;
     }
   }
-  for (const SHELL_ALIAS_DEFINITION& Alias : Library.Aliases) RegisterBuiltInAlias(Alias.CommandText, Alias.AliasName);
+  for (const SHELL_ALIAS_DEFINITION& Alias : Library.Aliases) {
+    TRY_STATUS(RegisterBuiltInAlias(Alias.CommandText, Alias.AliasName));
+  }
+  return EFI_SUCCESS;
 }
 
 EFI_STATUS Construct(const SHELL_COMMAND_LIBRARY& Library, const CHAR16* AskingProfile) {
@@ -125,7 +129,7 @@ EFI_STATUS Construct(const SHELL_COMMAND_LIBRARY& Library, const CHAR16* AskingP
     TRY_STATUS(AddStringsPackage(Library));
   }
   const CHAR16* ProfileName = Library.ProfileName != nullptr ? Library.ProfileName : AskingProfile;
-  if (HasPackage) RegisterLibrary(Library, ProfileName);
+  if (HasPackage) TRY_STATUS(RegisterLibrary(Library, ProfileName));
   if (Library.AskedFor != nullptr) return Construct(*Library.AskedFor, ProfileName);
   return EFI_SUCCESS;
 }
@@ -181,8 +185,12 @@ void DestructCommandLibrary(const SHELL_COMMAND_LIBRARY& Library) {
   if (Library.AskedFor != nullptr) DestructCommandLibrary(*Library.AskedFor);
 }
 
-void ConstructCommandLibraries(SPAN<const SHELL_COMMAND_LIBRARY*> Libraries) {
-  for (const SHELL_COMMAND_LIBRARY* Library : Libraries) (void)ConstructCommandLibrary(*Library);
+EFI_STATUS ConstructCommandLibraries(SPAN<const SHELL_COMMAND_LIBRARY*> Libraries) {
+  for (const SHELL_COMMAND_LIBRARY* Library : Libraries) {
+    const EFI_STATUS Status = ConstructCommandLibrary(*Library);
+    if (Status == EFI_OUT_OF_RESOURCES) return Status;
+  }
+  return EFI_SUCCESS;
 }
 
 void DestructCommandLibraries(SPAN<const SHELL_COMMAND_LIBRARY*> Libraries) {

@@ -67,15 +67,19 @@ struct SHELL_COMMAND_LIBRARY {
 
 // Adds the library's package (every string number once, ascending) and
 // registers its commands and aliases, then those of the library it asks for.
-// A package that cannot be added leaves the library unregistered.
+// A package that cannot be added leaves the library unregistered; a command
+// or alias that cannot be registered ends it with EFI_OUT_OF_RESOURCES.
 EFI_STATUS ConstructCommandLibrary(const SHELL_COMMAND_LIBRARY& Library);
 // Removes the library's packages (the registry itself is freed as a whole).
 void DestructCommandLibrary(const SHELL_COMMAND_LIBRARY& Library);
 
 // The libraries of an image in their registration order: the first
 // registration of a name wins, so the order decides which library a shared
-// command belongs to. One that fails leaves the others registered.
-void ConstructCommandLibraries(SPAN<const SHELL_COMMAND_LIBRARY*> Libraries);
+// command belongs to. A library whose package the firmware refuses leaves
+// the others registered; running out of memory ends the construction with
+// EFI_OUT_OF_RESOURCES, since a shell missing some of its commands would
+// run scripts wrongly (DestructCommandLibraries undoes what was done).
+EFI_STATUS ConstructCommandLibraries(SPAN<const SHELL_COMMAND_LIBRARY*> Libraries);
 // Removes the libraries' packages and frees the registry.
 void DestructCommandLibraries(SPAN<const SHELL_COMMAND_LIBRARY*> Libraries);
 

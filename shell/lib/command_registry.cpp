@@ -22,16 +22,17 @@ SHELL_ALIAS_REGISTRATION* AliasOf(LIST_ENTRY* Link) { return BASE_CR(Link, SHELL
 
 // The profile string grows as ";A;B;": a new name is appended unless it
 // already occurs in it. Growth failure leaves the old string.
-void AddProfile(const CHAR16* ProfileName) {
-  if (ProfileName == nullptr || ProfileName[0] == 0) return;
-  if (gProfileString != nullptr && StrStr(gProfileString, ProfileName) != nullptr) return;
+EFI_STATUS AddProfile(const CHAR16* ProfileName) {
+  if (ProfileName == nullptr || ProfileName[0] == 0) return EFI_SUCCESS;
+  if (gProfileString != nullptr && StrStr(gProfileString, ProfileName) != nullptr) return EFI_SUCCESS;
   STRING_BUILDER Profiles;
   if (!Profiles.TryAppend(gProfileString != nullptr ? gProfileString : u";") || !Profiles.TryAppend(ProfileName) ||
       !Profiles.TryAppendChar(u';')) {
-    return;
+    return EFI_OUT_OF_RESOURCES;
   }
   FreePool(gProfileString);
   gProfileString = Profiles.Release();
+  return EFI_SUCCESS;
 }
 
 void DropCommandIndex() {
@@ -67,45 +68,47 @@ void InitializeCommandRegistry() {
   gCommandIndexStale = TRUE;
 }
 
-SHELL_COMMAND_ENTRY* RegisterCommand(const CHAR16* Name, SHELL_COMMAND_HANDLER Handler,
-                                     SHELL_GET_MAN_FILE_NAME HelpFileName, UINT32 /*MinimumLevel*/,
-                                     const CHAR16* ProfileName, BOOLEAN CanAffectLastError, EFI_HII_HANDLE HiiHandle,
-                                     EFI_STRING_ID HelpStringId) {
-  if (IsCommandRegistered(Name)) return nullptr;
+EFI_STATUS RegisterCommand(const CHAR16* Name, SHELL_COMMAND_HANDLER Handler, SHELL_GET_MAN_FILE_NAME HelpFileName,
+                           UINT32 /*MinimumLevel*/, const CHAR16* ProfileName, BOOLEAN CanAffectLastError,
+                           EFI_HII_HANDLE HiiHandle, EFI_STRING_ID HelpStringId, SHELL_COMMAND_ENTRY** Registered) {
+  if (Registered != nullptr) *Registered = nullptr;
+  if (IsCommandRegistered(Name)) return EFI_SUCCESS;
   auto* Entry = PoolNew<SHELL_COMMAND_ENTRY>();
-  if (Entry == nullptr) return nullptr;
+  if (Entry == nullptr) return EFI_OUT_OF_RESOURCES;
   Entry->CommandName = StrDup(Name);
-  if (Entry->CommandName == nullptr) {
+  if (Entry->CommandName == nullptr || EFI_ERROR(AddProfile(ProfileName))) {
+    FreePool(Entry->CommandName);
     FreePool(Entry);
-    return nullptr;
+    return EFI_OUT_OF_RESOURCES;
   }
   Entry->HelpFileName = HelpFileName;
   Entry->Handler = Handler;
   Entry->CanAffectLastError = CanAffectLastError;
   Entry->HiiHandle = HiiHandle;
   Entry->HelpStringId = HelpStringId;
-  AddProfile(ProfileName);
   gCommandIndexStale = TRUE;
   InsertSorted(&gCommandList, &Entry->Link, [](LIST_ENTRY* New, LIST_ENTRY* Old) {
     return CompareNames(CommandOf(New)->CommandName, CommandOf(Old)->CommandName) <= 0;
   });
-  return Entry;
+  if (Registered != nullptr) *Registered = Entry;
+  return EFI_SUCCESS;
 }
 
-void RegisterBuiltInAlias(const CHAR16* CommandText, const CHAR16* AliasName) {
+EFI_STATUS RegisterBuiltInAlias(const CHAR16* CommandText, const CHAR16* AliasName) {
   auto* Entry = PoolNew<SHELL_ALIAS_REGISTRATION>();
-  if (Entry == nullptr) return;
+  if (Entry == nullptr) return EFI_OUT_OF_RESOURCES;
   Entry->CommandText = StrDup(CommandText);
   Entry->AliasName = StrDup(AliasName);
   if (Entry->CommandText == nullptr || Entry->AliasName == nullptr) {
     FreePool(Entry->CommandText);
     FreePool(Entry->AliasName);
     FreePool(Entry);
-    return;
+    return EFI_OUT_OF_RESOURCES;
   }
   InsertSorted(&gAliasList, &Entry->Link, [](LIST_ENTRY* New, LIST_ENTRY* Old) {
     return CompareNames(AliasOf(New)->AliasName, AliasOf(Old)->AliasName) <= 0;
   });
+  return EFI_SUCCESS;
 }
 
 SHELL_COMMAND_ENTRY* FindCommand(const CHAR16* Name) {

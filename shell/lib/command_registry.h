@@ -35,14 +35,17 @@ struct SHELL_ALIAS_REGISTRATION {
   CHAR16* AliasName;    // owned copy
 };
 
-// The first registration of a name wins; allocation failures drop that one
-// command silently. MinimumLevel is accepted and not kept: the shell is level 3.
-// The new entry, or nullptr when the command was not registered.
-SHELL_COMMAND_ENTRY* RegisterCommand(const CHAR16* Name, SHELL_COMMAND_HANDLER Handler,
-                                     SHELL_GET_MAN_FILE_NAME HelpFileName, UINT32 MinimumLevel,
-                                     const CHAR16* ProfileName, BOOLEAN CanAffectLastError, EFI_HII_HANDLE HiiHandle,
-                                     EFI_STRING_ID HelpStringId);
-void RegisterBuiltInAlias(const CHAR16* CommandText, const CHAR16* AliasName);
+// The first registration of a name wins: a later one changes nothing and
+// succeeds with *Entry nullptr. MinimumLevel is accepted and not kept: the
+// shell is level 3. EFI_OUT_OF_RESOURCES leaves the registry as it was; the
+// caller must not go on without the command (a script whose `for` is missing
+// loops for ever at its `endfor`). *Entry, when asked for, receives the new
+// entry.
+EFI_STATUS RegisterCommand(const CHAR16* Name, SHELL_COMMAND_HANDLER Handler, SHELL_GET_MAN_FILE_NAME HelpFileName,
+                           UINT32 MinimumLevel, const CHAR16* ProfileName, BOOLEAN CanAffectLastError,
+                           EFI_HII_HANDLE HiiHandle, EFI_STRING_ID HelpStringId, SHELL_COMMAND_ENTRY** Entry = nullptr);
+// EFI_OUT_OF_RESOURCES leaves the alias list as it was.
+EFI_STATUS RegisterBuiltInAlias(const CHAR16* CommandText, const CHAR16* AliasName);
 
 BOOLEAN IsCommandRegistered(const CHAR16* Name);
 SHELL_COMMAND_ENTRY* FindCommand(const CHAR16* Name);

@@ -20,7 +20,7 @@ EFI_STATUS IsDirectoryPath(const CHAR16* Name) {
   SHELL_FILE_HANDLE Handle = nullptr;
   const EFI_STATUS OpenStatus = gEfiShellProtocol->OpenFileByName(Name, &Handle, EFI_FILE_MODE_READ);
   if (!EFI_ERROR(OpenStatus)) {
-    const EFI_STATUS Status = IsDirectoryHandle(Handle) == EFI_SUCCESS ? EFI_SUCCESS : EFI_NOT_FOUND;
+    const EFI_STATUS Status = IsDirectoryHandle(Handle);
     (void)gEfiShellProtocol->CloseFile(Handle);
     return Status;
   }
@@ -41,7 +41,8 @@ EFI_STATUS IsFilePath(const CHAR16* Name) {
   SHELL_FILE_HANDLE Handle = nullptr;
   const EFI_STATUS OpenStatus = gEfiShellProtocol->OpenFileByName(Name, &Handle, EFI_FILE_MODE_READ);
   if (EFI_ERROR(OpenStatus)) return OpenStatus;
-  const EFI_STATUS Status = IsDirectoryHandle(Handle) == EFI_SUCCESS ? EFI_NOT_FOUND : EFI_SUCCESS;
+  EFI_STATUS Status = IsDirectoryHandle(Handle);
+  if (Status == EFI_SUCCESS || Status == EFI_NOT_FOUND) Status = Status == EFI_SUCCESS ? EFI_NOT_FOUND : EFI_SUCCESS;
   (void)gEfiShellProtocol->CloseFile(Handle);
   return Status;
 }

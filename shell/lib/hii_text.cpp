@@ -9,36 +9,56 @@ namespace {
 
 // Reads a firmware-sized buffer with the usual size query first.
 template <typename READ>
-POOL_PTR<CHAR8> ReadSized(READ Read) {
+POOL_PTR<CHAR8> ReadSized(READ Read, EFI_STATUS* Failure) {
   UINTN Size = 0;
-  if (Read(static_cast<CHAR8*>(nullptr), &Size) != EFI_BUFFER_TOO_SMALL || Size == 0) return {};
+  const EFI_STATUS Query = Read(static_cast<CHAR8*>(nullptr), &Size);
+  if (Query != EFI_BUFFER_TOO_SMALL || Size == 0) {
+    *Failure = Query == EFI_OUT_OF_RESOURCES ? Query : EFI_NOT_FOUND;
+    return {};
+  }
   // One spare byte keeps the text terminated whatever the firmware wrote.
   POOL_PTR<CHAR8> Buffer(static_cast<CHAR8*>(AllocateZeroPool(Size + 1)));
-  if (!Buffer || EFI_ERROR(Read(Buffer.Get(), &Size))) return {};
+  if (!Buffer) {
+    *Failure = EFI_OUT_OF_RESOURCES;
+    return {};
+  }
+  const EFI_STATUS Status = Read(Buffer.Get(), &Size);
+  if (EFI_ERROR(Status)) {
+    *Failure = Status == EFI_OUT_OF_RESOURCES ? Status : EFI_NOT_FOUND;
+    return {};
+  }
   return Buffer;
+}
+
+CHAR16* Missing(EFI_STATUS* Failure, EFI_STATUS Status) {
+  if (Failure != nullptr) *Failure = Status;
+  return nullptr;
 }
 
 }  // namespace
 
-CHAR16* GetHiiString(EFI_HII_HANDLE HiiHandle, EFI_STRING_ID StringId, const CHAR8* Language) {
-  if (gHiiString == nullptr || HiiHandle == nullptr) return nullptr;
+CHAR16* GetHiiString(EFI_HII_HANDLE HiiHandle, EFI_STRING_ID StringId, const CHAR8* Language, EFI_STATUS* Failure) {
+  if (gHiiString == nullptr || HiiHandle == nullptr) return Missing(Failure, EFI_NOT_FOUND);
 
+  EFI_STATUS Status = EFI_SUCCESS;
   POOL_PTR<CHAR8> Supported = ReadSized(
-      [&](CHAR8* Buffer, UINTN* Size) { return gHiiString->GetLanguages(gHiiString, HiiHandle, Buffer, Size); });
-  if (!Supported || Supported[0] == 0) return nullptr;
+      [&](CHAR8* Buffer, UINTN* Size) { return gHiiString->GetLanguages(gHiiString, HiiHandle, Buffer, Size); },
+      &Status);
+  if (!Supported) return Missing(Failure, Status);
+  if (Supported[0] == 0) return Missing(Failure, EFI_NOT_FOUND);
   POOL_PTR<CHAR8> Best(BestLanguage(Supported.Get(), LANGUAGE_LIST::RFC4646, Language));
-  if (!Best) return nullptr;
+  if (!Best) return Missing(Failure, EFI_OUT_OF_RESOURCES);
 
   UINTN Size = 0;
-  if (gHiiString->GetString(gHiiString, Best.Get(), HiiHandle, StringId, nullptr, &Size, nullptr) !=
-          EFI_BUFFER_TOO_SMALL ||
-      Size < sizeof(CHAR16)) {
-    return nullptr;
+  Status = gHiiString->GetString(gHiiString, Best.Get(), HiiHandle, StringId, nullptr, &Size, nullptr);
+  if (Status != EFI_BUFFER_TOO_SMALL || Size < sizeof(CHAR16)) {
+    return Missing(Failure, Status == EFI_OUT_OF_RESOURCES ? Status : EFI_NOT_FOUND);
   }
   POOL_PTR<CHAR16> Text(static_cast<CHAR16*>(AllocateZeroPool(Size + sizeof(CHAR16))));
-  if (!Text) return nullptr;
-  if (EFI_ERROR(gHiiString->GetString(gHiiString, Best.Get(), HiiHandle, StringId, Text.Get(), &Size, nullptr))) {
-    return nullptr;
-  }
+  if (!Text) return Missing(Failure, EFI_OUT_OF_RESOURCES);
+  Status = gHiiString->GetString(gHiiString, Best.Get(), HiiHandle, StringId, Text.Get(), &Size, nullptr);
+  if (EFI_ERROR(Status)) return Missing(Failure, Status == EFI_OUT_OF_RESOURCES ? Status : EFI_NOT_FOUND);
+  if (Failure != nullptr) *Failure = EFI_SUCCESS;
   return Text.Release();
 }
+

@@ -133,10 +133,15 @@ EFI_STATUS SetMap(const EFI_DEVICE_PATH_PROTOCOL* DevicePath, const CHAR16* Name
     return EFI_INVALID_PARAMETER;
   }
   MAP_ENTRY* Old = FindMapEntry(Name);
-  const bool WasCurrent = Old != nullptr && Old == gCurrentMapping;
-  DeleteMapEntry(Old);
+  // A name mapped onto the device it already names (map fs0 fs0:, whose
+  // device path is the old entry's own) keeps its entry and current directory.
+  if (Old != nullptr && IsDevicePathEqual(Old->DevicePath, DevicePath)) return EFI_SUCCESS;
+  // The new entry is made before the old one goes, so that running out of
+  // memory leaves the old mapping in place.
   TRY_STATUS(AddMapEntry(Name, DevicePath, FALSE));
+  MAP_ENTRY* New = BASE_CR(GetMapList()->BackLink, MAP_ENTRY, Link);
   // A redefined current file system stays current, under its new device.
-  if (WasCurrent) gCurrentMapping = BASE_CR(GetMapList()->BackLink, MAP_ENTRY, Link);
+  if (Old != nullptr && Old == gCurrentMapping) gCurrentMapping = New;
+  DeleteMapEntry(Old);
   return EFI_SUCCESS;
 }

@@ -145,8 +145,9 @@ EFI_STATUS PrintAt(INTN Column, INTN Row, const CHAR16* Format, ...) {
 }
 
 EFI_STATUS PrintMessageAt(INTN Column, INTN Row, const CHAR8* Language, EFI_HII_HANDLE HiiHandle, UINTN StringId, ...) {
-  POOL_PTR<CHAR16> Format(GetHiiString(HiiHandle, static_cast<EFI_STRING_ID>(StringId), Language));
-  if (!Format) return EFI_DEVICE_ERROR;
+  EFI_STATUS Missing = EFI_SUCCESS;
+  POOL_PTR<CHAR16> Format(GetHiiString(HiiHandle, static_cast<EFI_STRING_ID>(StringId), Language, &Missing));
+  if (!Format) return Missing == EFI_OUT_OF_RESOURCES ? Missing : EFI_DEVICE_ERROR;
   VA_LIST Marker;
   VA_START(Marker, StringId);
   const EFI_STATUS Status = PrintAtV(Column, Row, Format.Get(), Marker);

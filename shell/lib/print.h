@@ -27,8 +27,10 @@ constexpr UINTN PRINT_ASCII_FORMAT_LENGTH = 255;
 EFI_STATUS PrintAscii(const CHAR8* Format, ...);
 
 // As PrintAt, with the format taken from the HII package HiiHandle in the best
-// language for Language (nullptr: no preference). EFI_DEVICE_ERROR when the
-// string is missing; then nothing is printed. StringId is an EFI_STRING_ID
+// language for Language (nullptr: no preference). EFI_OUT_OF_RESOURCES when
+// the string cannot be copied out of the package, EFI_DEVICE_ERROR when it
+// is missing; then nothing is printed. StringId is an EFI_STRING_ID
 // passed at full width: the last named parameter before "..." must not be one
 // that undergoes argument promotion.
 EFI_STATUS PrintMessageAt(INTN Column, INTN Row, const CHAR8* Language, EFI_HII_HANDLE HiiHandle, UINTN StringId, ...);
+

@@ -35,6 +35,21 @@ BOOLEAN IsDirectoryInfo(const EFI_FILE_INFO* Info) {
 
 BOOLEAN Exists(const CHAR16* Path) { return !OpenShellFile(Path, EFI_FILE_MODE_READ).IsError(); }
 
+// Running out of memory half-way must not pass for a copy: every such failure
+// ends the copy with this message.
+SHELL_STATUS OutOfMemory(const COPY_SESSION& Session) {
+  PrintLevel2(STR_L2_ALLOCATION_FAILED, Session.CommandName);
+  return SHELL_OUT_OF_RESOURCES;
+}
+
+// A file that could not even be looked at fails the copy; taking it for
+// "no such file" or "not a directory" would copy the wrong thing.
+SHELL_STATUS FileFailure(const COPY_SESSION& Session, const CHAR16* Name, EFI_STATUS Status) {
+  if (Status == EFI_OUT_OF_RESOURCES) return OutOfMemory(Session);
+  PrintLevel2(STR_L2_FILE_ERROR, Session.CommandName, Name, Status);
+  return ShellStatusOf(Status);
+}
+
 // The directory that will hold Path, up to and including its last "\".
 POOL_PTR<CHAR16> ParentOf(const CHAR16* Path) {
   return POOL_PTR<CHAR16>(StrnDup(Path, static_cast<UINTN>(LastPathElement(Path) - Path)));
@@ -156,14 +171,14 @@ SHELL_STATUS CopyFile(const COPY_SESSION& Session, const CHAR16* Source, const C
       return SHELL_ACCESS_DENIED;
     }
     const EFI_STATUS Status = UnusedNameBeside(Target, &WriteName);
-    if (Status == EFI_OUT_OF_RESOURCES) return SHELL_OUT_OF_RESOURCES;
+    if (Status == EFI_OUT_OF_RESOURCES) return OutOfMemory(Session);
     if (EFI_ERROR(Status)) {
       PrintLevel2(STR_L2_CP_CREATE_FAILED, Session.CommandName, Target);
       return SHELL_ACCESS_DENIED;
     }
   } else {
     WriteName.Reset(StrDup(Target));
-    if (!WriteName) return SHELL_OUT_OF_RESOURCES;
+    if (!WriteName) return OutOfMemory(Session);
   }
 
   STATUS_OR<SHELL_FILE> Created = OpenShellFile(WriteName.Get(), READ_WRITE_CREATE);
@@ -183,11 +198,10 @@ SHELL_STATUS CopyFile(const COPY_SESSION& Session, const CHAR16* Source, const C
 }
 
 // The contents are read once from the directory itself; none of them is
-// opened, nor the directory held open while the levels below are copied. A
-// directory that does not open has no entries.
+// opened, nor the directory held open while the levels below are copied.
 EFI_STATUS ReadEntriesOf(const CHAR16* Source, EFI_SHELL_FILE_INFO** List) {
   STATUS_OR<SHELL_FILE> Directory = OpenShellFile(Source, EFI_FILE_MODE_READ);
-  if (Directory.IsError()) return EFI_NOT_FOUND;
+  if (Directory.IsError()) return Directory.Status();
   return ReadDirectoryEntries(Directory.Value().Get(), Source, List);
 }
 
@@ -199,12 +213,14 @@ SHELL_STATUS CopyDirectory(COPY_SESSION* Session, const CHAR16* Source, const CH
   }
   (void)SHELL_FILE(Created).Close();
   POOL_PTR<CHAR16> Into = JoinPath(Target, u"\\");
-  if (!Into) return SHELL_OUT_OF_RESOURCES;
+  if (!Into) return OutOfMemory(*Session);
   EFI_SHELL_FILE_INFO* List = nullptr;
+  // A listing that failed part-way is no empty directory: the copy would be
+  // short of what the source holds.
   const EFI_STATUS Status = ReadEntriesOf(Source, &List);
-  if (Status == EFI_OUT_OF_RESOURCES) {
+  if (EFI_ERROR(Status)) {
     if (List != nullptr) (void)CloseMatchingFiles(&List);
-    return SHELL_OUT_OF_RESOURCES;
+    return FileFailure(*Session, Source, Status);
   }
   if (List == nullptr) return SHELL_SUCCESS;
   const SHELL_STATUS Result = CopyFileList(List, Into.Get(), Session, FALSE);
@@ -229,9 +245,9 @@ SHELL_STATUS TargetFor(const COPY_SESSION& Session, const EFI_SHELL_FILE_INFO* E
     PrintLevel2(STR_L2_DIRECTORY_NOT_FOUND, Session.CommandName, Destination);
     return SHELL_INVALID_PARAMETER;
   }
-  if (EFI_ERROR(Status)) return SHELL_OUT_OF_RESOURCES;
+  if (EFI_ERROR(Status)) return OutOfMemory(Session);
   *Target = OntoDestination ? static_cast<POOL_PTR<CHAR16>&&>(Base) : JoinPath(Base.Get(), Entry->FileName);
-  return Target->Get() == nullptr ? SHELL_OUT_OF_RESOURCES : SHELL_SUCCESS;
+  return Target->Get() == nullptr ? OutOfMemory(Session) : SHELL_SUCCESS;
 }
 
 // Refuses a copy of something onto itself or into itself. The names are
@@ -243,7 +259,7 @@ SHELL_STATUS CheckNotSelf(const COPY_SESSION& Session, const EFI_SHELL_FILE_INFO
   FILE_IDENTITY Destination;
   if (EFI_ERROR(ResolveFileIdentity(Entry->FullName, &Source)) ||
       EFI_ERROR(ResolveFileIdentity(Target, &Destination))) {
-    return SHELL_OUT_OF_RESOURCES;
+    return OutOfMemory(Session);
   }
   if (IsDirectoryInfo(Entry->Info) && !EFI_ERROR(IsDirectoryPath(Target)) && IsWithin(Source, Destination)) {
     PrintLevel2(STR_L2_CP_PARENT, Session.CommandName);
@@ -265,18 +281,24 @@ SHELL_STATUS CopyOneItem(COPY_SESSION* Session, const CHAR16* Source, const CHAR
     if (Decision == OVERWRITE_SKIP) return SHELL_SUCCESS;
     if (Decision == OVERWRITE_ABORT) return SHELL_ABORTED;
   }
-  if (EFI_ERROR(IsDirectoryPath(Source))) return CopyFile(*Session, Source, Target);
-  return CopyDirectory(Session, Source, Target);
+  const EFI_STATUS Kind = IsDirectoryPath(Source);
+  if (Kind == EFI_NOT_FOUND) return CopyFile(*Session, Source, Target);
+  if (Kind == EFI_SUCCESS) return CopyDirectory(Session, Source, Target);
+  return FileFailure(*Session, Source, Kind);
 }
 
 SHELL_STATUS CopyFileList(EFI_SHELL_FILE_INFO* List, const CHAR16* Destination, COPY_SESSION* Session,
                           BOOLEAN Outermost) {
   CHAR16* Unquoted = nullptr;
   const EFI_STATUS Stripped = StripQuotes(Destination, &Unquoted);
-  if (EFI_ERROR(Stripped)) return Stripped == EFI_OUT_OF_RESOURCES ? SHELL_OUT_OF_RESOURCES : SHELL_INVALID_PARAMETER;
+  if (EFI_ERROR(Stripped)) return Stripped == EFI_OUT_OF_RESOURCES ? OutOfMemory(*Session) : SHELL_INVALID_PARAMETER;
   POOL_PTR<CHAR16> DestinationOwner(Unquoted);
 
-  const BOOLEAN IntoDirectory = !EFI_ERROR(IsDirectoryPath(Unquoted));
+  // A destination that does not open is a new name; one that could not be
+  // checked for lack of memory is no answer either way.
+  const EFI_STATUS DestinationKind = IsDirectoryPath(Unquoted);
+  if (DestinationKind == EFI_OUT_OF_RESOURCES) return OutOfMemory(*Session);
+  const BOOLEAN IntoDirectory = DestinationKind == EFI_SUCCESS;
   const UINTN Count = CountEntries(List);
   if (!IntoDirectory && Count > 1) {
     PrintLevel2(STR_L2_NOT_A_DIRECTORY, Session->CommandName, Unquoted);

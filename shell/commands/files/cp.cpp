@@ -19,8 +19,14 @@ constexpr HII_STRING CP_STRINGS[] = {STR_CP_DESTINATION_READ_ONLY};
 // several files is no destination.
 SHELL_STATUS PrepareCopyDestination(EFI_SHELL_FILE_INFO* List, const CHAR16* Destination, COPY_SESSION* Session) {
   EFI_SHELL_FILE_INFO* Matches = nullptr;
-  if (EFI_ERROR(OpenMatchingFiles(Destination, EFI_FILE_MODE_READ, &Matches)) || Matches == nullptr) {
+  const EFI_STATUS Status = OpenMatchingFiles(Destination, EFI_FILE_MODE_READ, &Matches);
+  if (EFI_ERROR(Status) || Matches == nullptr) {
     if (Matches != nullptr) (void)CloseMatchingFiles(&Matches);
+    // Not knowing whether the destination exists is no "it does not".
+    if (Status == EFI_OUT_OF_RESOURCES) {
+      PrintLevel2(STR_L2_ALLOCATION_FAILED, u"cp");
+      return SHELL_OUT_OF_RESOURCES;
+    }
     return CopyFileList(List, Destination, Session, TRUE);
   }
   SCOPE_EXIT CloseMatches([&Matches] { (void)CloseMatchingFiles(&Matches); });
@@ -63,7 +69,10 @@ SHELL_STATUS CommandCp(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
   } else {
     Destination.Reset(StrDup(Args.Positional(Arguments)));
   }
-  if (!Destination) return SHELL_OUT_OF_RESOURCES;
+  if (!Destination) {
+    PrintLevel2(STR_L2_ALLOCATION_FAILED, u"cp");
+    return SHELL_OUT_OF_RESOURCES;
+  }
   CleanPath(Destination.Get());
 
   // Every source is opened before anything is copied.
@@ -74,8 +83,13 @@ SHELL_STATUS CommandCp(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
       break;
     }
     const CHAR16* Source = Args.Positional(Position);
-    if (EFI_ERROR(OpenMatchingFiles(Source, EFI_FILE_MODE_READ, &List)) || List == nullptr) {
+    const EFI_STATUS Status = OpenMatchingFiles(Source, EFI_FILE_MODE_READ, &List);
+    if (EFI_ERROR(Status) || List == nullptr) {
       if (List != nullptr) (void)CloseMatchingFiles(&List);
+      if (Status == EFI_OUT_OF_RESOURCES) {
+        PrintLevel2(STR_L2_ALLOCATION_FAILED, u"cp");
+        return SHELL_OUT_OF_RESOURCES;
+      }
       PrintLevel2(STR_L2_FILE_NOT_FOUND, u"cp", Source);
       return SHELL_NOT_FOUND;
     }

@@ -12,6 +12,7 @@
 #include "shell/commands/files/file_paths.h"
 #include "shell/commands/files/file_time.h"
 #include "shell/commands/files/level2_group.h"
+#include "shell/commands/files/shell_status_of.h"
 #include "shell/commands/files/volume_info.h"
 #include "shell/lib/break_request.h"
 #include "shell/lib/clean_path.h"
@@ -204,8 +205,9 @@ struct LEVEL {
 // Recursive the subdirectories are noted, in the order read.
 SHELL_STATUS ReadLevel(const LIST_OPTIONS& Options, SHELL_FILE_HANDLE Directory, const CHAR16* DirectoryPath,
                        const CHAR16* Pattern, LEVEL* Level) {
+  // A read that failed part-way leaves no listing to show as complete.
   const EFI_STATUS Status = ReadDirectoryEntries(Directory, DirectoryPath, &Level->All);
-  if (Status == EFI_OUT_OF_RESOURCES) return SHELL_OUT_OF_RESOURCES;
+  if (EFI_ERROR(Status)) return ShellStatusOf(Status);
   if (Level->All == nullptr) return SHELL_SUCCESS;
   Level->Shown = static_cast<EFI_SHELL_FILE_INFO*>(AllocateZeroPool(sizeof(EFI_SHELL_FILE_INFO)));
   if (Level->Shown == nullptr) return SHELL_OUT_OF_RESOURCES;
@@ -247,6 +249,15 @@ SHELL_STATUS ShowLevel(const LIST_OPTIONS& Options, EFI_SHELL_FILE_INFO* List, c
   return SHELL_SUCCESS;
 }
 
+// A directory whose entries could not be read: said at once, with its name
+// (running out of memory ends the whole listing and is said by ls).
+SHELL_STATUS ReportDirectoryFailure(const CHAR16* DirectoryPath, SHELL_STATUS Status) {
+  if (Status != SHELL_OUT_OF_RESOURCES && Status != SHELL_ABORTED) {
+    PrintLevel2(STR_L2_FILE_ERROR, u"ls", DirectoryPath, EncodeError(Status));
+  }
+  return Status;
+}
+
 // One directory, open as Directory: its entries that match Pattern, then with
 // -r each subdirectory, opened from this one's handle and closed before the
 // next, so that only the directories on the way down are open at once. The
@@ -259,17 +270,23 @@ SHELL_STATUS ListOpenDirectory(const LIST_OPTIONS& Options, SHELL_FILE_HANDLE Di
   CleanPath(SearchPath.Get());
   LEVEL Level;
   SHELL_STATUS Status = ReadLevel(Options, Directory, DirectoryPath, Pattern, &Level);
-  if (Status != SHELL_SUCCESS || Level.All == nullptr) return Status;
+  if (Status != SHELL_SUCCESS) return ReportDirectoryFailure(DirectoryPath, Status);
+  if (Level.All == nullptr) return Status;
   Status = ShowLevel(Options, Level.Shown, SearchPath.Get(), Top, Found);
   // What was shown is no longer needed below; the subdirectories' records are.
+  // A subdirectory that cannot be listed is reported and fails the listing,
+  // which goes on with the others: a listing with a hole must not pass for
+  // the whole tree.
   for (UINTN Index = 0; Index < Level.SubdirectoryCount && Status != SHELL_ABORTED; ++Index) {
     const EFI_SHELL_FILE_INFO* Entry = Level.Subdirectories.Get()[Index];
     SHELL_FILE_HANDLE Child = nullptr;
-    if (EFI_ERROR(OpenDirectoryEntry(Directory, Entry->FileName, &Child))) continue;
+    const EFI_STATUS Opened = OpenDirectoryEntry(Directory, Entry->FileName, &Child);
     const SHELL_STATUS Below =
-        ListOpenDirectory(Options, Child, Entry->FullName, Entry->FullName, Pattern, FALSE, Found);
-    (void)gEfiShellProtocol->CloseFile(Child);
+        EFI_ERROR(Opened) ? ReportDirectoryFailure(Entry->FullName, ShellStatusOf(Opened))
+                          : ListOpenDirectory(Options, Child, Entry->FullName, Entry->FullName, Pattern, FALSE, Found);
+    if (Child != nullptr) (void)gEfiShellProtocol->CloseFile(Child);
     if (Below == SHELL_ABORTED || Below == SHELL_OUT_OF_RESOURCES) return Below;
+    if (Below != SHELL_SUCCESS && Status == SHELL_SUCCESS) Status = Below;
   }
   return Status;
 }
@@ -281,7 +298,9 @@ SHELL_STATUS ListMatchedDirectories(const LIST_OPTIONS& Options, const CHAR16* D
                                     const CHAR16* SearchPath, BOOLEAN* Found) {
   SHELL_STATUS Status = SHELL_SUCCESS;
   EFI_SHELL_FILE_INFO* List = nullptr;
-  if (!EFI_ERROR(OpenMatchingFiles(SearchPath, EFI_FILE_MODE_READ, &List)) && List != nullptr) {
+  EFI_STATUS Opened = OpenMatchingFiles(SearchPath, EFI_FILE_MODE_READ, &List);
+  if (Opened == EFI_OUT_OF_RESOURCES) return SHELL_OUT_OF_RESOURCES;
+  if (!EFI_ERROR(Opened) && List != nullptr) {
     Status = ShowLevel(Options, List, SearchPath, TRUE, Found);
     (void)CloseMatchingFiles(&List);
   }
@@ -289,7 +308,9 @@ SHELL_STATUS ListMatchedDirectories(const LIST_OPTIONS& Options, const CHAR16* D
   POOL_PTR<CHAR16> AllPath = JoinPath(DirectoryPath, u"*");
   if (!AllPath) return SHELL_OUT_OF_RESOURCES;
   EFI_SHELL_FILE_INFO* All = nullptr;
-  if (EFI_ERROR(OpenMatchingFiles(AllPath.Get(), EFI_FILE_MODE_READ, &All)) || All == nullptr) return Status;
+  Opened = OpenMatchingFiles(AllPath.Get(), EFI_FILE_MODE_READ, &All);
+  if (Opened == EFI_OUT_OF_RESOURCES) return SHELL_OUT_OF_RESOURCES;
+  if (EFI_ERROR(Opened) || All == nullptr) return Status;
   for (LIST_ENTRY* Link = All->Link.ForwardLink; Link != &All->Link; Link = Link->ForwardLink) {
     EFI_SHELL_FILE_INFO* Entry = BASE_CR(Link, EFI_SHELL_FILE_INFO, Link);
     if (!IsDirectoryEntry(Entry) || IsDotEntry(Entry->FileName) || Entry->Handle == nullptr) continue;
@@ -299,6 +320,7 @@ SHELL_STATUS ListMatchedDirectories(const LIST_OPTIONS& Options, const CHAR16* D
       Status = Below;
       break;
     }
+    if (Below != SHELL_SUCCESS && Status == SHELL_SUCCESS) Status = Below;
   }
   (void)CloseMatchingFiles(&All);
   return Status;
@@ -333,7 +355,9 @@ SHELL_STATUS ListDirectory(const LIST_OPTIONS& Options, const CHAR16* DirectoryP
     POOL_PTR<CHAR16> Spelled = SpelledPath(DirectoryPath);
     if (!Spelled) return SHELL_OUT_OF_RESOURCES;
     SHELL_FILE_HANDLE Directory = nullptr;
-    if (!EFI_ERROR(gEfiShellProtocol->OpenFileByName(DirectoryPath, &Directory, EFI_FILE_MODE_READ))) {
+    const EFI_STATUS Opened = gEfiShellProtocol->OpenFileByName(DirectoryPath, &Directory, EFI_FILE_MODE_READ);
+    if (Opened == EFI_OUT_OF_RESOURCES) return SHELL_OUT_OF_RESOURCES;
+    if (!EFI_ERROR(Opened)) {
       Status = ListOpenDirectory(Options, Directory, DirectoryPath, Spelled.Get(), Pattern, TRUE, &Found);
       (void)gEfiShellProtocol->CloseFile(Directory);
     }

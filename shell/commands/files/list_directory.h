@@ -17,6 +17,8 @@ struct LIST_OPTIONS {
 // directory rather than a pattern, so that finding nothing is no error.
 // Each directory is read once through its own handle, a subdirectory opened
 // from its parent's; no entry is opened to be listed. Returns SHELL_SUCCESS,
-// SHELL_NOT_FOUND, SHELL_ABORTED (break key) or SHELL_OUT_OF_RESOURCES.
+// SHELL_NOT_FOUND, SHELL_ABORTED (break key), SHELL_OUT_OF_RESOURCES (which
+// ends the listing), or the status of the first directory that could not be
+// read, which is reported with its name while the others are still listed.
 SHELL_STATUS ListDirectory(const LIST_OPTIONS& Options, const CHAR16* DirectoryPath, const CHAR16* Pattern,
                            BOOLEAN ListAll);

@@ -43,6 +43,11 @@ BOOLEAN AddAttributeLetter(CHAR16 Letter, UINT64* Mask) {
   }
 }
 
+SHELL_STATUS ReportOutOfMemory() {
+  PrintLevel2(STR_L2_ALLOCATION_FAILED, u"ls");
+  return SHELL_OUT_OF_RESOURCES;
+}
+
 // The directory to list and the pattern within it, from the argument.
 struct LIST_TARGET {
   POOL_PTR<CHAR16> Directory;
@@ -58,8 +63,10 @@ SHELL_STATUS ResolveTarget(const CHAR16* Argument, LIST_TARGET* Target) {
   }
   POOL_PTR<CHAR16> Full;
   const EFI_STATUS Status = MakeAbsolutePath(Argument == nullptr ? u"" : Argument, &Full);
-  if (EFI_ERROR(Status)) return Status == EFI_OUT_OF_RESOURCES ? SHELL_OUT_OF_RESOURCES : SHELL_NOT_FOUND;
-  if (Argument == nullptr || !EFI_ERROR(IsDirectoryPath(Full.Get()))) {
+  if (EFI_ERROR(Status)) return Status == EFI_OUT_OF_RESOURCES ? ReportOutOfMemory() : SHELL_NOT_FOUND;
+  const EFI_STATUS Kind = Argument == nullptr ? EFI_SUCCESS : IsDirectoryPath(Full.Get());
+  if (Kind == EFI_OUT_OF_RESOURCES) return ReportOutOfMemory();
+  if (Kind == EFI_SUCCESS) {
     Target->Directory = static_cast<POOL_PTR<CHAR16>&&>(Full);
     Target->Pattern.Reset(StrDup(u"*"));
     Target->ListAll = TRUE;
@@ -73,7 +80,7 @@ SHELL_STATUS ResolveTarget(const CHAR16* Argument, LIST_TARGET* Target) {
     Target->Directory.Reset(StrnDup(Text, Cut));
     Target->ListAll = FALSE;
   }
-  if (!Target->Directory || !Target->Pattern) return SHELL_OUT_OF_RESOURCES;
+  if (!Target->Directory || !Target->Pattern) return ReportOutOfMemory();
   return SHELL_SUCCESS;
 }
 
@@ -117,10 +124,12 @@ SHELL_STATUS CommandLs(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
   }
 
   Result = ListDirectory(Options, Target.Directory.Get(), Target.Pattern.Get(), Target.ListAll);
+  // A directory that could not be read has been reported by its name; running
+  // out of memory is said as such, not as a bad argument.
   if (Result == SHELL_NOT_FOUND) {
     PrintLevel2(STR_LS_NOT_FOUND, u"ls", Target.Directory.Get());
-  } else if (Result != SHELL_SUCCESS && Result != SHELL_ABORTED) {
-    PrintLevel2(STR_L2_INVALID_ARGUMENT, u"ls", Target.Directory.Get());
+  } else if (Result == SHELL_OUT_OF_RESOURCES) {
+    PrintLevel2(STR_L2_ALLOCATION_FAILED, u"ls");
   }
   return Result;
 }

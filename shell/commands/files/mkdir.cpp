@@ -36,6 +36,9 @@ EFI_STATUS CreatePath(const CHAR16* Path) {
   if (!Clean) return EFI_OUT_OF_RESOURCES;
   CleanPath(Clean.Get());
   CHAR16* Text = Clean.Get();
+  // An empty name (mkdir "" or mkdir ^ with no current directory to stand
+  // for it) names no directory to make.
+  if (Text[0] == 0) return EFI_INVALID_PARAMETER;
   for (UINTN Index = 1; Text[Index] != 0; ++Index) {
     if (Text[Index - 1] != u'\\') continue;
     const CHAR16 Saved = Text[Index];

@@ -175,6 +175,33 @@ CASES = [
         ],
     },
     {
+        "name": "a script that runs itself, and shells that start themselves, stop at the nesting limit on U-Boot's stack",
+        "files": dict(
+            SHELL,
+            **{
+                "self.nsh": b"echo -off\r\nself.nsh\r\n",
+                "deep.nsh": b"echo -off\r\nfs0:\\efi\\boot\\bootaa64.efi -nostartup -nomap -noversion -exit fs0:\\deep.nsh\r\n",
+            },
+        ),
+        "bootargs": QUIET,
+        "steps": [
+            ("expect", "Shell> "),
+            ("send", "fs0:\r"),
+            ("expect", "FS0:\\> "),
+            ("send", "self.nsh\r"),
+            ("expect", "Scripts and shells nest too deeply (at most 32 levels): 'FS0:\\self.nsh' is not run."),
+            ("expect", "Script Error Status: Out of Resources (line number 2)"),
+            ("expect", "FS0:\\> "),
+            ("send", "echo [%lasterror%]\r"),
+            ("expect", "\n[0x80000009]\r"),
+            ("send", "deep.nsh\r"),
+            ("expect", "Scripts and shells nest too deeply (at most 32 levels): 'FS0:\\deep.nsh' is not run."),
+            ("expect", "FS0:\\> "),
+            ("send", "echo still here\r"),
+            ("expect", "\nstill here\r"),
+        ],
+    },
+    {
         "name": "-exit runs the file of the load options with its arguments and ends",
         "files": dict(SHELL, **{"args.nsh": b"echo -off\r\necho args %0 %1 %2\r\n"}),
         "bootargs": "Shell.efi -nomap -noversion -exit fs0:\\args.nsh one \"two words\"",

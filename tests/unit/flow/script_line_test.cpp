@@ -22,7 +22,11 @@ class SCRIPT_LINE_TEST : public hostfw::FIRMWARE_TEST {
     Script.Argv = Pointers.data();
     Script.Argc = Pointers.size();
   }
-  std::u16string Prepare(const CHAR16* Line) { return TakeText(PrepareScriptLine(Line, &Script)); }
+  std::u16string Prepare(const CHAR16* Line) {
+    CHAR16* Prepared = nullptr;
+    EXPECT_EQ(PrepareScriptLine(Line, &Script, &Prepared), EFI_SUCCESS);
+    return TakeText(Prepared);
+  }
 
   std::vector<std::u16string> Texts;
   std::vector<CHAR16*> Pointers;
@@ -51,10 +55,15 @@ TEST_F(SCRIPT_LINE_TEST, OnlyTheFirstTenArgumentsAreParameters) {
   EXPECT_EQ(Prepare(u"%9 %1"), u"9 1");
 }
 
-TEST_F(SCRIPT_LINE_TEST, AStoredLineIsCutAtItsLimit) {
+// A command beyond the limit is refused, not cut: the cut-off end could be
+// its redirection. Only the command counts, not a comment after it.
+TEST_F(SCRIPT_LINE_TEST, ACommandBeyondTheLimitIsRefused) {
   SetArguments({u"s.nsh"});
-  const std::u16string Long(SCRIPT_LINE_MAX_CHARACTERS + 50, u'x');
-  EXPECT_EQ(Prepare(Long.c_str()).size(), SCRIPT_LINE_MAX_CHARACTERS);
+  const std::u16string Longest(SCRIPT_LINE_MAX_CHARACTERS, u'x');
+  EXPECT_EQ(Prepare((Longest + u"#" + Longest).c_str()), Longest);
+  CHAR16* Prepared = nullptr;
+  EXPECT_EQ(PrepareScriptLine((Longest + u"x").c_str(), &Script, &Prepared), EFI_BUFFER_TOO_SMALL);
+  EXPECT_EQ(Prepared, nullptr);
 }
 
 // The lines of a file in either encoding, read back whole or cut.

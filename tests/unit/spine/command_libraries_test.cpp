@@ -15,6 +15,7 @@
 #include "platform/compression/compress.h"
 #include "platform/runtime/pool.h"
 #include "shell/lib/command_library.h"
+#include "shell/lib/command_registry.h"
 #include "shell/lib/library_state.h"
 
 namespace {
@@ -109,7 +110,7 @@ void PackPages(HELP_ARCHIVE* Archive, std::vector<UINT8>* Stream, const std::str
 
 TEST_F(COMMAND_LIBRARIES_TEST, ASharedLibraryTakesTheProfileOfTheFirstLibraryAskingForIt) {
   InitializeShellLibrary();
-  ConstructCommandLibraries(ASKERS);
+  ASSERT_EQ(ConstructCommandLibraries(ASKERS), EFI_SUCCESS);
   ASSERT_NE(FindCommand(u"shared"), nullptr);
   EXPECT_EQ(FindCommand(u"shared")->HiiHandle, gSharedHandle);
   EXPECT_EQ(FindCommand(u"shared")->HelpStringId, 27);
@@ -127,7 +128,7 @@ TEST_F(COMMAND_LIBRARIES_TEST, HelpPagesArePackagedOnTheFirstRequestAndRemovedWi
   PackPages(&gSharedPages, &SharedStream, std::string(SHARED_PAGE) + '\0');
   PackPages(&gOwnPages, &OwnStream, std::string(".TH other 0 \"y\"\r\n") + '\0' + OWN_PAGE + '\0');
   InitializeShellLibrary();
-  ConstructCommandLibraries(ASKERS);
+  ASSERT_EQ(ConstructCommandLibraries(ASKERS), EFI_SUCCESS);
   ASSERT_NE(FindCommand(u"own"), nullptr);
   EXPECT_EQ(gFirstHelpHandle, nullptr);
   for (int Request = 0; Request < 2; ++Request) {
@@ -165,6 +166,37 @@ TEST_F(COMMAND_LIBRARIES_TEST, HelpPagesRefuseMissingPagesAndDamagedArchives) {
     EXPECT_EQ(CollectHelpPages(FIRST_ASKER, &Table, &Text), Case.Expected) << Case.Name;
     EXPECT_EQ(Table.Strings, nullptr) << Case.Name;
     EXPECT_FALSE(Text) << Case.Name;
+  }
+}
+
+UINTN CountRegistered(const LIST_ENTRY* Head) {
+  UINTN Count = 0;
+  for (const LIST_ENTRY* Link = Head->ForwardLink; Link != Head; Link = Link->ForwardLink) ++Count;
+  return Count;
+}
+
+// Whichever allocation fails, the image's libraries are either all there or
+// refused: a shell missing `for` but keeping `endfor` loops for ever.
+TEST_F(COMMAND_LIBRARIES_TEST, EveryAllocationFailureRefusesTheWholeConstruction) {
+  InitializeShellLibrary();
+  ASSERT_EQ(ConstructCommandLibraries(SHELL_COMMAND_LIBRARIES), EFI_SUCCESS);
+  const UINTN Commands = CountRegistered(GetCommandList());
+  const UINTN Aliases = CountRegistered(GetBuiltInAliasList());
+  DestructCommandLibraries(SHELL_COMMAND_LIBRARIES);
+  for (uint64_t Failing = 1;; ++Failing) {
+    InitializeShellLibrary();
+    Firmware().Memory().FailAllocation(Failing);
+    const EFI_STATUS Status = ConstructCommandLibraries(SHELL_COMMAND_LIBRARIES);
+    const bool Reached = !Firmware().Memory().FailurePending();
+    Firmware().Memory().FailAllocation(0);
+    if (Status == EFI_SUCCESS) {
+      EXPECT_EQ(CountRegistered(GetCommandList()), Commands) << "allocation " << Failing;
+      EXPECT_EQ(CountRegistered(GetBuiltInAliasList()), Aliases) << "allocation " << Failing;
+    } else {
+      EXPECT_EQ(Status, EFI_OUT_OF_RESOURCES) << "allocation " << Failing;
+    }
+    DestructCommandLibraries(SHELL_COMMAND_LIBRARIES);
+    if (!Reached) break;
   }
 }
 
