@@ -179,7 +179,7 @@ EFI_STATUS Boot(BOOT_MANAGER& Manager, EFI_QUESTION_ID Question) {
   }
   if (EFI_ERROR(Status)) {
     POOL_PTR<CHAR16> Text(ReadPackageString(Manager.Page.Strings, BM_PRESS_ANY_KEY));
-    if (Text) PrintText(Text.Get());
+    if (Text) PrintAtCursor(Text.Get());
     (void)WaitForKey();
   }
   // The display engine repaints its rows, not the rest of the screen, where

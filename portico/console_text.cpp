@@ -32,7 +32,7 @@ EFI_INPUT_KEY WaitForKey() {
   }
 }
 
-void PrintText(const CHAR16* Text) { (void)gST->ConOut->OutputString(gST->ConOut, Text); }
+void PrintAtCursor(const CHAR16* Text) { (void)gST->ConOut->OutputString(gST->ConOut, Text); }
 
 void ShowBoxUntilEnter(UINTN Attribute, const CHAR16* const* Lines, UINTN LineCount) {
   EFI_SIMPLE_TEXT_OUTPUT_PROTOCOL* Out = gST->ConOut;

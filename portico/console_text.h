@@ -11,5 +11,5 @@ EFI_INPUT_KEY WaitForKey();
 // user presses Enter.
 void ShowBoxUntilEnter(UINTN Attribute, const CHAR16* const* Lines, UINTN LineCount);
 
-// Prints Text at the cursor.
-void PrintText(const CHAR16* Text);
+// Prints Text at the cursor (the shell library has its own PrintText).
+void PrintAtCursor(const CHAR16* Text);

@@ -48,7 +48,7 @@ EFI_STATUS EFIAPI EfiMain(EFI_HANDLE ImageHandle, EFI_SYSTEM_TABLE* SystemTable)
   if (auto* Browser = LocateOrNull<EFI_FORM_BROWSER2_PROTOCOL>()) {
     Status = ShowFrontPage(Browser, &ResetRequested);
   } else if (POOL_PTR<CHAR16> Text(MessageText(FP_NO_BROWSER)); Text) {
-    PrintText(Text.Get());
+    PrintAtCursor(Text.Get());
   }
   if (ResetRequested) PromptForReset();
 
