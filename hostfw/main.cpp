@@ -21,7 +21,7 @@
 #include "hostfw/devices/driver_tree.h"
 #include "hostfw/devices/health_driver.h"
 #include "hostfw/devices/load_file_device.h"
-#include "hostfw/devices/nic_spec.h"
+#include "hostfw/devices/nic_options.h"
 #include "hostfw/devices/packet_capture.h"
 #include "hostfw/devices/pci_dump_file.h"
 #include "hostfw/devices/platform_configuration.h"
@@ -171,7 +171,7 @@ int Run(const RUN_OPTIONS& Options) {
 
   CPU_IO_OPTIONS CpuIo;
   if (!ParseCpuIoSpec(Options.CpuIo, &CpuIo, &Error)) return Fail("--cpu-io: " + Error);
-  std::vector<SERIAL_PORT_SPEC> SerialPorts(Options.SerialPorts.size());
+  std::vector<SERIAL_PORT_OPTIONS> SerialPorts(Options.SerialPorts.size());
   for (size_t I = 0; I < SerialPorts.size(); ++I) {
     if (!ParseSerialPortSpec(Options.SerialPorts[I], &SerialPorts[I], &Error))
       return Fail("--serial " + Options.SerialPorts[I] + ": " + Error);

@@ -1,20 +1,20 @@
 // The hosts behind a simulated interface, as far as echo requests go: every
 // unicast destination answers an ICMP (RFC 792) or ICMPv6 (RFC 4443) echo
 // request whose checksum holds, unless the interface's drop rate takes it,
-// with the faults the interface's NIC_SPEC asks for.
+// with the faults the interface's NIC_OPTIONS asks for.
 #pragma once
 
 #include <cstdint>
 #include <optional>
 #include <vector>
 
-#include "hostfw/devices/nic_spec.h"
+#include "hostfw/devices/nic_options.h"
 
 namespace hostfw {
 
 class ECHO_RESPONDER {
  public:
-  explicit ECHO_RESPONDER(const NIC_SPEC& Spec) : Spec(Spec) {}
+  explicit ECHO_RESPONDER(const NIC_OPTIONS& Spec) : Spec(Spec) {}
 
   // The reply datagram to Datagram, or nothing (not an echo request, a bad
   // checksum, a multicast or broadcast destination, or dropped). OffLink: the
@@ -24,7 +24,7 @@ class ECHO_RESPONDER {
  private:
   bool Drops();
 
-  const NIC_SPEC Spec;
+  const NIC_OPTIONS Spec;
   uint64_t Requests = 0;
   uint16_t Identification = 0;
 };

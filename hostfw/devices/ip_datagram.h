@@ -8,7 +8,7 @@
 #include <optional>
 #include <vector>
 
-#include "hostfw/devices/nic_spec.h"
+#include "hostfw/devices/nic_options.h"
 
 namespace hostfw {
 

@@ -260,7 +260,7 @@ EFI_HII_DATABASE_PROTOCOL* HiiDatabase() {
 // One child per configured interface: the controller's path with a MAC node,
 // PCI I/O opened on its behalf. An interface that cannot be made is left out.
 void AddInterfaces(EFI_DRIVER_BINDING_PROTOCOL* This, CONTROLLER& C, const EFI_DEVICE_PATH_PROTOCOL* ControllerPath) {
-  for (const NIC_SPEC& Spec : SampleData().Nics) {
+  for (const NIC_OPTIONS& Spec : SampleData().Nics) {
     MAC_NODE Mac = {};
     std::memcpy(Mac.MacAddress.Addr, Spec.Mac.data(), Spec.Mac.size());
     Mac.IfType = NIC_IF_TYPE_ETHERNET;

@@ -64,7 +64,7 @@ EFI_STATUS CopyOut(const void* Bytes, UINTN Needed, UINTN* Size, VOID* Data) {
 
 }  // namespace
 
-NIC_IPV4_SETTINGS::NIC_IPV4_SETTINGS(const NIC_SPEC& Spec)
+NIC_IPV4_SETTINGS::NIC_IPV4_SETTINGS(const NIC_OPTIONS& Spec)
     : Config{{SetDataThunk, GetDataThunk, RegisterThunk, UnregisterThunk}, this},
       Spec(Spec),
       Policy(Spec.Dhcp ? Ip4Config2PolicyDhcp : Ip4Config2PolicyStatic) {

@@ -4,7 +4,7 @@
 // information with its routes, and the data notifies.
 //
 // Under the DHCP policy the settings are the lease the segment's DHCP server
-// hands out at once (the NIC_SPEC's addresses), and the manual items are
+// hands out at once (the NIC_OPTIONS's addresses), and the manual items are
 // write-protected. A change of policy drops the settings of the old one: a
 // static interface has no address until one is set.
 #pragma once
@@ -13,14 +13,14 @@
 #include <optional>
 #include <vector>
 
-#include "hostfw/devices/nic_spec.h"
+#include "hostfw/devices/nic_options.h"
 #include "platform/uefi/protocols/ip4_config2.h"
 
 namespace hostfw {
 
 class NIC_IPV4_SETTINGS {
  public:
-  explicit NIC_IPV4_SETTINGS(const NIC_SPEC& Spec);
+  explicit NIC_IPV4_SETTINGS(const NIC_OPTIONS& Spec);
   NIC_IPV4_SETTINGS(const NIC_IPV4_SETTINGS&) = delete;
   NIC_IPV4_SETTINGS& operator=(const NIC_IPV4_SETTINGS&) = delete;
   ~NIC_IPV4_SETTINGS();
@@ -67,7 +67,7 @@ class NIC_IPV4_SETTINGS {
   void Notify(EFI_IP4_CONFIG2_DATA_TYPE Type);
 
   CONFIG_PROTOCOL Config;
-  const NIC_SPEC& Spec;
+  const NIC_OPTIONS& Spec;
   UINT32 Policy;
   std::optional<MANUAL_ADDRESS> Manual;
   std::optional<MANUAL_ADDRESS> Pending;

@@ -5,14 +5,14 @@
 // users, as a network stack holds its NIC's Simple Network for itself.
 #pragma once
 
-#include "hostfw/devices/nic_spec.h"
+#include "hostfw/devices/nic_options.h"
 #include "platform/uefi/protocols/simple_network.h"
 
 namespace hostfw {
 
 class NIC_SIMPLE_NETWORK {
  public:
-  explicit NIC_SIMPLE_NETWORK(const NIC_SPEC& Spec);
+  explicit NIC_SIMPLE_NETWORK(const NIC_OPTIONS& Spec);
   NIC_SIMPLE_NETWORK(const NIC_SIMPLE_NETWORK&) = delete;
   NIC_SIMPLE_NETWORK& operator=(const NIC_SIMPLE_NETWORK&) = delete;
   ~NIC_SIMPLE_NETWORK();

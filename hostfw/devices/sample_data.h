@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "hostfw/devices/nic_spec.h"
+#include "hostfw/devices/nic_options.h"
 #include "hostfw/devices/packet_capture.h"
 #include "platform/uefi/protocols/driver_configuration.h"
 
@@ -26,7 +26,7 @@ struct SAMPLE_DATA {
   bool Cycle = false;
   // The interfaces the network driver makes as children of its controller
   // (`--nic`), and where what they transmit is written (`--nic-pcap`).
-  std::vector<NIC_SPEC> Nics;
+  std::vector<NIC_OPTIONS> Nics;
   std::shared_ptr<PACKET_CAPTURE> Capture;
 };
 

@@ -28,7 +28,7 @@ struct SERIAL_IO_ENTRY {
 struct SERIAL_PORT {
   SERIAL_IO_ENTRY Entry;
   SERIAL_IO_MODE Mode;
-  SERIAL_PORT_SPEC Spec;
+  SERIAL_PORT_OPTIONS Spec;
   UINT32 Number;
   UINT32 Control = EFI_SERIAL_DATA_TERMINAL_READY | EFI_SERIAL_REQUEST_TO_SEND;
   // Bytes written while a loopback is on, waiting to be read back; what is
@@ -78,7 +78,7 @@ EFI_STATUS EFIAPI Reset(EFI_SERIAL_IO_PROTOCOL* This) {
 EFI_STATUS EFIAPI SetAttributes(EFI_SERIAL_IO_PROTOCOL* This, UINT64 BaudRate, UINT32 ReceiveFifoDepth,
                                 UINT32 Timeout, EFI_PARITY_TYPE Parity, UINT8 DataBits, EFI_STOP_BITS_TYPE StopBits) {
   SERIAL_PORT* Port = From(This);
-  const SERIAL_PORT_SPEC& Spec = Port->Spec;
+  const SERIAL_PORT_OPTIONS& Spec = Port->Spec;
   if (Spec.Failure != EFI_SUCCESS) return Spec.Failure;
   // A zero (default) argument takes the setting the port started with.
   if (BaudRate == 0) BaudRate = Spec.BaudRate;
@@ -154,7 +154,7 @@ EFI_STATUS EFIAPI Read(EFI_SERIAL_IO_PROTOCOL* This, UINTN* BufferSize, VOID* Bu
 
 }  // namespace
 
-EFI_STATUS InstallSerialPorts(const std::vector<SERIAL_PORT_SPEC>& Ports) {
+EFI_STATUS InstallSerialPorts(const std::vector<SERIAL_PORT_OPTIONS>& Ports) {
   for (size_t I = 0; I < Ports.size(); ++I) {
     auto* Port = new SERIAL_PORT{};
     Port->Spec = Ports[I];

@@ -6,12 +6,12 @@
 
 #include <vector>
 
-#include "hostfw/devices/serial_port_spec.h"
+#include "hostfw/devices/serial_port_options.h"
 
 namespace hostfw {
 
 // One handle per port, in order, numbered from 0. Installed last, so that
 // the handles of every other device keep their numbers.
-EFI_STATUS InstallSerialPorts(const std::vector<SERIAL_PORT_SPEC>& Ports);
+EFI_STATUS InstallSerialPorts(const std::vector<SERIAL_PORT_OPTIONS>& Ports);
 
 }  // namespace hostfw

@@ -11,7 +11,7 @@
 
 namespace hostfw {
 
-SIMULATED_NIC::SIMULATED_NIC(const NIC_SPEC& Spec, std::shared_ptr<PACKET_CAPTURE> Capture)
+SIMULATED_NIC::SIMULATED_NIC(const NIC_OPTIONS& Spec, std::shared_ptr<PACKET_CAPTURE> Capture)
     : Settings(Spec),
       Capture(std::move(Capture)),
       Snp(Settings),

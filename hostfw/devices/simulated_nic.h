@@ -15,7 +15,7 @@
 #include "hostfw/devices/echo_responder.h"
 #include "hostfw/devices/nic_ipv4_settings.h"
 #include "hostfw/devices/nic_simple_network.h"
-#include "hostfw/devices/nic_spec.h"
+#include "hostfw/devices/nic_options.h"
 #include "hostfw/devices/packet_capture.h"
 #include "platform/uefi/protocols/ip6_config.h"
 #include "platform/uefi/protocols/service_binding.h"
@@ -26,7 +26,7 @@ class IP_INSTANCE;
 
 class SIMULATED_NIC {
  public:
-  SIMULATED_NIC(const NIC_SPEC& Spec, std::shared_ptr<PACKET_CAPTURE> Capture);
+  SIMULATED_NIC(const NIC_OPTIONS& Spec, std::shared_ptr<PACKET_CAPTURE> Capture);
   SIMULATED_NIC(const SIMULATED_NIC&) = delete;
   SIMULATED_NIC& operator=(const SIMULATED_NIC&) = delete;
   ~SIMULATED_NIC();
@@ -37,7 +37,7 @@ class SIMULATED_NIC {
   EFI_STATUS Uninstall();
   EFI_HANDLE Handle() const { return NicHandle; }
 
-  const NIC_SPEC& Spec() const { return Settings; }
+  const NIC_OPTIONS& Spec() const { return Settings; }
   const NIC_IPV4_SETTINGS& Ipv4() const { return V4; }
   bool MediaPresent() const { return Snp.Mode().MediaPresent != FALSE; }
   const EFI_SIMPLE_NETWORK_MODE* SimpleNetworkMode() const { return &Snp.Mode(); }
@@ -89,7 +89,7 @@ class SIMULATED_NIC {
   std::vector<UINT8> Ipv6InterfaceInfo(VOID* Destination) const;
   void Receive(const std::vector<UINT8>& Datagram);
 
-  const NIC_SPEC Settings;
+  const NIC_OPTIONS Settings;
   std::shared_ptr<PACKET_CAPTURE> Capture;
   NIC_SIMPLE_NETWORK Snp;
   NIC_IPV4_SETTINGS V4;

@@ -8,7 +8,7 @@
 #include "hostfw/devices/driver_tree.h"
 #include "hostfw/devices/echo_responder.h"
 #include "hostfw/devices/ip_datagram.h"
-#include "hostfw/devices/nic_spec.h"
+#include "hostfw/devices/nic_options.h"
 #include "hostfw/testing/firmware_test.h"
 #include "platform/uefi/protocols/ip4_config2.h"
 #include "platform/uefi/protocols/service_binding.h"
@@ -17,8 +17,8 @@
 namespace hostfw {
 namespace {
 
-TEST(NIC_SPEC, EverySettingAndEveryRefusal) {
-  NIC_SPEC Spec;
+TEST(NIC_OPTIONS, EverySettingAndEveryRefusal) {
+  NIC_OPTIONS Spec;
   std::string Error;
   ASSERT_TRUE(ParseNicSpec("eth0,mac=52:54:00:12:34:56,ip=192.0.2.10/24,gw=192.0.2.1,dns=192.0.2.53,"
                            "dns=198.51.100.53,dhcp,ready=100,delay=5,drop=25,ttl=60,badseq,badlen,nomedia,"
@@ -39,7 +39,7 @@ TEST(NIC_SPEC, EverySettingAndEveryRefusal) {
   ASSERT_TRUE(Spec.Address6);
   EXPECT_EQ((*Spec.Address6)[0], 0x20);
 
-  NIC_SPEC Bare;
+  NIC_OPTIONS Bare;
   ASSERT_TRUE(ParseNicSpec("lan,mac=525400123457", &Bare, &Error)) << Error;
   EXPECT_FALSE(Bare.Address || Bare.Gateway || Bare.Dhcp || Bare.Address6);
   EXPECT_EQ(Bare.ReplyTtl, 64);
@@ -50,7 +50,7 @@ TEST(NIC_SPEC, EverySettingAndEveryRefusal) {
         "eth0,mac=525400123456,gw=1.2.3", "eth0,mac=525400123456,dns=1.2.3.256", "eth0,mac=525400123456,ip6=::g",
         "eth0,mac=525400123456,drop=101", "eth0,mac=525400123456,ttl=1", "eth0,mac=525400123456,delay=-5",
         "eth0,mac=525400123456,dhcp=1", "eth0,mac=525400123456,fast", "a23456789012345678901234567890123,mac=525400123456"}) {
-    NIC_SPEC Ignored;
+    NIC_OPTIONS Ignored;
     EXPECT_FALSE(ParseNicSpec(Refused, &Ignored, &Error)) << Refused;
     EXPECT_FALSE(Error.empty()) << Refused;
   }
@@ -73,7 +73,7 @@ std::vector<uint8_t> EchoRequest(uint8_t Type, uint16_t Sequence, size_t Size, c
 }
 
 TEST(ECHO_RESPONDER, AnswersEchoRequestsWithTheFaultsAskedFor) {
-  NIC_SPEC Spec;
+  NIC_OPTIONS Spec;
   ECHO_RESPONDER Plain(Spec);
   const std::optional<std::vector<uint8_t>> Reply = Plain.Answer(EchoRequest(8, 7, 24), false);
   ASSERT_TRUE(Reply);
@@ -97,7 +97,7 @@ TEST(ECHO_RESPONDER, AnswersEchoRequestsWithTheFaultsAskedFor) {
   EXPECT_FALSE(Plain.Answer(Broken, false));
   EXPECT_FALSE(Plain.Answer(EchoRequest(8, 1, 24, {224, 0, 0, 1}), false));
 
-  NIC_SPEC Faulty;
+  NIC_OPTIONS Faulty;
   Faulty.DropPercent = 50;
   Faulty.WrongSequence = true;
   Faulty.WrongLength = true;

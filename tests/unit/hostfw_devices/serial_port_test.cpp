@@ -14,7 +14,7 @@ namespace hostfw {
 namespace {
 
 TEST(SERIAL_PORT_SPEC_TEST, ParsesEverySettingAndRefusesWhatAUartCannotStartWith) {
-  SERIAL_PORT_SPEC Spec;
+  SERIAL_PORT_OPTIONS Spec;
   std::string Error;
   ASSERT_TRUE(ParseSerialPortSpec("9600,data=5,parity=m,stop=1.5,fifo=64,timeout=5000,max-baud=921600,fail=unsupported",
                                   &Spec, &Error))
@@ -40,7 +40,7 @@ TEST(SERIAL_PORT_SPEC_TEST, ParsesEverySettingAndRefusesWhatAUartCannotStartWith
 class SERIAL_PORT_TEST : public FIRMWARE_TEST {
  protected:
   EFI_SERIAL_IO_PROTOCOL* Install(const char* Text, EFI_HANDLE* Handle = nullptr) {
-    SERIAL_PORT_SPEC Spec;
+    SERIAL_PORT_OPTIONS Spec;
     std::string Error;
     EXPECT_TRUE(ParseSerialPortSpec(Text, &Spec, &Error)) << Error;
     EXPECT_EQ(InstallSerialPorts({Spec}), EFI_SUCCESS);

@@ -22,7 +22,7 @@ constexpr uint8_t NIC_IF_TYPE_ETHERNET = 1;
 // Every IPv6 address of an interface is on a /64 link.
 constexpr uint8_t NIC_IPV6_PREFIX_LENGTH = 64;
 
-struct NIC_SPEC {
+struct NIC_OPTIONS {
   // The interface name IPv4 Configuration II reports (at most 31 characters).
   std::string Name;
   std::array<uint8_t, 6> Mac = {};
@@ -58,7 +58,7 @@ struct NIC_SPEC {
 // NAME,mac=M[,ip=A/N][,gw=G][,dns=D]...[,dhcp][,ready=MS][,delay=MS][,drop=PCT]
 // [,ttl=N][,badseq][,badlen][,nomedia][,ip6=A6]; dns may repeat. MAC is six
 // hexadecimal bytes, with or without ":" between them.
-bool ParseNicSpec(std::string_view Text, NIC_SPEC* Spec, std::string* Error);
+bool ParseNicSpec(std::string_view Text, NIC_OPTIONS* Spec, std::string* Error);
 
 bool ParseIpv4Text(std::string_view Text, IPV4* Address);
 bool ParseIpv6Text(std::string_view Text, IPV6* Address);

@@ -10,7 +10,7 @@
 
 namespace hostfw {
 
-struct SERIAL_PORT_SPEC {
+struct SERIAL_PORT_OPTIONS {
   UINT64 BaudRate = 115200;
   UINT32 DataBits = 8;
   EFI_PARITY_TYPE Parity = NoParity;
@@ -30,12 +30,12 @@ struct SERIAL_PORT_SPEC {
 // [,max-baud=N][,fail=device-error|unsupported]. "d" starts the port
 // reporting the default parity or stop bits, as a port the platform left
 // unconfigured does.
-bool ParseSerialPortSpec(std::string_view Text, SERIAL_PORT_SPEC* Spec, std::string* Error);
+bool ParseSerialPortSpec(std::string_view Text, SERIAL_PORT_OPTIONS* Spec, std::string* Error);
 
 // Whether the port's UART runs with these settings: data bits 5 to 8, a
 // known parity and stop-bit setting, no more than its fastest rate; and as a
 // 16550 has it, 1.5 stop bits only with 5 data bits and 2 only with more.
-bool UartTakes(const SERIAL_PORT_SPEC& Port, UINT64 BaudRate, UINT32 DataBits, EFI_PARITY_TYPE Parity,
+bool UartTakes(const SERIAL_PORT_OPTIONS& Port, UINT64 BaudRate, UINT32 DataBits, EFI_PARITY_TYPE Parity,
                EFI_STOP_BITS_TYPE StopBits);
 
 }  // namespace hostfw

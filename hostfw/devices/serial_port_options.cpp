@@ -1,4 +1,4 @@
-#include "hostfw/devices/serial_port_spec.h"
+#include "hostfw/devices/serial_port_options.h"
 
 #include <charconv>
 
@@ -45,7 +45,7 @@ bool ParseFailure(std::string_view Text, EFI_STATUS* Failure) {
   return true;
 }
 
-bool ParseSetting(std::string_view Key, std::string_view Value, SERIAL_PORT_SPEC* Spec) {
+bool ParseSetting(std::string_view Key, std::string_view Value, SERIAL_PORT_OPTIONS* Spec) {
   if (Key == "data") return ParseNumber<UINT32>(Value, 5, 8, &Spec->DataBits);
   if (Key == "parity") return ParseParity(Value, &Spec->Parity);
   if (Key == "stop") return ParseStopBits(Value, &Spec->StopBits);
@@ -58,8 +58,8 @@ bool ParseSetting(std::string_view Key, std::string_view Value, SERIAL_PORT_SPEC
 
 }  // namespace
 
-bool ParseSerialPortSpec(std::string_view Text, SERIAL_PORT_SPEC* Spec, std::string* Error) {
-  SERIAL_PORT_SPEC Parsed;
+bool ParseSerialPortSpec(std::string_view Text, SERIAL_PORT_OPTIONS* Spec, std::string* Error) {
+  SERIAL_PORT_OPTIONS Parsed;
   const size_t First = Text.find(',');
   if (!ParseNumber<UINT64>(Text.substr(0, First), 50, 100000000, &Parsed.BaudRate)) {
     *Error = "the baud rate comes first, 50 to 100000000";
@@ -86,7 +86,7 @@ bool ParseSerialPortSpec(std::string_view Text, SERIAL_PORT_SPEC* Spec, std::str
   return true;
 }
 
-bool UartTakes(const SERIAL_PORT_SPEC& Port, UINT64 BaudRate, UINT32 DataBits, EFI_PARITY_TYPE Parity,
+bool UartTakes(const SERIAL_PORT_OPTIONS& Port, UINT64 BaudRate, UINT32 DataBits, EFI_PARITY_TYPE Parity,
                EFI_STOP_BITS_TYPE StopBits) {
   if (BaudRate > Port.MaxBaudRate || DataBits < 5 || DataBits > 8 || Parity > SpaceParity || StopBits > TwoStopBits)
     return false;

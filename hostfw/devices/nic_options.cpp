@@ -1,4 +1,4 @@
-#include "hostfw/devices/nic_spec.h"
+#include "hostfw/devices/nic_options.h"
 
 #include <arpa/inet.h>
 
@@ -38,7 +38,7 @@ bool ParseMac(std::string_view Text, std::array<uint8_t, 6>* Mac) {
   return true;
 }
 
-bool ParseAddressWithPrefix(std::string_view Text, NIC_SPEC* Spec) {
+bool ParseAddressWithPrefix(std::string_view Text, NIC_OPTIONS* Spec) {
   const size_t Slash = Text.find('/');
   unsigned long Prefix = 0;
   IPV4 Address;
@@ -51,7 +51,7 @@ bool ParseAddressWithPrefix(std::string_view Text, NIC_SPEC* Spec) {
   return true;
 }
 
-bool ParseItem(std::string_view Key, std::string_view Value, bool HasValue, NIC_SPEC* Spec, bool* HasMac) {
+bool ParseItem(std::string_view Key, std::string_view Value, bool HasValue, NIC_OPTIONS* Spec, bool* HasMac) {
   unsigned long Number = 0;
   IPV4 V4;
   IPV6 V6;
@@ -103,7 +103,7 @@ bool ParseIpv6Text(std::string_view Text, IPV6* Address) {
   return inet_pton(AF_INET6, std::string(Text).c_str(), Address->data()) == 1;
 }
 
-bool ParseNicSpec(std::string_view Text, NIC_SPEC* Spec, std::string* Error) {
+bool ParseNicSpec(std::string_view Text, NIC_OPTIONS* Spec, std::string* Error) {
   const size_t First = Text.find(',');
   Spec->Name = std::string(Text.substr(0, First));
   if (Spec->Name.empty() || Spec->Name.size() > MAX_NAME_LENGTH || Spec->Name.find('=') != std::string::npos) {
